@@ -1,0 +1,40 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/link.h"
+#include "model/time.h"
+
+namespace veltrow {
+
+// Where a strength came from.
+inline constexpr std::string_view kSourceMacReport = "Mac report";
+inline constexpr std::string_view kSourceConnectedLink = "Connected link";
+inline constexpr std::string_view kSourceBluetoothLELink = "Bluetooth LE link";
+inline constexpr std::string_view kSourceAdvertisement = "Advertisement";
+
+// One Bluetooth device from the system's Bluetooth report.
+struct Accessory {
+  std::string id;  // normalized Bluetooth address; also the identity
+  std::string name;
+  Link link = Link::unknown;
+  std::optional<int> strength;  // dBm
+  std::string source;
+  std::map<std::string, std::string> properties;  // the report's own fields, for display
+  std::optional<TimePoint> strengthObserved;
+
+  bool connected() const { return link == Link::connected; }
+  // "id · name", then " · connected" when connected.
+  std::string label() const;
+
+  // Trims white space and line breaks, upper-cases and turns "-" into ":".
+  // Example: " aa-bb-cc-dd-ee-ff\n" gives "AA:BB:CC:DD:EE:FF".
+  static std::string normalizedAddress(std::string_view text);
+
+  bool operator==(const Accessory&) const = default;
+};
+
+}  // namespace veltrow

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace veltrow {
+
+// The separator of composed display texts: a space, U+00B7 MIDDLE DOT, a space.
+inline constexpr std::string_view kSeparator = " \u00B7 ";
+// Shown wherever a value is absent: U+2014 EM DASH.
+inline constexpr std::string_view kAbsent = "\u2014";
+
+// `text` without leading and trailing white space and line breaks.
+std::string trimmed(std::string_view text);
+
+// ASCII upper case; other bytes unchanged.
+std::string upper(std::string_view text);
+
+// The last `n` characters of `text`, or all of it when shorter. Counts code points, not bytes.
+std::string lastCharacters(std::string_view text, std::size_t n);
+
+// The order people expect of names: case-insensitive, and runs of digits compared by their
+// numeric value, so "Table 2" sorts before "Table 10". Returns <0, 0 or >0. Texts that differ
+// only in case compare equal.
+int naturalCompare(std::string_view a, std::string_view b);
+
+}  // namespace veltrow

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "model/link.h"
+#include "model/text.h"
+#include "model/uuid.h"
+
+namespace veltrow {
+namespace {
+
+TEST(NaturalCompare, Table) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int sign;
+  };
+  const Case cases[] = {
+      {"Table 2", "Table 10", -1}, {"table 10", "Table 2", 1}, {"abc", "ABC", 0},
+      {"a", "b", -1},              {"", "a", -1},              {"pad 007", "pad 7", 0},
+      {"x9", "x10", -1},           {"B", "a", 1},              {"10", "9", 1},
+  };
+  for (const auto& c : cases) {
+    const int r = naturalCompare(c.a, c.b);
+    EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
+  }
+}
+
+TEST(Text, TrimAndLast) {
+  EXPECT_EQ(trimmed("  \tPad\r\n"), "Pad");
+  EXPECT_EQ(trimmed("\u00A0Pad\u00A0"), "Pad");
+  EXPECT_EQ(trimmed(" \n "), "");
+  EXPECT_EQ(lastCharacters("ABCDEFGH", 6), "CDEFGH");
+  EXPECT_EQ(lastCharacters("AB", 6), "AB");
+  EXPECT_EQ(lastCharacters("x\u00B7y", 2), "\u00B7y");
+}
+
+TEST(Link, Texts) {
+  for (Link l : {Link::connected, Link::disconnected, Link::unknown, Link::signalOnly,
+                 Link::unassigned}) {
+    EXPECT_EQ(linkFromText(text(l)), l);
+  }
+  EXPECT_EQ(text(Link::unknown), "Unconfirmed");
+  EXPECT_EQ(text(Link::signalOnly), "Signal only");
+  EXPECT_EQ(linkFromText("connected"), std::nullopt);
+}
+
+TEST(Uuid, ParseTextAndNames) {
+  const auto u = Uuid::parse("e2c56db5-dffb-48d2-b060-d0f5a71096e0");
+  ASSERT_TRUE(u);
+  EXPECT_EQ(u->text(), "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0");
+  EXPECT_FALSE(Uuid::parse("E2C56DB5DFFB-48D2-B060-D0F5A71096E0X"));
+  EXPECT_FALSE(Uuid::parse("G2C56DB5-DFFB-48D2-B060-D0F5A71096E0"));
+  EXPECT_NE(Uuid::random(), Uuid::random());
+  // RFC 4122 appendix example: DNS namespace, "www.example.com".
+  const auto dns = Uuid::parse("6ba7b810-9dad-11d1-80b4-00c04fd430c8");
+  EXPECT_EQ(Uuid::fromName(*dns, "www.example.com").text(), "2ED6657D-E927-568B-95E1-2665A8AEA6A2");
+}
+
+}  // namespace
+}  // namespace veltrow
