@@ -1,10 +1,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace veltrow {
 
 inline constexpr int kSlotCount = 6;
+
+struct SlotResolution;
 
 // One numbered keypad position, holding at most one paired keypad and one advertising signal.
 struct Slot {
@@ -29,7 +32,20 @@ struct Slot {
   // "device · deviceName", else "beaconName · last six of beacon", else "Unassigned".
   std::string subtitle() const;
 
+  // Normalizes every address (devices as in Accessory::normalizedAddress, beacons trimmed and
+  // upper-cased) and empties an address, with its name, that an earlier slot in the list
+  // already holds. Devices and beacons are checked separately. Never fails.
+  static SlotResolution resolve(const std::vector<Slot>& slots);
+
   bool operator==(const Slot&) const = default;
+};
+
+// What Slot::resolve gives: the normalized list, and whether a duplicate had to be removed.
+struct SlotResolution {
+  std::vector<Slot> slots;
+  bool duplicates = false;
+
+  bool operator==(const SlotResolution&) const = default;
 };
 
 }  // namespace veltrow
