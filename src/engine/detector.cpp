@@ -6,7 +6,9 @@
 namespace veltrow {
 namespace {
 
-std::string keypad(int id) { return fmt::format("Keypad {}", id); }
+std::string keypad(int id) {
+  return fmt::format("Keypad {}", id);
+}
 
 }  // namespace
 
@@ -49,10 +51,9 @@ std::vector<Detector::Raised> Detector::update(const std::vector<Slot>& slots,
       (!lastCluster_ || secondsBetween(*lastCluster_, now) > kClusterWindowSeconds)) {
     std::vector<int> ids;
     for (const auto& loss : losses_) ids.push_back(loss.first);
-    raised.emplace_back(
-        kKindMultipleKeypadsDropped,
-        fmt::format("Keypads {} were reported disconnected within 10 seconds.",
-                    fmt::join(ids, ", ")));
+    raised.emplace_back(kKindMultipleKeypadsDropped,
+                        fmt::format("Keypads {} were reported disconnected within 10 seconds.",
+                                    fmt::join(ids, ", ")));
     lastCluster_ = now;
   }
 
@@ -64,8 +65,8 @@ void Detector::checkNoise(const WiFiReading& wifi, std::vector<Raised>& raised) 
   if (wifi.channel != channel_) noisySamples_ = 0;
   channel_ = wifi.channel;
 
-  const bool noisy = wifi.band == "2.4 GHz" && wifi.channel.has_value() &&
-                     wifi.noise.has_value() && *wifi.noise >= kNoiseThresholdDbm;
+  const bool noisy = wifi.band == "2.4 GHz" && wifi.channel.has_value() && wifi.noise.has_value() &&
+                     *wifi.noise >= kNoiseThresholdDbm;
   if (!noisy) {
     noisySamples_ = 0;
     return;

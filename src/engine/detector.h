@@ -43,9 +43,8 @@ class Detector {
   // slot id (a slot without one counts as unknown); `now` the sample time.
   // Example: a slot read connected last time and disconnected now gives
   // {"Disconnected", "Keypad 2"}.
-  std::vector<Raised> update(const std::vector<Slot>& slots,
-                             const std::map<int, Reading>& readings, const WiFiReading& wifi,
-                             TimePoint now);
+  std::vector<Raised> update(const std::vector<Slot>& slots, const std::map<int, Reading>& readings,
+                             const WiFiReading& wifi, TimePoint now);
 
   // Forgets the previous link states, losses, cluster time and noise run, so nothing is
   // compared across a gap. The disconnect counts stay.

@@ -44,7 +44,9 @@ std::optional<PositionSummary::Typical> PositionSummary::typical(int slot) const
   return std::nullopt;
 }
 
-void PositionSummary::clear(int slot) { signals.erase(slot); }
+void PositionSummary::clear(int slot) {
+  signals.erase(slot);
+}
 
 std::optional<std::string> markedPositionName(std::string_view typed) {
   std::string name = trimmed(typed);

@@ -1,5 +1,8 @@
 #include "engine/slot_assignments.h"
 
+#include <cstdint>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "model/text.h"
@@ -7,29 +10,40 @@
 namespace veltrow {
 namespace {
 
-const char* const kMembers[] = {"device", "deviceName", "beacon", "beaconName"};
+// The slot's number when `value` is an integer that fits; a huge id is no slot number, and
+// narrowing it could make it look like one.
+std::optional<int> slotNumber(const nlohmann::json& value) {
+  if (!value.is_number_integer()) return std::nullopt;
+  if (value.is_number_unsigned()) {
+    const auto number = value.get<std::uint64_t>();
+    if (number > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+    return static_cast<int>(number);
+  }
+  const auto number = value.get<std::int64_t>();
+  if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<int>(number);
+}
+
+std::optional<std::string> stringMember(const nlohmann::json& object, const char* key) {
+  const auto it = object.find(key);
+  if (it == object.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
 
 std::optional<Slot> decodeSlot(const nlohmann::json& object) {
   if (!object.is_object()) return std::nullopt;
   const auto id = object.find("id");
-  if (id == object.end() || !id->is_number_integer()) return std::nullopt;
-  for (const char* member : kMembers) {
-    const auto it = object.find(member);
-    if (it == object.end() || !it->is_string()) return std::nullopt;
-  }
-  // An id outside the slot numbers can never be a valid list; keeping it out of int avoids
-  // narrowing a huge number into one that looks valid.
-  int slotId = 0;
-  if (id->is_number_unsigned()) {
-    const auto value = id->get<std::uint64_t>();
-    slotId = value <= static_cast<std::uint64_t>(kSlotCount) ? static_cast<int>(value) : 0;
-  } else {
-    const auto value = id->get<std::int64_t>();
-    slotId = value >= 1 && value <= kSlotCount ? static_cast<int>(value) : 0;
-  }
-  return Slot(slotId, object["device"].get<std::string>(),
-              object["deviceName"].get<std::string>(), object["beacon"].get<std::string>(),
-              object["beaconName"].get<std::string>());
+  if (id == object.end()) return std::nullopt;
+  const std::optional<int> number = slotNumber(*id);
+  auto device = stringMember(object, "device");
+  auto deviceName = stringMember(object, "deviceName");
+  auto beacon = stringMember(object, "beacon");
+  auto beaconName = stringMember(object, "beaconName");
+  if (!number || !device || !deviceName || !beacon || !beaconName) return std::nullopt;
+  return Slot(*number, std::move(*device), std::move(*deviceName), std::move(*beacon),
+              std::move(*beaconName));
 }
 
 bool hasSlotIds(const std::vector<Slot>& slots) {
@@ -107,8 +121,7 @@ bool saveSlots(Preferences& preferences, const std::vector<Slot>& slots) {
   return true;
 }
 
-AssignmentPlan planAssignment(const std::vector<Slot>& current,
-                              const std::vector<Slot>& proposal) {
+AssignmentPlan planAssignment(const std::vector<Slot>& current, const std::vector<Slot>& proposal) {
   AssignmentPlan plan;
   if (!sameIds(current, proposal)) {
     plan.outcome = AssignmentOutcome::wrongIds;

@@ -25,7 +25,7 @@ std::optional<Bytes> encodeSlots(const std::vector<Slot>& slots);
 
 // Reads the saved form back: a JSON array of objects that each have an integer `id` and the
 // four string members (in any order; other members are ignored). None for anything else. The
-// ids are not checked here.
+// ids are not checked against the slot numbers here.
 std::optional<std::vector<Slot>> decodeSlots(const Bytes& bytes);
 
 // The slots to start with: the saved list when it decodes and lists the ids 1 to 6 in order,
@@ -61,8 +61,7 @@ struct AssignmentPlan {
 
 // Checks and resolves `proposal` against `current` and works out what changes. Pure: the
 // engine applies the plan.
-AssignmentPlan planAssignment(const std::vector<Slot>& current,
-                              const std::vector<Slot>& proposal);
+AssignmentPlan planAssignment(const std::vector<Slot>& current, const std::vector<Slot>& proposal);
 
 // Detail of the "Assignment changed" incident of a changed slot: its title and subtitle, e.g.
 // "Keypad 2 · AA:BB:CC:DD:EE:FF · Pad".

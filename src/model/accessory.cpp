@@ -1,8 +1,33 @@
 #include "model/accessory.h"
 
+#include <array>
+#include <utility>
+
 #include "model/text.h"
 
 namespace veltrow {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kIdentificationLabels{{
+    {"device_minorType", "Device type"},
+    {"device_majorType", "Device category"},
+    {"device_manufacturer", "Manufacturer"},
+    {"device_serialNumber", "Serial number"},
+    {"device_firmwareVersion", "Firmware version"},
+    {"device_productID", "Product ID"},
+    {"device_vendorID", "Vendor ID"},
+    {"device_address", "Device address"},
+    {"device_rssi", "Reported RSSI"},
+}};
+
+std::optional<std::string_view> identificationLabel(std::string_view key) {
+  for (const auto& [reportKey, label] : kIdentificationLabels) {
+    if (reportKey == key) return label;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 std::string Accessory::label() const {
   std::string out = id;
@@ -21,6 +46,26 @@ std::string Accessory::normalizedAddress(std::string_view text) {
     if (c == '-') c = ':';
   }
   return out;
+}
+
+bool Accessory::isBLEKeyboard() const {
+  const auto minorType = properties.find("device_minorType");
+  const auto services = properties.find("device_services");
+  if (minorType == properties.end() || services == properties.end()) return false;
+  const std::string type = upper(minorType->second);
+  return (type == "KEYBOARD" || type == "KEYPAD") &&
+         upper(services->second).find("HID BLE") != std::string::npos;
+}
+
+std::map<std::string, std::string> Accessory::identificationFields() const {
+  std::map<std::string, std::string> fields;
+  for (const auto& [key, value] : properties) {
+    if (!identificationLabel(key)) fields[key] = value;
+  }
+  for (const auto& [key, value] : properties) {
+    if (auto label = identificationLabel(key)) fields[std::string(*label)] = value;
+  }
+  return fields;
 }
 
 }  // namespace veltrow

@@ -34,6 +34,16 @@ struct Accessory {
   // Example: " aa-bb-cc-dd-ee-ff\n" gives "AA:BB:CC:DD:EE:FF".
   static std::string normalizedAddress(std::string_view text);
 
+  // A keypad or keyboard that uses HID over Bluetooth LE: "device_minorType" is "Keyboard" or
+  // "Keypad" in any letter case, and "device_services" contains "HID BLE" in any letter case
+  // (as in "0x800000 < HID BLE >"). The report does not show such a device's link reliably.
+  bool isBLEKeyboard() const;
+
+  // `properties` with the report keys that have a readable label renamed ("device_minorType"
+  // becomes "Device type", "device_rssi" "Reported RSSI", …); other keys stay as they are.
+  // When a label is also a key of its own, the labelled report key's value is kept.
+  std::map<std::string, std::string> identificationFields() const;
+
   bool operator==(const Accessory&) const = default;
 };
 

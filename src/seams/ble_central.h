@@ -11,6 +11,7 @@
 
 #include "model/bytes.h"
 #include "model/uuid.h"
+#include "seams/runtime.h"
 
 namespace veltrow {
 
@@ -158,5 +159,13 @@ class BleCentralFactory {
   virtual ~BleCentralFactory() = default;
   virtual std::unique_ptr<BleCentral> makeCentral(BleCentralDelegate* delegate) = 0;
 };
+
+// Lets a central go once the callback under way has returned. Owners release their central
+// from inside its own callbacks (a failed connect ends a read), and a central must not be
+// destroyed while it is still delivering one. Call `setDelegate(nullptr)` first.
+inline void releaseLater(Runtime& runtime, std::unique_ptr<BleCentral> central) {
+  if (!central) return;
+  runtime.postToMain([held = std::shared_ptr<BleCentral>(std::move(central))] {});
+}
 
 }  // namespace veltrow

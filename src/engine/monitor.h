@@ -1,0 +1,172 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/detector.h"
+#include "engine/position_summary.h"
+#include "model/accessory.h"
+#include "model/advert.h"
+#include "model/incident.h"
+#include "model/reading.h"
+#include "model/slot.h"
+#include "model/uuid.h"
+#include "model/wifi_channel_summary.h"
+#include "model/wifi_reading.h"
+#include "radio/radio_seams.h"
+#include "seams/activity.h"
+#include "seams/ble_central.h"
+#include "seams/preferences.h"
+#include "seams/runtime.h"
+#include "sessionlog/radio_frame.h"
+#include "sessionlog/session_log.h"
+
+namespace veltrow {
+
+class BluetoothInventory;
+class HidInput;
+class KeypadSignalReader;
+class SessionFiles;
+class TimeFormatter;
+
+// The services the engine runs on. References must outlive the engine.
+struct MonitorServices {
+  Runtime& runtime;
+  Preferences& preferences;
+  BleCentralFactory& centrals;
+  SessionFiles& sessionFiles;
+  RadioSeams radio;
+  HidInput* hid = nullptr;                    // none: attached keypads cannot be listed
+  const TimeFormatter* timeFormatter = nullptr;  // none: a built-in 24-hour clock
+  ActivityAssertion* activity = nullptr;      // none: nothing to hold on this platform
+  std::string applicationIdentifier = "app.veltrow.Veltrow";
+};
+
+// The hub: owns the monitoring session and all its state, and publishes it to the views.
+// Everything here runs on the main thread. Views read the accessors and redraw when the change
+// handler fires; they call start, stop, assign, markPosition and survey.
+class Monitor final : public BleCentralDelegate {
+ public:
+  static constexpr double kInterval = 3.0;          // seconds between samples
+  static constexpr double kGapLimit = 12.0;         // largest gap that keeps the baseline
+  static constexpr double kNearbyAge = 15.0;
+  static constexpr double kHistoryAge = 120.0;
+  static constexpr std::size_t kEventLimit = 250;
+  static constexpr double kFrameAge = 1800.0;
+  static constexpr double kFramePruneAge = 1805.0;
+  static constexpr double kAdvertAge = 1800.0;
+  static constexpr std::uint64_t kActivityOptions = 0x00EFFFFF;
+  static constexpr std::string_view kActivityReason = "Monitor keypad connections during judging";
+
+  explicit Monitor(MonitorServices services);
+  ~Monitor() override;
+  Monitor(const Monitor&) = delete;
+  Monitor& operator=(const Monitor&) = delete;
+
+  // Operations of the views.
+  void start();
+  void stop();
+  // True when accepted (also when nothing changes); false when refused, changing nothing.
+  bool assign(const std::vector<Slot>& proposal);
+  void markPosition(std::string_view name);
+  void survey();
+
+  // The total of the detector's per-device disconnect counts this session.
+  int sessionDisconnects() const;
+  // None when the slot has no device; otherwise its address's count, 0 when none.
+  std::optional<int> disconnects(const Slot& slot) const;
+
+  // Published state.
+  bool running() const { return running_; }
+  const std::vector<Slot>& slots() const { return slots_; }
+  const DeviceMap& devices() const { return devices_; }
+  const std::vector<Advert>& nearby() const { return nearby_; }
+  const std::map<int, Reading>& readings() const { return readings_; }
+  const std::map<int, std::vector<SignalPoint>>& history() const { return history_; }
+  const std::deque<Incident>& events() const { return events_; }
+  const WiFiReading& wifi() const { return wifi_; }
+  const std::string& radioStatus() const { return radioStatus_; }
+  bool reportAvailable() const { return reportAvailable_; }
+  bool scanning() const { return scanning_; }
+  const std::optional<TimePoint>& updated() const { return updated_; }
+  const std::string& location() const { return location_; }
+  const std::optional<std::string>& logURL() const { return logURL_; }
+  const std::string& logError() const { return logError_; }
+  const std::vector<WiFiChannelSummary>& surveyChannels() const { return surveyChannels_; }
+  bool surveying() const { return surveying_; }
+  const std::string& surveyStatus() const { return surveyStatus_; }
+  const PositionMap& positions() const { return positions_; }
+  const std::deque<RadioFrame>& frames() const { return frames_; }
+  const std::map<std::string, std::string>& controller() const { return controller_; }
+  // Every advertiser heard in the last 30 minutes, by identifier (the sheets pick from it).
+  const AdvertMap& adverts() const { return adverts_; }
+  const Detector& detector() const { return detector_; }
+  // The label of the serial probe queue: the application identifier and ".radio".
+  std::string queueLabel() const { return services_.applicationIdentifier + ".radio"; }
+
+  // Called after every change of the published state, on the main thread.
+  void setChangeHandler(std::function<void()> handler) { onChange_ = std::move(handler); }
+
+  // Central delegate: the Bluetooth state handler and the discovery handler.
+  void centralDidUpdateState(BleCentral& central) override;
+  void centralDidDiscover(BleCentral& central, const BlePeripheralPtr& peripheral,
+                          const AdvertisementData& data, int rssi) override;
+
+ private:
+  void poll();
+  void receive(std::optional<BluetoothInventory> report, WiFiReading wifi);
+  void event(std::string_view kind, std::string_view detail, TimePoint at,
+             const std::optional<std::string>& position);
+  void openLog();
+  void write(std::string_view text);
+  std::optional<int> nearbyCount() const;
+  void changed();
+  const TimeFormatter& formatter() const;
+
+  MonitorServices services_;
+  std::shared_ptr<bool> alive_;
+
+  bool running_ = false;
+  std::vector<Slot> slots_;
+  DeviceMap devices_;
+  std::vector<Advert> nearby_;
+  std::map<int, Reading> readings_;
+  std::map<int, std::vector<SignalPoint>> history_;
+  std::deque<Incident> events_;
+  WiFiReading wifi_;
+  std::string radioStatus_ = "Ready";
+  bool reportAvailable_ = false;
+  bool scanning_ = false;
+  std::optional<TimePoint> updated_;
+  std::string location_;
+  std::optional<std::string> logURL_;
+  std::string logError_;
+  std::vector<WiFiChannelSummary> surveyChannels_;
+  bool surveying_ = false;
+  std::string surveyStatus_;
+  PositionMap positions_;
+  std::deque<RadioFrame> frames_;
+  std::map<std::string, std::string> controller_;
+
+  std::unique_ptr<BleCentral> central_;
+  std::unique_ptr<Timer> timer_;
+  std::unique_ptr<ActivityToken> activity_;
+  AdvertMap adverts_;
+  Detector detector_;
+  std::unique_ptr<KeypadSignalReader> keypadSignals_;
+  std::map<std::string, std::string> knownKeypadNames_;
+  SessionLog writer_;
+  Uuid generation_ = Uuid::random();
+  Uuid radioGeneration_ = Uuid::random();
+  bool pending_ = false;
+  std::optional<TimePoint> lastSample_;
+  std::function<void()> onChange_;
+};
+
+}  // namespace veltrow

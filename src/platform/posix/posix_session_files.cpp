@@ -1,0 +1,171 @@
+#include "platform/posix/posix_session_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <vector>
+
+namespace veltrow {
+namespace {
+
+std::string describe(int error) { return std::system_category().message(error); }
+
+std::string quoted(std::string_view path) {
+  return "\u201C" + std::string(path) + "\u201D";
+}
+
+std::string folderError(std::string_view path, int error) {
+  return "Could not create the folder " + quoted(path) + ": " + describe(error) + ".";
+}
+
+std::string writeError(std::string_view path, int error) {
+  return "Could not write to the file " + quoted(path) + ": " + describe(error) + ".";
+}
+
+// Writes every byte, resuming after interruptions and short writes. 0 or the errno value.
+int writeAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// Closes a descriptor; 0 or the errno value. The descriptor is gone either way (EINTR included:
+// retrying could close a descriptor another thread has just been given).
+int closeDescriptor(int fd) { return ::close(fd) == 0 ? 0 : errno; }
+
+class PosixSessionFile final : public SessionFile {
+ public:
+  PosixSessionFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~PosixSessionFile() override {
+    if (fd_ >= 0) closeDescriptor(fd_);
+  }
+  PosixSessionFile(const PosixSessionFile&) = delete;
+  PosixSessionFile& operator=(const PosixSessionFile&) = delete;
+
+  std::optional<std::string> append(std::string_view bytes) override {
+    if (fd_ < 0) return writeError(path_, EBADF);
+    if (const int error = writeAll(fd_, bytes); error != 0) return writeError(path_, error);
+    return std::nullopt;
+  }
+
+  std::optional<std::string> close() override {
+    if (fd_ < 0) return std::nullopt;
+    const int error = closeDescriptor(fd_);
+    fd_ = -1;
+    if (error != 0) return "Could not close the file " + quoted(path_) + ": " + describe(error) + ".";
+    return std::nullopt;
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+// Owns a descriptor for the length of a scope.
+struct Descriptor {
+  int fd = -1;
+  explicit Descriptor(int value) : fd(value) {}
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  void reset(int value) {
+    if (fd >= 0) ::close(fd);
+    fd = value;
+  }
+};
+
+std::vector<std::string> components(std::string_view path) {
+  std::vector<std::string> parts;
+  std::size_t i = 0;
+  while (i < path.size()) {
+    const std::size_t slash = path.find('/', i);
+    const std::size_t end = slash == std::string_view::npos ? path.size() : slash;
+    const std::string_view part = path.substr(i, end - i);
+    if (!part.empty() && part != ".") parts.emplace_back(part);
+    i = end + 1;
+  }
+  return parts;
+}
+
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+}  // namespace
+
+PosixSessionFiles::PosixSessionFiles(std::string sessionsFolder)
+    : folder_(std::move(sessionsFolder)) {}
+
+NewSessionFile PosixSessionFiles::create(std::string_view name, std::string_view header) {
+  NewSessionFile result;
+  if (folder_.empty()) {
+    result.error = folderError(folder_, ENOENT);
+    return result;
+  }
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos) {
+    result.error = "Could not create the file " + quoted(name) + ": " + describe(EINVAL) + ".";
+    return result;
+  }
+
+  // Walk down from the root (or the working directory), creating what is missing.
+  Descriptor dir(::open(folder_.front() == '/' ? "/" : ".", kDirectoryFlags));
+  if (dir.fd < 0) {
+    result.error = folderError(folder_, errno);
+    return result;
+  }
+  for (const std::string& part : components(folder_)) {
+    bool created = false;
+    if (::mkdirat(dir.fd, part.c_str(), 0755) == 0) {
+      created = true;
+    } else if (errno != EEXIST) {
+      result.error = folderError(folder_, errno);
+      return result;
+    }
+    // Existing folders may be links the user set up; a folder made just now must be the one
+    // entered.
+    const int next = ::openat(dir.fd, part.c_str(), kDirectoryFlags | (created ? O_NOFOLLOW : 0));
+    if (next < 0) {
+      result.error = folderError(folder_, errno);
+      return result;
+    }
+    dir.reset(next);
+  }
+
+  std::string path = folder_;
+  if (path.back() != '/') path.push_back('/');
+  path.append(name);
+
+  const std::string fileName(name);
+  const int fd = ::openat(dir.fd, fileName.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    result.error = "Could not create the file " + quoted(path) + ": " + describe(errno) + ".";
+    return result;
+  }
+  if (const int error = writeAll(fd, header); error != 0) {
+    closeDescriptor(fd);
+    // The file is ours and holds no complete header; leave nothing half-made behind.
+    ::unlinkat(dir.fd, fileName.c_str(), 0);
+    result.error = writeError(path, error);
+    return result;
+  }
+  result.file = std::make_unique<PosixSessionFile>(fd, path);
+  result.path = std::move(path);
+  return result;
+}
+
+}  // namespace veltrow

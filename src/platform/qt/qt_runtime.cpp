@@ -1,0 +1,263 @@
+#include "platform/qt/qt_runtime.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QObject>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace veltrow {
+
+// Tasks for the main thread wait here rather than in one Qt event each: a burst of results
+// costs one event, and the hand-off goes through a std::mutex that ThreadSanitizer can see.
+class QtRuntime::MainQueue {
+ public:
+  explicit MainQueue(QObject* context) : context_(context) {}
+
+  static void post(const std::shared_ptr<MainQueue>& queue, Task task) {
+    bool wake = false;
+    {
+      std::lock_guard lock(queue->mutex_);
+      if (queue->open_) {
+        queue->tasks_.push_back(std::move(task));
+        wake = !std::exchange(queue->wakePosted_, true);
+      }
+    }
+    // A dropped task is destroyed here, outside the lock, in case its captures post again.
+    task = nullptr;
+    if (wake) {
+      QMetaObject::invokeMethod(
+          queue->context_, [queue] { drain(queue); }, Qt::QueuedConnection);
+    }
+  }
+
+  // Runs the tasks that were waiting when the wake-up arrived. Later ones get their own
+  // wake-up, so a task that spins a nested event loop still lets newer tasks through, and all
+  // of them leave the one queue front first, in order.
+  static void drain(const std::shared_ptr<MainQueue>& queue) {
+    std::size_t count = 0;
+    {
+      std::lock_guard lock(queue->mutex_);
+      queue->wakePosted_ = false;
+      count = queue->tasks_.size();
+    }
+    for (; count > 0; --count) {
+      Task task;
+      {
+        std::lock_guard lock(queue->mutex_);
+        // Empty also when a task destroyed the runtime: closing drops the waiting tasks.
+        if (queue->tasks_.empty()) return;
+        task = std::move(queue->tasks_.front());
+        queue->tasks_.pop_front();
+      }
+      task();
+    }
+  }
+
+  bool isOpen() {
+    std::lock_guard lock(mutex_);
+    return open_;
+  }
+
+  // Main thread only. Waiting tasks are destroyed here, on the main thread.
+  void close() {
+    std::deque<Task> dropped;
+    {
+      std::lock_guard lock(mutex_);
+      open_ = false;
+      dropped.swap(tasks_);
+    }
+  }
+
+ private:
+  QObject* context_;
+  std::mutex mutex_;
+  std::deque<Task> tasks_;
+  bool wakePosted_ = false;
+  bool open_ = true;
+};
+
+// Background workers on std::thread rather than QThreadPool: Qt's pool hands work over and
+// ends its threads through its own futex-based locks, which ThreadSanitizer cannot see, so
+// every shutdown would be reported as a race. Here each hand-off goes through a std::mutex
+// and shutdown joins the threads. Threads start when jobs wait and none is free, up to
+// `maxThreads`, and stay until shutdown.
+class QtRuntime::JobQueue {
+ public:
+  explicit JobQueue(std::size_t maxThreads) : maxThreads_(maxThreads) {}
+
+  ~JobQueue() {
+    close();
+    wait();
+  }
+
+  void submit(Task job) {
+    {
+      std::lock_guard lock(mutex_);
+      if (open_) {
+        jobs_.push_back(std::move(job));
+        if (jobs_.size() > threads_.size() - busy_ && threads_.size() < maxThreads_) {
+          try {
+            threads_.emplace_back([this] { work(); });
+          } catch (const std::system_error&) {
+            // Out of threads: the workers there are take the job, or the next submit tries
+            // again.
+          }
+        }
+        wake_.notify_one();
+      }
+    }
+    // A refused job is destroyed outside the lock.
+    job = nullptr;
+  }
+
+  // Refuses new jobs and drops those that have not started. Main thread.
+  void close() {
+    std::deque<Task> dropped;
+    {
+      std::lock_guard lock(mutex_);
+      open_ = false;
+      dropped.swap(jobs_);
+    }
+    wake_.notify_all();
+  }
+
+  // Waits for the running jobs to end, and their threads with them. Only after `close`.
+  void wait() {
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard lock(mutex_);
+      threads.swap(threads_);
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+
+ private:
+  void work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return !jobs_.empty() || !open_; });
+      if (jobs_.empty()) return;
+      Task job = std::move(jobs_.front());
+      jobs_.pop_front();
+      ++busy_;
+      lock.unlock();
+      job();
+      // The job's captures go on this thread, before the thread counts as free.
+      job = nullptr;
+      lock.lock();
+      --busy_;
+    }
+  }
+
+  const std::size_t maxThreads_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Task> jobs_;
+  std::vector<std::thread> threads_;
+  std::size_t busy_ = 0;
+  bool open_ = true;
+};
+
+namespace {
+
+int timerMilliseconds(double seconds, bool repeating) {
+  const int least = repeating ? 1 : 0;
+  if (!(seconds > 0)) return least;  // also catches NaN
+  const double ms = std::round(seconds * 1000.0);
+  if (ms >= static_cast<double>(std::numeric_limits<int>::max())) {
+    return std::numeric_limits<int>::max();
+  }
+  return std::max(least, static_cast<int>(ms));
+}
+
+}  // namespace
+
+class QtRuntime::QtTimer final : public Timer {
+ public:
+  QtTimer(std::shared_ptr<MainQueue> queue, double seconds, bool repeating, Task action)
+      : timer_(new QTimer), state_(std::make_shared<State>()) {
+    state_->action = std::move(action);
+    timer_->setTimerType(Qt::PreciseTimer);
+    timer_->setSingleShot(!repeating);
+    timer_->setInterval(timerMilliseconds(seconds, repeating));
+    QObject::connect(timer_, &QTimer::timeout, timer_, [state = state_, queue = std::move(queue)] {
+      if (state->cancelled || !queue->isOpen()) return;
+      ++state->firing;
+      state->action();
+      --state->firing;
+    });
+    timer_->start();
+  }
+
+  ~QtTimer() override { cancel(); }
+
+  void cancel() override {
+    if (timer_ == nullptr) return;
+    state_->cancelled = true;
+    timer_->stop();
+    // Deleting a QTimer inside its own timeout would pull the running action from under it.
+    if (state_->firing > 0) {
+      timer_->deleteLater();
+    } else {
+      delete timer_;
+    }
+    timer_ = nullptr;
+  }
+
+ private:
+  // Shared with the connection, which outlives the handle when the action destroys it.
+  struct State {
+    Task action;
+    int firing = 0;
+    bool cancelled = false;
+  };
+
+  QTimer* timer_;
+  std::shared_ptr<State> state_;
+};
+
+QtRuntime::QtRuntime()
+    : main_(std::make_shared<MainQueue>(QCoreApplication::instance())),
+      serial_(std::make_unique<JobQueue>(1)),
+      pool_(std::make_unique<JobQueue>(
+          static_cast<std::size_t>(std::max(4, QThread::idealThreadCount())))) {}
+
+QtRuntime::~QtRuntime() {
+  // Everything is closed before waiting, so whatever the running jobs post or queue meanwhile
+  // is dropped as it arrives.
+  main_->close();
+  serial_->close();
+  pool_->close();
+  serial_->wait();
+  pool_->wait();
+}
+
+TimePoint QtRuntime::now() const { return Clock::now(); }
+
+std::chrono::steady_clock::time_point QtRuntime::uptime() const {
+  return std::chrono::steady_clock::now();
+}
+
+void QtRuntime::postToMain(Task task) { MainQueue::post(main_, std::move(task)); }
+
+std::unique_ptr<Timer> QtRuntime::startTimer(double seconds, bool repeating, Task action) {
+  Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+  return std::make_unique<QtTimer>(main_, seconds, repeating, std::move(action));
+}
+
+void QtRuntime::runSerial(Task job) { serial_->submit(std::move(job)); }
+
+void QtRuntime::runPool(Task job) { pool_->submit(std::move(job)); }
+
+}  // namespace veltrow

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/time.h"
+
+namespace veltrow {
+
+// The time in UTC as internet date and time, whole seconds:
+// "2025-03-14T09:26:53Z". A fraction of a second is dropped (the time is truncated toward the
+// past, so 09:26:53.9 is written 09:26:53).
+std::string internetTime(TimePoint time);
+
+// Parses the internet date-and-time form without a fraction of a second: "2025-03-14T09:26:53Z"
+// or with a numeric offset, "2025-03-14T11:26:53+02:00". Anything else — other lengths,
+// a fraction, lower-case separators, impossible dates such as February 30, a second of 60 or
+// a time the clock cannot represent — gives none.
+std::optional<TimePoint> parseInternetTime(std::string_view text);
+
+}  // namespace veltrow

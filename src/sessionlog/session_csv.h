@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/time.h"
+
+namespace veltrow {
+
+struct Slot;
+struct Reading;
+struct WiFiReading;
+
+// The session CSV file: a header line, then rows of 24 quoted cells, every line ending in CR LF.
+// Pure functions; no state.
+namespace SessionCSV {
+
+// Number of cells in every row.
+inline constexpr int kColumnCount = 24;
+
+// The header line, CR LF included. Its cells are not quoted.
+std::string_view header();
+
+// One row of 24 quoted cells joined by "," and ending in CR LF. `slot` and `reading` are
+// optional (null for event and environment rows); `nearby` is the number of Bluetooth LE
+// advertisers heard in the last 15 seconds, none when scanning is off.
+std::string row(TimePoint date, std::string_view location, std::string_view kind,
+                std::string_view detail, const Slot* slot, const Reading* reading,
+                const WiFiReading& wifi, std::optional<int> nearby);
+
+// A value as a quoted cell. Values a spreadsheet would take for a formula (trimmed text
+// starting with "=", "+", "-" or "@" that is not a plain integer) get an apostrophe in front;
+// double quotes are doubled. Examples: "" → `""`, "-54" → `"-54"`, " =1+1" → `"' =1+1"`.
+std::string cell(std::string_view value);
+
+// True when `value` needs the apostrophe described under `cell`.
+bool needsFormulaGuard(std::string_view value);
+
+// A transmit rate in Mbit/s as the shortest text that reads back as the same number, always
+// with a fractional part: 866 → "866.0", 14.4 → "14.4".
+std::string rate(double mbps);
+
+}  // namespace SessionCSV
+}  // namespace veltrow

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "ui/chart_plan.h"
+
+namespace veltrow {
+
+// A drawing surface that paints a chart plan. The plan is asked for at every paint with the
+// surface's current size, so the chart always shows the engine's present state and keeps no
+// copy of it. Clipped to its bounds; transparent where nothing is drawn.
+class ChartWidget : public QWidget {
+  Q_OBJECT
+ public:
+  using Plan = std::function<ChartPlan(double width, double height)>;
+
+  explicit ChartWidget(QWidget* parent = nullptr);
+  void setPlan(Plan plan);
+  // The plan for the current size; empty when none is set.
+  ChartPlan currentPlan() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Plan plan_;
+};
+
+// Paints `plan` with `painter`; colours are resolved against `widget`'s palette.
+void paintPlan(QPainter& painter, const ChartPlan& plan, const QWidget* widget);
+
+// The two-minute sparkline of a keypad, 153 × 29 points.
+class SignalChart final : public ChartWidget {
+  Q_OBJECT
+ public:
+  // `points` is asked for at every paint: the samples, oldest first, and the right-hand edge.
+  using Source = std::function<std::pair<const std::vector<SignalPoint>*, TimePoint>()>;
+
+  explicit SignalChart(QWidget* parent = nullptr);
+  void setSource(Source source);
+};
+
+}  // namespace veltrow

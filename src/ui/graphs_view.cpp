@@ -1,0 +1,229 @@
+#include "ui/graphs_view.h"
+
+#include <algorithm>
+
+#include "model/text.h"
+
+namespace veltrow {
+
+namespace {
+
+// The frames and events the page shows: the recording's, or the engine's live ones.
+struct Source {
+  std::vector<const RadioFrame*> frames;
+  std::vector<const Incident*> events;
+};
+
+Source sourceOf(const GraphState& state, const std::deque<RadioFrame>& frames,
+                const std::deque<Incident>& events) {
+  Source source;
+  if (state.archive) {
+    for (const RadioFrame& f : state.archive->frames) source.frames.push_back(&f);
+    for (const Incident& e : state.archive->events) source.events.push_back(&e);
+  } else {
+    for (const RadioFrame& f : frames) source.frames.push_back(&f);
+    for (const Incident& e : events) source.events.push_back(&e);
+  }
+  return source;
+}
+
+bool within(TimePoint t, const TimeWindow& window) { return t >= window.start && t <= window.end; }
+
+double xOf(TimePoint t, const GraphsView& view, double width) {
+  return width * secondsBetween(view.window.start, t) / view.duration;
+}
+
+}  // namespace
+
+bool isMarkedKind(std::string_view kind) {
+  return std::find(kMarkedKinds.begin(), kMarkedKinds.end(), kind) != kMarkedKinds.end();
+}
+
+double scrubRange(const GraphState& state) {
+  if (!state.archive || state.archive->frames.empty()) return 0.0;
+  const auto& frames = state.archive->frames;
+  const double range =
+      secondsBetween(frames.front().date, frames.back().date) - state.duration;
+  return std::max(range, 0.0);
+}
+
+void setDuration(GraphState& state, double seconds) {
+  state.duration = seconds;
+  if (state.archive && !state.archive->frames.empty()) {
+    state.offset = std::min(state.offset, scrubRange(state));
+  }
+}
+
+void returnToLive(GraphState& state) {
+  state.archive.reset();
+  state.problem.clear();
+}
+
+void scrub(GraphState& state, double value) {
+  const double range = scrubRange(state);
+  state.offset = range - std::clamp(value, 0.0, range);
+}
+
+void setSeriesShown(GraphState& state, std::string_view name, bool shown) {
+  if (shown) {
+    state.hidden.erase(std::string(name));
+  } else {
+    state.hidden.insert(std::string(name));
+  }
+}
+
+void beginLoading(GraphState& state) {
+  state.loading = true;
+  state.problem.clear();
+}
+
+void finishLoading(GraphState& state, GraphReadResult result, std::string filename) {
+  state.loading = false;
+  if (auto* error = std::get_if<GraphReadError>(&result)) {
+    state.problem = error->description;
+    return;
+  }
+  state.archive = std::move(std::get<GraphSession>(result));
+  state.filename = std::move(filename);
+  state.offset = 0.0;
+}
+
+std::optional<std::filesystem::path> openStartFolder(const std::optional<std::string>& logPath,
+                                                     const std::filesystem::path& sessionsFolder) {
+  if (logPath && !logPath->empty()) {
+    const auto folder = std::filesystem::path(*logPath).parent_path();
+    if (!folder.empty()) return folder;
+  }
+  if (!sessionsFolder.empty()) return sessionsFolder;
+  return std::nullopt;
+}
+
+GraphsView graphsView(const GraphState& state, const std::deque<RadioFrame>& frames,
+                      const std::deque<Incident>& events, TimePoint current) {
+  const Source source = sourceOf(state, frames, events);
+  GraphsView view;
+  view.recorded = state.archive.has_value();
+  view.title = std::string(view.recorded ? kRecordedTitle : kLiveTitle);
+  view.openButton = std::string(state.loading ? kOpeningButton : kOpenButton);
+  view.openEnabled = !state.loading;
+  view.empty = source.frames.empty();
+  view.duration = state.duration;
+
+  const TimePoint first = source.frames.empty() ? current : source.frames.front()->date;
+  const TimePoint last = source.frames.empty() ? first : source.frames.back()->date;
+  // The live window always ends at the newest sample.
+  view.window.end = view.recorded ? addSeconds(last, -state.offset) : last;
+  view.window.start = addSeconds(view.window.end, -state.duration);
+
+  if (view.recorded) {
+    view.recordedLine =
+        state.filename + " · Recorded disconnects: " + std::to_string(state.archive->disconnects);
+    const double range = scrubRange(state);
+    if (range > 0) view.slider = ScrubSlider{range, range - std::min(state.offset, range)};
+  }
+
+  for (const RadioFrame* frame : source.frames) {
+    if (within(frame->date, view.window)) view.frames.push_back(frame);
+  }
+  for (const Incident* incident : source.events) {
+    if (within(incident->date, view.window) && isMarkedKind(incident->kind)) {
+      view.markers.push_back(incident);
+    }
+  }
+  view.listed = view.markers;
+  std::stable_sort(view.listed.begin(), view.listed.end(),
+                   [](const Incident* a, const Incident* b) { return a->date > b->date; });
+  if (view.listed.size() > kListedEvents) view.listed.resize(kListedEvents);
+
+  const RadioFrame* latest = view.frames.empty() ? nullptr : view.frames.back();
+  for (const GraphSeries& series : kGraphSeries) {
+    LegendEntry entry;
+    entry.name = std::string(series.name);
+    entry.color = series.color;
+    entry.checked = !state.hidden.contains(entry.name);
+    entry.value = std::string(kAbsent);
+    if (latest) {
+      if (const auto it = latest->traces.find(entry.name); it != latest->traces.end()) {
+        entry.value = std::to_string(it->second.value);
+      }
+    }
+    if (entry.checked) view.shown.push_back(series);
+    view.legend.push_back(std::move(entry));
+  }
+
+  view.nearbyStatus = latest && latest->nearby
+                          ? std::to_string(*latest->nearby) + " in the last 15 seconds"
+                          : "No scan reading";
+  return view;
+}
+
+std::string eventLine(const Incident& incident, const TimeText& timeText) {
+  return timeText(incident.date) + "   " + incident.kind + "   " + incident.detail;
+}
+
+TimelineGeometry signalTimeline(const GraphsView& view, double width, double height) {
+  TimelineGeometry geometry;
+  const auto yOf = [&](double dBm) {
+    return height * (kTimelineTop - dBm) / (kTimelineTop - kTimelineBottom);
+  };
+  for (int value : kTimelineGrid) geometry.grid.push_back(yOf(value));
+  for (const Incident* incident : view.markers) {
+    geometry.markers.push_back(xOf(incident->date, view, width));
+  }
+
+  struct Previous {
+    TimePoint date;
+    std::string_view origin;
+  };
+  for (const GraphSeries& series : view.shown) {
+    const std::string name(series.name);
+    std::optional<Previous> previous;
+    TraceBuilder builder;
+    for (const RadioFrame* frame : view.frames) {
+      const auto it = frame->traces.find(name);
+      if (it == frame->traces.end() || it->second.date < view.window.start) {
+        previous.reset();
+        continue;
+      }
+      const TraceReading& value = it->second;
+      // One measurement carried into later frames is drawn once.
+      if (previous && previous->origin == value.origin && previous->date == value.date) continue;
+      bool joined = false;
+      if (previous && previous->origin == value.origin) {
+        const double gap = secondsBetween(previous->date, value.date);
+        joined = gap >= 0 && gap <= kTimelineJoin;
+      }
+      builder.add({xOf(value.date, view, width), yOf(value.value)}, joined);
+      previous = Previous{value.date, value.origin};
+    }
+    geometry.series.push_back({name, series.color, builder.finish()});
+  }
+  return geometry;
+}
+
+AdvertiserGeometry advertiserChart(const GraphsView& view, double width, double height) {
+  AdvertiserGeometry geometry;
+  for (const RadioFrame* frame : view.frames) {
+    if (frame->nearby) geometry.maximum = std::max(geometry.maximum, *frame->nearby);
+  }
+  std::optional<TimePoint> previous;
+  TraceBuilder builder;
+  for (const RadioFrame* frame : view.frames) {
+    if (!frame->nearby) {
+      previous.reset();
+      continue;
+    }
+    bool joined = false;
+    if (previous) {
+      const double gap = secondsBetween(*previous, frame->date);
+      joined = gap >= 0 && gap <= kTimelineJoin;
+    }
+    const double y = height * (1.0 - static_cast<double>(*frame->nearby) / geometry.maximum);
+    builder.add({xOf(frame->date, view, width), y}, joined);
+    previous = frame->date;
+  }
+  geometry.trace = builder.finish();
+  return geometry;
+}
+
+}  // namespace veltrow

@@ -1,0 +1,109 @@
+#include "ui/keypads_view.h"
+
+#include <algorithm>
+
+#include "model/text.h"
+
+namespace veltrow {
+
+namespace {
+
+SemanticColor linkColor(Link link) {
+  switch (link) {
+    case Link::connected: return SemanticColor::green;
+    case Link::disconnected: return SemanticColor::red;
+    case Link::signalOnly: return SemanticColor::blue;
+    case Link::unknown:
+    case Link::unassigned: return SemanticColor::secondary;
+  }
+  return SemanticColor::secondary;
+}
+
+}  // namespace
+
+KeypadRowView keypadRow(const Slot& slot, const std::optional<Reading>& reading,
+                        std::optional<int> disconnects) {
+  const bool assigned = slot.assigned();
+  KeypadRowView row;
+  row.slot = slot.id;
+  row.icon = assigned ? SemanticColor::teal : SemanticColor::secondary;
+  row.title = slot.title();
+  row.subtitle = slot.subtitle();
+  row.linkDot = reading ? linkColor(reading->link) : SemanticColor::secondary;
+  if (!assigned) {
+    row.linkText = std::string(kAbsent);
+  } else {
+    row.linkText = reading ? std::string(text(reading->link)) : "Waiting";
+  }
+  row.disconnects = disconnects ? std::to_string(*disconnects) : std::string(kAbsent);
+  row.strength = reading && reading->strength ? std::to_string(*reading->strength) + " dBm"
+                                              : std::string(kAbsent);
+  if (reading && !reading->source.empty()) {
+    row.detail = reading->source;
+  } else if (reading && reading->link == Link::connected) {
+    row.detail = "No signal reported";
+  } else if (assigned) {
+    row.detail = "No reading";
+  }
+  row.tooltip = assigned ? "Show device details" : "Assign a keypad";
+  row.action = assigned ? RowAction::inspect : RowAction::assign;
+  row.divider = slot.id <= kSlotCount - 1;
+  return row;
+}
+
+std::string_view keypadNote(const std::vector<Slot>& slots) {
+  const bool any = std::any_of(slots.begin(), slots.end(), [](const Slot& s) { return s.assigned(); });
+  if (!any) {
+    return "Connect your keypads, then open Assign keypads and press a key on each one to give it "
+           "a number.";
+  }
+  return "Higher readings are stronger. −50 dBm is stronger than −80 dBm. A gap means the Mac had "
+         "no fresh reading.";
+}
+
+TimePoint chartNow(const std::optional<TimePoint>& updated, TimePoint current) {
+  return updated.value_or(current);
+}
+
+SparklineGeometry sparkline(const std::vector<SignalPoint>& points, TimePoint now, double width,
+                            double height) {
+  SparklineGeometry geometry;
+  geometry.guides = {height * 2.0 / 3.0, height / 3.0};
+
+  struct Previous {
+    TimePoint time;
+    std::string_view source;
+  };
+  std::optional<Previous> previous;
+  TraceBuilder builder;
+  for (const SignalPoint& point : points) {
+    const Reading& reading = point.reading;
+    if (!reading.strength || !reading.observed) {
+      previous.reset();
+      continue;
+    }
+    const TimePoint observed = *reading.observed;
+    // A reading carried forward from an earlier sample keeps its observation time.
+    if (previous && previous->time == observed) continue;
+    const double age = secondsBetween(observed, now);
+    if (age < 0 || age > kSparklineSpan) {
+      previous.reset();
+      continue;
+    }
+    const double clamped =
+        std::clamp(static_cast<double>(*reading.strength), kSparklineBottom, kSparklineTop);
+    const ChartPoint at{width * (1.0 - age / kSparklineSpan),
+                        height * (kSparklineTop - clamped) / (kSparklineTop - kSparklineBottom)};
+    bool joined = false;
+    if (previous) {
+      const double gap = secondsBetween(previous->time, observed);
+      joined = gap >= 0 && gap <= kSparklineJoin && previous->source == reading.source;
+    }
+    builder.add(at, joined);
+    previous = Previous{observed, reading.source};
+  }
+  geometry.trace = builder.finish();
+  return geometry;
+}
+
+}  // namespace veltrow

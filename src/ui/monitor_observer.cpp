@@ -1,0 +1,14 @@
+#include "ui/monitor_observer.h"
+
+#include "engine/monitor.h"
+
+namespace veltrow {
+
+MonitorObserver::MonitorObserver(Monitor& monitor, QObject* parent)
+    : QObject(parent), monitor_(monitor) {
+  monitor_.setChangeHandler([this] { emit changed(); });
+}
+
+MonitorObserver::~MonitorObserver() { monitor_.setChangeHandler({}); }
+
+}  // namespace veltrow

@@ -1,0 +1,56 @@
+#include "ui/positions_view.h"
+
+#include <algorithm>
+
+#include "model/text.h"
+
+namespace veltrow {
+
+PositionsGrid positionsGrid(const std::map<std::string, PositionSummary>& positions,
+                            const std::vector<Slot>& slots) {
+  PositionsGrid grid;
+  grid.headers.emplace_back("Position");
+  for (const Slot& slot : slots) grid.headers.push_back("Pad " + std::to_string(slot.id));
+  grid.headers.emplace_back("Disconnects");
+
+  std::vector<const PositionSummary*> ordered;
+  ordered.reserve(positions.size());
+  for (const auto& [name, summary] : positions) ordered.push_back(&summary);
+  // Names equal but for case keep the map's byte order, so the rows never swap between redraws.
+  std::stable_sort(ordered.begin(), ordered.end(), [](const auto* a, const auto* b) {
+    return naturalCompare(a->id, b->id) < 0;
+  });
+
+  for (const PositionSummary* summary : ordered) {
+    PositionRow row;
+    row.name = summary->id;
+    for (const Slot& slot : slots) {
+      if (const auto typical = summary->typical(slot.id)) {
+        row.pads.push_back({std::to_string(typical->value), typical->detail});
+      } else {
+        row.pads.push_back({std::string(kAbsent), "No readings"});
+      }
+    }
+    row.disconnects = std::to_string(summary->disconnects);
+    grid.rows.push_back(std::move(row));
+  }
+  return grid;
+}
+
+bool canMarkPosition(std::string_view typed) { return markedPositionName(typed).has_value(); }
+
+std::vector<EventEntry> eventLog(const std::deque<Incident>& events, const TimeText& timeText) {
+  std::vector<EventEntry> entries;
+  entries.reserve(events.size());
+  for (const Incident& incident : events) {
+    EventEntry entry;
+    entry.time = timeText(incident.date);
+    entry.kind = incident.kind;
+    if (!incident.detail.empty()) entry.detail = incident.detail;
+    entry.location = incident.location;
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+}  // namespace veltrow

@@ -1,0 +1,129 @@
+#include "ui/style.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QSvgRenderer>
+#include <QWidget>
+#include <map>
+
+namespace veltrow {
+
+namespace {
+
+QColor secondaryOf(const QPalette& palette) {
+  QColor text = palette.color(QPalette::WindowText);
+  text.setAlphaF(0.55f);
+  return text;
+}
+
+// Theme names of the symbols that freedesktop icon themes carry.
+const std::map<std::string_view, const char*>& themeNames() {
+  static const std::map<std::string_view, const char*> names = {
+      {"play.fill", "media-playback-start"},
+      {"stop.fill", "media-playback-stop"},
+  };
+  return names;
+}
+
+QPixmap tinted(const QString& resource, const QColor& tint, int size, bool keepColors) {
+  QSvgRenderer renderer(resource);
+  const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+  QSizeF box = renderer.defaultSize();
+  box.scale(size * ratio, size * ratio, Qt::KeepAspectRatio);
+  QPixmap pixmap(QSize(static_cast<int>(box.width()), static_cast<int>(box.height())));
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  renderer.render(&painter);
+  if (!keepColors) {
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), tint);
+  }
+  painter.end();
+  pixmap.setDevicePixelRatio(ratio);
+  return pixmap;
+}
+
+}  // namespace
+
+QColor colorOf(SemanticColor color, const QWidget* widget) {
+  // The class palette, not the widget's own, so a colour set earlier never feeds back.
+  const QPalette palette = widget ? QApplication::palette(widget) : QApplication::palette();
+  switch (color) {
+    case SemanticColor::primary: return palette.color(QPalette::WindowText);
+    case SemanticColor::secondary: return secondaryOf(palette);
+    case SemanticColor::teal: return QColor(0x2A, 0xA8, 0xBF);
+    case SemanticColor::green: return QColor(0x30, 0xB6, 0x50);
+    case SemanticColor::red: return QColor(0xE5, 0x45, 0x3B);
+    case SemanticColor::blue: return QColor(0x1D, 0x7B, 0xF2);
+    case SemanticColor::orange: return QColor(0xF0, 0x8C, 0x00);
+    case SemanticColor::pink: return QColor(0xE8, 0x45, 0x7A);
+    case SemanticColor::purple: return QColor(0x9B, 0x59, 0xD0);
+    case SemanticColor::indigo: return QColor(0x5B, 0x5B, 0xD6);
+    case SemanticColor::brown: return QColor(0x9C, 0x7A, 0x54);
+  }
+  return palette.color(QPalette::WindowText);
+}
+
+QFont fontOf(TextStyle style, QFont::Weight weight) {
+  QFont font = QApplication::font();
+  const qreal base = font.pointSizeF() > 0 ? font.pointSizeF() : 10.0;
+  switch (style) {
+    case TextStyle::body: break;
+    case TextStyle::title2: font.setPointSizeF(base * 1.3); break;
+    case TextStyle::headline:
+      if (weight == QFont::Normal) weight = QFont::DemiBold;
+      break;
+    case TextStyle::callout: font.setPointSizeF(base * 0.93); break;
+    case TextStyle::caption: font.setPointSizeF(base * 0.8); break;
+  }
+  font.setWeight(weight);
+  return font;
+}
+
+QFont fontOfSize(double points, QFont::Weight weight) {
+  QFont font = QApplication::font();
+  font.setPointSizeF(points);
+  font.setWeight(weight);
+  return font;
+}
+
+QIcon symbolIcon(std::string_view name, const QColor& tint, int size) {
+  if (const auto it = themeNames().find(name); it != themeNames().end()) {
+    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(it->second));
+    if (!themed.isNull()) return themed;
+  }
+  const QString resource = QStringLiteral(":/icons/") + qs(name) + QStringLiteral(".svg");
+  const bool keepColors = name == "waveform.path.ecg.rectangle.fill";
+  return QIcon(tinted(resource, tint, size, keepColors));
+}
+
+void styleLabel(QLabel* label, TextStyle style, SemanticColor color, QFont::Weight weight) {
+  label->setFont(fontOf(style, weight));
+  setTextColor(label, color);
+}
+
+void setTextColor(QWidget* widget, SemanticColor color) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, colorOf(color, widget));
+  palette.setColor(QPalette::Text, colorOf(color, widget));
+  widget->setPalette(palette);
+}
+
+QIcon dotIcon(const QColor& color, int diameter) {
+  const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+  QPixmap pixmap(QSize(diameter, diameter) * ratio);
+  pixmap.fill(Qt::transparent);
+  pixmap.setDevicePixelRatio(ratio);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(color);
+  painter.drawEllipse(QRectF(0, 0, diameter, diameter));
+  return QIcon(pixmap);
+}
+
+}  // namespace veltrow

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QString>
+#include <string_view>
+
+#include "ui/semantic_color.h"
+
+class QLabel;
+class QWidget;
+
+namespace veltrow {
+
+inline QString qs(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The colour behind a semantic colour, for `widget`'s palette (secondary text follows the
+// palette so that dark themes stay readable).
+QColor colorOf(SemanticColor color, const QWidget* widget);
+
+// The named text styles, scaled from the application font.
+enum class TextStyle { body, title2, headline, callout, caption };
+QFont fontOf(TextStyle style, QFont::Weight weight = QFont::Normal);
+// A fixed point size, for the window title and the tile values.
+QFont fontOfSize(double points, QFont::Weight weight);
+
+// A system symbol by its name ("keyboard", "play.fill", …): the platform theme's icon where
+// it has one, else the bundled drawing, tinted in `tint`. "waveform.path.ecg.rectangle.fill"
+// keeps its own colours.
+QIcon symbolIcon(std::string_view name, const QColor& tint, int size = 16);
+
+// Applies a text style and a colour to a label.
+void styleLabel(QLabel* label, TextStyle style, SemanticColor color = SemanticColor::primary,
+                QFont::Weight weight = QFont::Normal);
+
+// Sets the text colour of a label or another text widget.
+void setTextColor(QWidget* widget, SemanticColor color);
+
+// A filled 7 × 7 circle, as the status and legend dots are.
+QIcon dotIcon(const QColor& color, int diameter = 7);
+
+}  // namespace veltrow

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string_view>
+
+#include "ui/device_selection.h"
+#include "ui/shell_view.h"
+#include "ui/time_text.h"
+
+class QDialog;
+
+namespace veltrow {
+
+class Monitor;
+class MonitorObserver;
+class Runtime;
+
+// What the main window offers its pages and sheets.
+class WindowActions {
+ public:
+  virtual ~WindowActions() = default;
+  // Opens the device-details sheet for a keypad, an advertiser or a known device
+  // (any argument may be "").
+  virtual void inspect(std::string_view paired, std::string_view beacon, std::string_view name) = 0;
+  // Opens one of the window's two modal sheets.
+  virtual void openSheet(Sheet sheet) = 0;
+  // Whether the sheet or the details can be opened in this build of the window.
+  virtual bool canOpen(Sheet sheet) const = 0;
+  virtual bool canInspect() const = 0;
+  // Shows another page.
+  virtual void showPage(MonitorPage page) = 0;
+};
+
+// Everything a page or sheet reads from and calls on. References live as long as the window.
+struct PageContext {
+  Monitor& monitor;
+  MonitorObserver& observer;  // emits changed() after every engine change
+  Runtime& runtime;
+  WindowActions& actions;
+  TimeText timeText;
+  std::filesystem::path sessionsFolder;
+};
+
+// Builds a page's content for the window; the window owns the widget it returns and builds it
+// afresh whenever the page is shown, so each showing starts with the page's initial state.
+using PageFactory = std::function<QWidget*(PageContext& context, QWidget* parent)>;
+// Builds the assignment sheet; the window opens it window-modal and deletes it when closed.
+using SheetFactory = std::function<QDialog*(PageContext& context, QWidget* parent)>;
+// Builds the device-details sheet for a selection.
+using DetailsFactory =
+    std::function<QDialog*(PageContext& context, const DeviceSelection& selection, QWidget* parent)>;
+
+// Shows a file in the system's file manager.
+using FileRevealer = std::function<void(const std::filesystem::path& file)>;
+// Asks the user for a session CSV, starting in `folder` (none: the dialog's own choice).
+// None when the user cancels.
+using FilePicker = std::function<std::optional<std::filesystem::path>(
+    QWidget* parent, const std::optional<std::filesystem::path>& folder)>;
+
+// The parts of the window that are built elsewhere, and the platform services it uses.
+// Pages without a factory are listed but disabled.
+struct WindowExtensions {
+  std::map<MonitorPage, PageFactory> pages;  // for nearby, known, adapter, wifi and survey
+  SheetFactory assignSheet;
+  DetailsFactory deviceDetails;
+  FileRevealer reveal;   // none: the file manager over D-Bus, else the folder is opened
+  FilePicker pickFile;   // none: the toolkit's open dialog
+};
+
+}  // namespace veltrow

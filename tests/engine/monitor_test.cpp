@@ -1,0 +1,641 @@
+#include "engine/monitor.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+#include "engine/slot_assignments.h"
+#include "radio/radio_seams.h"
+#include "seams/bluetooth_report_source.h"
+#include "seams/manual_runtime.h"
+#include "sessionlog/graph_session.h"
+#include "support/fake_central.h"
+#include "support/fake_hid.h"
+#include "support/fake_session_files.h"
+#include "support/fake_wifi.h"
+
+namespace veltrow {
+namespace {
+
+const std::string kPadA = "C4:7C:8D:6A:11:01";
+const std::string kPadB = "C4:7C:8D:6A:11:02";
+
+// A report tool stand-in: the test sets which devices are connected.
+class FakeReport final : public BluetoothReportSource {
+ public:
+  struct Device {
+    std::string address;
+    std::string name;
+    bool connected = true;
+    std::optional<int> rssi;
+  };
+  std::vector<Device> devices;
+  bool failing = false;
+  int calls = 0;
+
+  std::optional<std::string> reportDocument() override {
+    ++calls;
+    if (failing) return std::nullopt;
+    nlohmann::json connected = nlohmann::json::array();
+    nlohmann::json notConnected = nlohmann::json::array();
+    for (const Device& d : devices) {
+      nlohmann::json props = {{"device_address", d.address}, {"device_minorType", "Keypad"}};
+      if (d.rssi) props["device_rssi"] = std::to_string(*d.rssi);
+      (d.connected ? connected : notConnected).push_back({{d.name, props}});
+    }
+    nlohmann::json controller = {
+        {"controller_properties",
+         {{"controller_address", "F0:18:98:2A:4C:7E"}, {"controller_state", "attrib_on"}}},
+        {"device_connected", connected},
+        {"device_not_connected", notConnected}};
+    return nlohmann::json{{"SPBluetoothDataType", nlohmann::json::array({controller})}}.dump();
+  }
+};
+
+class MonitorTest : public ::testing::Test {
+ protected:
+  MonitorTest() : centrals(runtime), monitor(makeServices()) {}
+
+  MonitorServices makeServices() {
+    RadioSeams radio;
+    radio.report = &report;
+    radio.wifi = &wifi;
+    return MonitorServices{runtime, preferences, centrals, files, radio};
+  }
+
+  // Lets the background probes finish and hands their results back.
+  void finishSample() { runtime.releaseAll(); }
+
+  // Starts a session with Bluetooth on and processes the first sample.
+  void startSession() {
+    monitor.start();
+    runtime.drain();  // the central reports its state
+    finishSample();
+  }
+
+  void assignPad(int id, const std::string& address, const std::string& beacon = "") {
+    std::vector<Slot> slots = monitor.slots();
+    slots[id - 1].device = address;
+    slots[id - 1].deviceName = address.empty() ? "" : "Pad";
+    slots[id - 1].beacon = beacon;
+    ASSERT_TRUE(monitor.assign(slots));
+  }
+
+  std::vector<std::string> kinds() const {
+    std::vector<std::string> out;
+    for (auto it = monitor.events().rbegin(); it != monitor.events().rend(); ++it) {
+      out.push_back(it->kind);
+    }
+    return out;
+  }
+
+  int count(const std::string& kind) const {
+    const auto k = kinds();
+    return static_cast<int>(std::count(k.begin(), k.end(), kind));
+  }
+
+  std::string csv() const { return files.last().contents; }
+
+  ManualRuntime runtime;
+  MemoryPreferences preferences;
+  FakeCentralFactory centrals;
+  FakeSessionFiles files;
+  FakeReport report;
+  FakeWifi wifi;
+  Monitor monitor;
+};
+
+TEST_F(MonitorTest, CreationTouchesNoRadio) {
+  EXPECT_FALSE(monitor.running());
+  EXPECT_EQ(monitor.radioStatus(), "Ready");
+  EXPECT_EQ(monitor.slots(), defaultSlots());
+  EXPECT_EQ(centrals.centralsMade(), 0u);
+  EXPECT_EQ(files.createCalls(), 0);
+  EXPECT_EQ(monitor.queueLabel(), "app.veltrow.Veltrow.radio");
+}
+
+TEST_F(MonitorTest, StartLogsAndSamplesStopIsIdempotent) {
+  monitor.start();
+  EXPECT_TRUE(monitor.running());
+  EXPECT_EQ(monitor.radioStatus(), "Checking Bluetooth\u2026");
+  runtime.drain();
+  EXPECT_EQ(monitor.radioStatus(), "Bluetooth on");
+  EXPECT_TRUE(monitor.scanning());
+  finishSample();
+  EXPECT_TRUE(monitor.updated().has_value());
+  EXPECT_TRUE(monitor.reportAvailable());
+  monitor.start();  // no effect while running
+  EXPECT_EQ(count("Session started"), 1);
+  monitor.stop();
+  monitor.stop();
+  EXPECT_EQ(count("Session stopped"), 1);
+  EXPECT_EQ(monitor.radioStatus(), "Stopped");
+  EXPECT_FALSE(monitor.scanning());
+  EXPECT_EQ(runtime.activeTimers(), 0u);
+  EXPECT_EQ(kinds().front(), "Session started");
+  // The file ends with the stop row and is closed.
+  EXPECT_FALSE(files.last().open);
+  const std::string text = csv();
+  EXPECT_NE(text.rfind("\"Session stopped\""), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+}
+
+TEST_F(MonitorTest, SampleEveryThreeSecondsWithoutOverlap) {
+  startSession();
+  const int first = report.calls;
+  runtime.advance(3.0);
+  EXPECT_EQ(runtime.serialJobs(), 1u);
+  runtime.advance(3.0);  // a tick while the sample is pending is skipped
+  runtime.advance(3.0);
+  EXPECT_EQ(runtime.serialJobs(), 1u);
+  finishSample();
+  EXPECT_EQ(report.calls, first + 1);
+}
+
+TEST_F(MonitorTest, ResultsOfAnEndedSessionAreDropped) {
+  startSession();
+  runtime.advance(3.0);
+  ASSERT_EQ(runtime.serialJobs(), 1u);
+  const auto updated = monitor.updated();
+  monitor.stop();
+  finishSample();
+  EXPECT_EQ(monitor.updated(), updated);
+
+  // Stop, start again, and the old sample returns inside the new session.
+  runtime.advance(1.0);
+  monitor.start();
+  runtime.drain();
+  runtime.advance(1.0);
+  monitor.stop();
+  monitor.start();
+  runtime.drain();
+  // Two jobs wait: one per session start; only the newest session's sample counts.
+  finishSample();
+  EXPECT_TRUE(monitor.updated().has_value());
+  // A new session's poll was not blocked by the stale pending flag.
+  runtime.advance(3.0);
+  EXPECT_GE(runtime.serialJobs(), 1u);
+}
+
+TEST_F(MonitorTest, SampleAfterAssignmentOrPositionIsDroppedAndRetaken) {
+  startSession();
+  runtime.advance(3.0);
+  ASSERT_EQ(runtime.serialJobs(), 1u);
+  const auto updated = monitor.updated();
+  assignPad(1, kPadA);
+  // The old sample returns: dropped, and a fresh one starts at once.
+  ASSERT_TRUE(runtime.releaseSerial());
+  EXPECT_EQ(monitor.updated(), updated);
+  EXPECT_EQ(runtime.serialJobs(), 1u);
+  finishSample();
+  EXPECT_TRUE(monitor.readings().contains(1));
+
+  runtime.advance(3.0);
+  ASSERT_EQ(runtime.serialJobs(), 1u);
+  monitor.markPosition("  Table 2\n");
+  EXPECT_EQ(monitor.location(), "Table 2");
+  ASSERT_TRUE(runtime.releaseSerial());
+  EXPECT_EQ(runtime.serialJobs(), 1u);
+  EXPECT_FALSE(monitor.positions().at("Table 2").signals.contains(1));
+}
+
+TEST_F(MonitorTest, SamplingGapRule) {
+  struct Case {
+    double gap;
+    bool reset;
+  };
+  for (const Case c : {Case{12.0, false}, Case{12.1, true}}) {
+    SCOPED_TRACE(c.gap);
+    monitor.stop();
+    startSession();
+    EXPECT_EQ(count("Sampling gap"), 0);  // never on the first sample
+    runtime.advance(3.0);                 // the tick starts a sample; hold it
+    runtime.advance(c.gap - 3.0);
+    finishSample();
+    EXPECT_EQ(count("Sampling gap"), c.reset ? 1 : 0);
+  }
+}
+
+TEST_F(MonitorTest, ClockGoingBackIsAGap) {
+  startSession();
+  runtime.jumpWallClock(-60);
+  runtime.advance(3.0);
+  finishSample();
+  EXPECT_EQ(count("Sampling gap"), 1);
+  const auto& gap = monitor.events().front();
+  EXPECT_EQ(gap.detail, "Monitoring resumed with a fresh connection baseline.");
+}
+
+TEST_F(MonitorTest, EnvironmentRowWhenNothingIsAssigned) {
+  startSession();
+  runtime.advance(3.0);
+  finishSample();
+  EXPECT_TRUE(monitor.readings().empty());
+  EXPECT_EQ(monitor.frames().size(), 2u);
+  const std::string text = csv();
+  std::size_t rows = 0;
+  for (std::size_t at = text.find("\"Environment sample\""); at != std::string::npos;
+       at = text.find("\"Environment sample\"", at + 1)) {
+    ++rows;
+  }
+  EXPECT_EQ(rows, 2u);
+}
+
+TEST_F(MonitorTest, DropAndReturnOfAKeypad) {
+  report.devices = {{kPadA, "Pad A", true, -55}};
+  assignPad(1, kPadA);
+  startSession();
+  EXPECT_EQ(monitor.readings().at(1).link, Link::connected);
+  EXPECT_EQ(monitor.readings().at(1).strength, -55);
+  EXPECT_EQ(monitor.readings().at(1).source, "Mac report");
+
+  report.devices[0].connected = false;
+  runtime.advance(3.0);
+  finishSample();
+  EXPECT_EQ(monitor.readings().at(1).link, Link::disconnected);
+  EXPECT_EQ(count("Disconnected"), 1);
+  EXPECT_EQ(monitor.sessionDisconnects(), 1);
+  EXPECT_EQ(monitor.disconnects(monitor.slots()[0]), 1);
+  EXPECT_EQ(monitor.disconnects(monitor.slots()[1]), std::nullopt);
+
+  report.devices[0].connected = true;
+  runtime.advance(3.0);
+  finishSample();
+  EXPECT_EQ(count("Reconnected"), 1);
+  EXPECT_EQ(monitor.history().at(1).size(), 3u);
+}
+
+TEST_F(MonitorTest, ReportAvailabilityIsLoggedOnlyWhileScanning) {
+  startSession();
+  report.failing = true;
+  runtime.advance(3.0);
+  finishSample();
+  EXPECT_FALSE(monitor.reportAvailable());
+  EXPECT_TRUE(monitor.devices().empty());
+  report.failing = false;
+  runtime.advance(3.0);
+  finishSample();
+  // The session's first report counts as a change from "unavailable" too.
+  ASSERT_EQ(count("Connection report"), 3);
+  EXPECT_EQ(monitor.events()[0].detail, "Mac connection readings available.");
+
+  centrals.setState(BleState::poweredOff);
+  runtime.drain();
+  EXPECT_EQ(monitor.radioStatus(), "Bluetooth is off");
+  EXPECT_FALSE(monitor.scanning());
+  for (int i = 0; i < 3; ++i) {
+    runtime.advance(3.0);
+    finishSample();
+  }
+  EXPECT_EQ(count("Connection report"), 3);
+  EXPECT_FALSE(monitor.reportAvailable());
+}
+
+TEST_F(MonitorTest, BluetoothOffAndOnMidSession) {
+  report.devices = {{kPadA, "Pad A", true, -55}};
+  assignPad(1, kPadA);
+  startSession();
+  const int reports = report.calls;
+  centrals.setState(BleState::poweredOff);
+  runtime.drain();
+  EXPECT_EQ(monitor.events().front().kind, "Bluetooth status");
+  EXPECT_EQ(monitor.events().front().detail, "Bluetooth is off");
+  EXPECT_TRUE(monitor.devices().empty());
+  // A sample starts at once, without a report.
+  finishSample();
+  EXPECT_EQ(report.calls, reports);
+  EXPECT_EQ(monitor.readings().at(1).link, Link::unknown);
+
+  centrals.setState(BleState::poweredOn);
+  runtime.drain();
+  EXPECT_EQ(monitor.radioStatus(), "Bluetooth on");
+  finishSample();
+  EXPECT_EQ(monitor.readings().at(1).link, Link::connected);
+}
+
+TEST_F(MonitorTest, StateTextsTable) {
+  const std::pair<BleState, std::string> cases[] = {
+      {BleState::resetting, "Bluetooth is restarting"},
+      {BleState::unsupported, "Bluetooth scanning unavailable"},
+      {BleState::unauthorized,
+       "Allow Bluetooth in System Settings \u203A Privacy & Security \u203A Bluetooth."},
+      {BleState::poweredOff, "Bluetooth is off"},
+      {BleState::unknown, "Waiting for Bluetooth"},
+      {BleState::poweredOn, "Bluetooth on"},
+  };
+  startSession();
+  for (const auto& [state, text] : cases) {
+    centrals.setState(state);
+    runtime.drain();
+    EXPECT_EQ(monitor.radioStatus(), text);
+    EXPECT_EQ(monitor.scanning(), state == BleState::poweredOn);
+  }
+}
+
+TEST_F(MonitorTest, AdvertisementsFeedNearbyAndBeaconSlots) {
+  const Uuid beacon = *Uuid::parse("E2C56DB5-DFFB-48D2-B060-D0F5A71096E0");
+  centrals.addDevice(beacon, "Tag");
+  assignPad(2, "", beacon.text());
+  startSession();
+  centrals.advertise(beacon, {}, -61);
+  runtime.drain();
+  runtime.advance(3.0);
+  finishSample();
+  ASSERT_EQ(monitor.nearby().size(), 1u);
+  EXPECT_EQ(monitor.nearby()[0].name, "Tag");
+  EXPECT_EQ(monitor.readings().at(2).strength, -61);
+  EXPECT_EQ(monitor.readings().at(2).source, "Advertisement");
+  EXPECT_EQ(monitor.frames().back().nearby, 1);
+
+  // Six seconds old: too old for the slot, still nearby.
+  runtime.advance(3.0);
+  finishSample();
+  EXPECT_EQ(monitor.readings().at(2), (Reading{Link::signalOnly, std::nullopt, "", std::nullopt}));
+
+  // Heard 15 s ago: still nearby; after that it is gone from nearby but kept.
+  runtime.advance(9.0);
+  finishSample();
+  EXPECT_EQ(monitor.nearby().size(), 1u);
+  runtime.advance(3.0);
+  finishSample();
+  EXPECT_TRUE(monitor.nearby().empty());
+  EXPECT_TRUE(monitor.adverts().contains(beacon.text()));
+}
+
+TEST_F(MonitorTest, AdvertisementsIgnoredWhenIdle) {
+  const Uuid id = Uuid::random();
+  centrals.addDevice(id);
+  startSession();
+  monitor.stop();
+  centrals.advertise(id, {}, -50);
+  runtime.drain();
+  EXPECT_TRUE(monitor.adverts().empty());
+}
+
+TEST_F(MonitorTest, AssignmentRules) {
+  startSession();
+  std::vector<Slot> dup = monitor.slots();
+  dup[0].device = kPadA;
+  dup[1].device = kPadA;
+  EXPECT_FALSE(monitor.assign(dup));
+  EXPECT_EQ(monitor.slots(), defaultSlots());
+
+  assignPad(1, kPadA);
+  EXPECT_EQ(count("Assignment changed"), 1);
+  EXPECT_EQ(monitor.events().front().detail, "Keypad 1 \u00B7 " + kPadA + " \u00B7 Pad");
+  EXPECT_EQ(restoreSlots(preferences)[0].device, kPadA);
+
+  // Only the case differs: accepted, nothing happens.
+  std::vector<Slot> lower = monitor.slots();
+  lower[0].device = "c4-7c-8d-6a-11-01";
+  const int writes = preferences.writes();
+  EXPECT_TRUE(monitor.assign(lower));
+  EXPECT_EQ(preferences.writes(), writes);
+  EXPECT_EQ(count("Assignment changed"), 1);
+
+  // Moving the keypad to slot 2 changes both, slot 1 first.
+  std::vector<Slot> moved = monitor.slots();
+  moved[1] = moved[0];
+  moved[1].id = 2;
+  moved[0] = Slot(1);
+  EXPECT_TRUE(monitor.assign(moved));
+  ASSERT_EQ(count("Assignment changed"), 3);
+  EXPECT_EQ(monitor.events()[1].detail, "Keypad 1 \u00B7 Unassigned");
+  EXPECT_FALSE(monitor.history().contains(1));
+}
+
+TEST_F(MonitorTest, AssignWhileIdleLogsNothing) {
+  assignPad(3, kPadB);
+  EXPECT_TRUE(monitor.events().empty());
+  EXPECT_EQ(runtime.serialJobs(), 0u);
+  EXPECT_EQ(restoreSlots(preferences)[2].device, kPadB);
+}
+
+TEST_F(MonitorTest, PositionsCountDisconnectsAndMeans) {
+  report.devices = {{kPadA, "Pad A", true, -60}};
+  assignPad(1, kPadA);
+  startSession();
+  monitor.markPosition("   ");
+  EXPECT_EQ(count("Position marked"), 0);
+  monitor.markPosition("Table 1");
+  finishSample();
+  report.devices[0].rssi = -61;
+  runtime.advance(3.0);
+  finishSample();
+  report.devices[0].connected = false;
+  runtime.advance(3.0);
+  finishSample();
+  const PositionSummary& summary = monitor.positions().at("Table 1");
+  EXPECT_EQ(summary.disconnects, 1);
+  ASSERT_TRUE(summary.typical(1));
+  EXPECT_EQ(summary.typical(1)->value, -61);
+  EXPECT_EQ(monitor.events().front().location, "Table 1");
+}
+
+TEST_F(MonitorTest, EventListIsCappedButTheLogKeepsEverything) {
+  startSession();
+  for (int i = 0; i < 260; ++i) monitor.markPosition("P" + std::to_string(i));
+  EXPECT_EQ(monitor.events().size(), 250u);
+  EXPECT_EQ(monitor.events().front().detail, "P259");
+  const std::string text = csv();
+  EXPECT_NE(text.find("\"P0\""), std::string::npos);
+}
+
+TEST_F(MonitorTest, LogFailuresNeverStopMonitoring) {
+  files.failCreate("The folder is read-only.");
+  startSession();
+  EXPECT_EQ(monitor.logError(), "Session log unavailable. The folder is read-only.");
+  EXPECT_FALSE(monitor.logURL().has_value());
+  EXPECT_EQ(kinds().front(), "Session started");
+  runtime.advance(3.0);
+  finishSample();
+  EXPECT_TRUE(monitor.updated().has_value());
+  monitor.stop();
+
+  files.failCreate(std::nullopt);
+  // Appends: start, Bluetooth status, connection report, first sample, two more samples.
+  files.failAppend(6, "No space left on device");
+  startSession();
+  EXPECT_EQ(monitor.logError(), "");
+  for (int i = 0; i < 3; ++i) {
+    runtime.advance(3.0);
+    finishSample();
+  }
+  EXPECT_EQ(monitor.logError(), "Session log interrupted. No space left on device");
+  EXPECT_TRUE(monitor.logURL().has_value());
+  EXPECT_GE(monitor.events().size(), 2u);
+  EXPECT_TRUE(monitor.running());
+}
+
+TEST_F(MonitorTest, CloseFailureIsReported) {
+  files.failClose("Input/output error");
+  startSession();
+  monitor.stop();
+  EXPECT_EQ(monitor.logError(), "Input/output error");
+}
+
+TEST_F(MonitorTest, SessionCsvReadsBackIntoTheSameTimeline) {
+  report.devices = {{kPadA, "Pad A", true, -55}, {kPadB, "Pad B", true, -70}};
+  assignPad(1, kPadA);
+  assignPad(2, kPadB);
+  startSession();
+  monitor.markPosition("Stage left");
+  finishSample();
+  for (int i = 0; i < 5; ++i) {
+    if (i == 2) report.devices[1].connected = false;
+    if (i == 4) report.devices[1].connected = true;
+    report.devices[0].rssi = -55 - i;
+    runtime.advance(3.0);
+    finishSample();
+  }
+  monitor.stop();
+  auto result = GraphSession::readBytes(csv());
+  ASSERT_TRUE(std::holds_alternative<GraphSession>(result));
+  const GraphSession& session = std::get<GraphSession>(result);
+  EXPECT_EQ(session.disconnects, 1);
+  ASSERT_EQ(session.frames.size(), monitor.frames().size());
+  for (std::size_t i = 0; i < session.frames.size(); ++i) {
+    EXPECT_EQ(session.frames[i].traces, monitor.frames()[i].traces) << i;
+    EXPECT_EQ(session.frames[i].position, monitor.frames()[i].position) << i;
+  }
+  ASSERT_EQ(session.events.size(), monitor.events().size());
+  for (std::size_t i = 0; i < session.events.size(); ++i) {
+    const Incident& live = monitor.events()[monitor.events().size() - 1 - i];
+    EXPECT_EQ(session.events[i].kind, live.kind);
+    EXPECT_EQ(session.events[i].detail, live.detail);
+  }
+}
+
+TEST_F(MonitorTest, SurveyPublishesItsResult) {
+  wifi.setLink(FakeWifi::poweredLink(6));
+  wifi.setNetworks({FakeWifi::network(1, 1, -61), FakeWifi::network(1, 1, -70),
+                    FakeWifi::network(6, 1, -48), FakeWifi::network(36, 2, -40)});
+  monitor.survey();  // idle: nothing
+  EXPECT_FALSE(monitor.surveying());
+  startSession();
+  monitor.markPosition("Table 3");
+  monitor.survey();
+  monitor.survey();
+  EXPECT_TRUE(monitor.surveying());
+  EXPECT_EQ(monitor.surveyStatus(), "Scanning nearby Wi-Fi channels\u2026");
+  EXPECT_EQ(runtime.poolJobs(), 1u);
+  EXPECT_EQ(monitor.events().front().kind, "Wi-Fi survey started");
+  monitor.markPosition("Table 4");
+  runtime.releaseAll();
+  EXPECT_FALSE(monitor.surveying());
+  ASSERT_EQ(monitor.surveyChannels().size(), 2u);
+  const Incident& done = monitor.events().front();
+  EXPECT_EQ(done.kind, "Wi-Fi survey completed");
+  EXPECT_EQ(done.location, "Table 3");
+  EXPECT_EQ(monitor.surveyStatus().rfind("Table 3 \u00B7 ", 0), 0u);
+  EXPECT_NE(done.detail.find(" \u00B7 Ch 1: 2 network(s), strongest -61 dBm / Ch 6: 1 network(s), "
+                             "strongest -48 dBm"),
+            std::string::npos);
+}
+
+TEST_F(MonitorTest, SurveyAnsweredAfterStopIsDropped) {
+  wifi.setLink(FakeWifi::poweredLink(6));
+  startSession();
+  monitor.survey();
+  monitor.stop();
+  EXPECT_FALSE(monitor.surveying());
+  runtime.releaseAll();
+  EXPECT_TRUE(monitor.surveyChannels().empty());
+  EXPECT_EQ(monitor.surveyStatus(), "Scanning nearby Wi-Fi channels\u2026");
+}
+
+TEST_F(MonitorTest, ChangeHandlerFiresOnSamples) {
+  int changes = 0;
+  monitor.setChangeHandler([&] { ++changes; });
+  startSession();
+  const int afterStart = changes;
+  runtime.advance(3.0);
+  finishSample();
+  EXPECT_GT(changes, afterStart);
+}
+
+TEST_F(MonitorTest, DestroyedEngineIgnoresLateResults) {
+  auto late = std::make_unique<Monitor>(makeServices());
+  late->start();
+  runtime.drain();
+  late.reset();
+  runtime.releaseAll();  // must not touch the destroyed engine
+  runtime.advance(6.0);
+  SUCCEED();
+}
+
+TEST_F(MonitorTest, HistoryAndFramesStayBounded) {
+  report.devices = {{kPadA, "Pad A", true, -55}};
+  assignPad(1, kPadA);
+  startSession();
+  const TimePoint start = *monitor.updated();
+  // 1806 s of samples: the oldest frame passes 1805 s at the last one.
+  for (int i = 0; i < 602; ++i) {
+    runtime.advance(3.0);
+    finishSample();
+  }
+  const TimePoint now = *monitor.updated();
+  ASSERT_DOUBLE_EQ(secondsBetween(start, now), 1806.0);
+  EXPECT_LE(secondsBetween(monitor.frames().front().date, now), 1800.0);
+  EXPECT_EQ(monitor.frames().size(), 601u);
+  const auto& points = monitor.history().at(1);
+  EXPECT_EQ(points.size(), 41u);  // 120 s back, inclusive
+  EXPECT_DOUBLE_EQ(secondsBetween(points.front().date, now), 120.0);
+}
+
+TEST_F(MonitorTest, FramesArePrunedOnlyPast1805Seconds) {
+  startSession();
+  for (int i = 0; i < 601; ++i) {  // samples up to 1803 s
+    runtime.advance(3.0);
+    finishSample();
+  }
+  ASSERT_EQ(monitor.frames().size(), 602u);
+  // An assignment takes a sample at once: at 1805.0 s nothing goes…
+  runtime.advance(2.0);
+  assignPad(1, kPadA);
+  finishSample();
+  EXPECT_EQ(monitor.frames().size(), 603u);
+  // …at 1805.1 s every frame older than 1800 s goes (those of 0 s and 3 s).
+  runtime.advance(0.1);
+  assignPad(1, kPadB);
+  finishSample();
+  EXPECT_EQ(monitor.frames().size(), 602u);
+}
+
+// A keypad held connected as an input device gets its strength from a link read.
+TEST(MonitorLinkSignal, ConnectedKeypadUsesTheLinkRead) {
+  ManualRuntime runtime;
+  MemoryPreferences preferences;
+  FakeCentralFactory centrals(runtime);
+  FakeSessionFiles files;
+  FakeReport report;
+  FakeHid hid(&runtime);
+  const Uuid peripheral = *Uuid::parse("6F1A3C2E-1D2B-4C5A-9E8F-7A6B5C4D3E2F");
+  hid.add(FakeHid::bluetoothKeypad(kPadA, "Scoring Keypad", peripheral.text()));
+  FakeDevice& device = centrals.addDevice(peripheral, "Scoring Keypad");
+  device.systemConnected = true;
+  device.rssi = -47;
+  device.services = {BleService{"1812", {}}};
+  report.devices = {{kPadA, "Scoring Keypad", true, std::nullopt}};
+
+  RadioSeams radio;
+  radio.report = &report;
+  Monitor monitor(MonitorServices{runtime, preferences, centrals, files, radio, &hid});
+  std::vector<Slot> slots = monitor.slots();
+  slots[0].device = kPadA;
+  ASSERT_TRUE(monitor.assign(slots));
+  monitor.start();
+  for (int i = 0; i < 3; ++i) {
+    runtime.advance(3.0);
+    runtime.releaseAll();
+  }
+  const Reading& reading = monitor.readings().at(1);
+  EXPECT_EQ(reading.link, Link::connected);
+  EXPECT_EQ(reading.strength, -47);
+  EXPECT_EQ(reading.source, "Bluetooth LE link");
+  EXPECT_EQ(monitor.devices().at(kPadA).source, "Bluetooth LE link");
+}
+
+}  // namespace
+}  // namespace veltrow

@@ -1,0 +1,434 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/reading.h"
+#include "model/slot.h"
+#include "model/wifi_reading.h"
+#include "sessionlog/graph_session.h"
+#include "sessionlog/internet_time.h"
+#include "sessionlog/session_csv.h"
+
+namespace veltrow {
+namespace {
+
+using namespace std::chrono_literals;
+using Traces = std::map<std::string, TraceReading>;
+
+constexpr std::string_view kMinimalHeader =
+    "Time,Position,Record,Keypad,Signal dBm,Wi-Fi signal dBm,Wi-Fi noise dBm\r\n";
+
+TimePoint at(std::string_view text) { return parseInternetTime(text).value(); }
+
+// An event as the test compares it; incident ids are random.
+struct Event {
+  TimePoint date;
+  std::string kind;
+  std::string detail;
+  std::string location;
+  bool operator==(const Event&) const = default;
+};
+
+std::vector<Event> eventsOf(const GraphSession& session) {
+  std::vector<Event> out;
+  for (const Incident& i : session.events) out.push_back({i.date, i.kind, i.detail, i.location});
+  return out;
+}
+
+GraphSession sessionOf(GraphReadResult result) {
+  if (const auto* error = std::get_if<GraphReadError>(&result)) {
+    ADD_FAILURE() << "read failed: " << error->description;
+    return GraphSession{};
+  }
+  return std::get<GraphSession>(std::move(result));
+}
+
+bool isFormatError(const GraphReadResult& result) {
+  const auto* error = std::get_if<GraphReadError>(&result);
+  return error && *error == GraphReadError{"Graph log", 1,
+                                           "Choose a Veltrow session CSV containing signal samples."};
+}
+
+WiFiReading homeWiFi() {
+  WiFiReading wifi;
+  wifi.band = "2.4 GHz";
+  wifi.channel = 6;
+  wifi.signal = -55;
+  wifi.noise = -90;
+  wifi.bssid = "a0:b1:c2:d3:e4:f5";
+  wifi.rate = 866.0;
+  wifi.network = "Judging";
+  return wifi;
+}
+
+TEST(GraphSessionRead, ReadsBackWhatTheWriterWrote) {
+  const TimePoint t0 = at("2025-03-14T09:26:53Z") + 400ms;
+  const Slot pad(1, "AA:BB:CC:DD:EE:01", "Judge 1", "", "");
+  const Slot tag(2, "", "", "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0", "Tag");
+  const WiFiReading wifi = homeWiFi();
+  WiFiReading roamed;
+  roamed.band = "5 GHz";
+  roamed.channel = 36;
+  roamed.signal = -61;
+  const std::string stage = "Stage, left \"A\"";
+
+  std::string csv(SessionCSV::header());
+  csv += SessionCSV::row(t0, "", "Session started", "Monitoring every three seconds.", nullptr,
+                         nullptr, WiFiReading{}, std::nullopt);
+  const Reading padReading{Link::connected, -60, "Mac report", t0 - 1s};
+  const Reading tagReading{Link::signalOnly, -72, "Advertisement", t0 - 2s};
+  csv += SessionCSV::row(t0, stage, "Sample", "", &pad, &padReading, wifi, 3);
+  csv += SessionCSV::row(t0, stage, "Sample", "", &tag, &tagReading, wifi, 3);
+  const TimePoint t1 = t0 + 3s;
+  const Reading padLost{Link::disconnected, std::nullopt, "", std::nullopt};
+  const Reading tagLater{Link::signalOnly, -70, "Advertisement", t1};
+  csv += SessionCSV::row(t1, stage, "Sample", "", &pad, &padLost, roamed, std::nullopt);
+  csv += SessionCSV::row(t1, stage, "Sample", "", &tag, &tagLater, roamed, std::nullopt);
+  csv += SessionCSV::row(t1, stage, "Disconnected", "Keypad 1, \"Judge 1\"", nullptr, nullptr,
+                         roamed, std::nullopt);
+  const TimePoint t2 = t0 + 6s;
+  csv += SessionCSV::row(t2, "=Back", "Environment sample", "", nullptr, nullptr, WiFiReading{}, 0);
+  csv += SessionCSV::row(t2 + 1s, "", "Reconnected", "-5 dBm", nullptr, nullptr, WiFiReading{},
+                         std::nullopt);
+  csv += SessionCSV::row(t2 + 2s, "", "Disconnected", "", nullptr, nullptr, WiFiReading{},
+                         std::nullopt);
+
+  const GraphSession session = sessionOf(GraphSession::readBytes(csv));
+  const TimePoint s0 = at("2025-03-14T09:26:53Z");  // whole seconds, as written
+  const std::string wifiOrigin = "2.4 GHz/6/a0:b1:c2:d3:e4:f5";
+  ASSERT_EQ(session.frames.size(), 3u);
+  EXPECT_EQ(session.frames[0].date, s0);
+  EXPECT_EQ(session.frames[0].position, stage);
+  EXPECT_EQ(session.frames[0].nearby, 3);
+  EXPECT_EQ(session.frames[0].traces,
+            (Traces{{"Wi-Fi signal", {s0, -55, wifiOrigin}},
+                    {"Wi-Fi noise", {s0, -90, wifiOrigin}},
+                    {"Keypad 1", {s0 - 1s, -60, "AA:BB:CC:DD:EE:01 \u00B7 Judge 1/Mac report"}},
+                    {"Keypad 2", {s0 - 2s, -72, "Tag \u00B7 1096E0/Advertisement"}}}));
+  EXPECT_EQ(session.frames[1].date, s0 + 3s);
+  EXPECT_EQ(session.frames[1].nearby, std::nullopt);
+  EXPECT_EQ(session.frames[1].traces,
+            (Traces{{"Wi-Fi signal", {s0 + 3s, -61, "5 GHz/36/"}},
+                    {"Keypad 2", {s0 + 3s, -70, "Tag \u00B7 1096E0/Advertisement"}}}));
+  EXPECT_EQ(session.frames[2].date, s0 + 6s);
+  EXPECT_EQ(session.frames[2].position, "'=Back") << "the guard apostrophe is part of the text";
+  EXPECT_EQ(session.frames[2].nearby, 0);
+  EXPECT_TRUE(session.frames[2].traces.empty());
+
+  EXPECT_EQ(eventsOf(session),
+            (std::vector<Event>{{s0, "Session started", "Monitoring every three seconds.", ""},
+                                {s0 + 3s, "Disconnected", "Keypad 1, \"Judge 1\"", stage},
+                                {s0 + 7s, "Reconnected", "'-5 dBm", ""},
+                                {s0 + 8s, "Disconnected", "", ""}}));
+  EXPECT_EQ(session.disconnects, 2);
+}
+
+TEST(GraphSessionRead, ReadsARecordedFile) {
+  const auto result =
+      GraphSession::read(std::filesystem::path(VELTROW_FIXTURES) / "sessionlog/recorded_session.csv");
+  const GraphSession session = sessionOf(result);
+  const TimePoint s0 = at("2025-03-14T09:26:53Z");
+  const std::string wifiOrigin = "2.4 GHz/6/a0:b1:c2:d3:e4:f5";
+  ASSERT_EQ(session.frames.size(), 2u);
+  EXPECT_EQ(session.frames[0].traces,
+            (Traces{{"Wi-Fi signal", {s0, -55, wifiOrigin}},
+                    {"Wi-Fi noise", {s0, -90, wifiOrigin}},
+                    {"Keypad 1", {s0 - 1s, -58, "AA:BB:CC:DD:EE:01 \u00B7 Judge 1/Mac report"}},
+                    {"Keypad 2", {s0 - 2s, -71, "Tag \u00B7 1096E0/Advertisement"}}}));
+  EXPECT_EQ(session.frames[0].nearby, 3);
+  EXPECT_EQ(session.frames[1].traces,
+            (Traces{{"Wi-Fi signal", {s0 + 3s, -55, wifiOrigin}},
+                    {"Wi-Fi noise", {s0 + 3s, -90, wifiOrigin}},
+                    {"Keypad 2", {s0 + 2s, -69, "Tag \u00B7 1096E0/Advertisement"}}}));
+  EXPECT_EQ(session.frames[1].position, "Stage left");
+  EXPECT_EQ(eventsOf(session),
+            (std::vector<Event>{
+                {s0, "Session started", "Monitoring every three seconds.", ""},
+                {s0 + 3s, "Disconnected", "Keypad 1 \u00B7 Judge 1 \"main\", desk", "Stage left"},
+                {s0 + 5s, "Session stopped", "", "Stage left"}}));
+  EXPECT_EQ(session.disconnects, 1);
+}
+
+TEST(GraphSessionRead, UnreadableFilesGiveTheSystemError) {
+  const std::filesystem::path missing = "/nonexistent-veltrow-folder/session.csv";
+  EXPECT_EQ(std::get<GraphReadError>(GraphSession::read(missing)),
+            (GraphReadError{"File", ENOENT,
+                            "Could not read the file \u201C/nonexistent-veltrow-folder/session.csv"
+                            "\u201D: No such file or directory."}));
+  const std::filesystem::path folder = std::filesystem::path(VELTROW_FIXTURES) / "sessionlog";
+  EXPECT_EQ(std::get<GraphReadError>(GraphSession::read(folder)),
+            (GraphReadError{"File", EISDIR,
+                            "Could not read the file \u201C" + folder.string() +
+                                "\u201D: Is a directory."}));
+}
+
+// Rows over the minimal header: Time, Position, Record, Keypad, Signal dBm, Wi-Fi signal dBm,
+// Wi-Fi noise dBm.
+TEST(GraphSessionRead, ContentProblemsGiveTheFormatError) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::optional<std::size_t> frames;  // none: the format error
+  };
+  const std::string h(kMinimalHeader);
+  const Case cases[] = {
+      {"empty file", "", std::nullopt},
+      {"header only", h, std::nullopt},
+      {"only events", h + "2025-03-14T09:26:53Z,,Session started,,,,\r\n"
+                          "2025-03-14T09:26:56Z,,Disconnected,,,,\r\n",
+       std::nullopt},
+      {"header lacking Wi-Fi noise dBm",
+       "Time,Position,Record,Keypad,Signal dBm,Wi-Fi signal dBm\r\n"
+       "2025-03-14T09:26:53Z,,Sample,Keypad 1,-60,-55\r\n",
+       std::nullopt},
+      {"header lacking Time",
+       "Date,Position,Record,Keypad,Signal dBm,Wi-Fi signal dBm,Wi-Fi noise dBm\r\n"
+       "2025-03-14T09:26:53Z,,Sample,Keypad 1,-60,-55,-90\r\n",
+       std::nullopt},
+      {"header names are case-sensitive",
+       "time,Position,Record,Keypad,Signal dBm,Wi-Fi signal dBm,Wi-Fi noise dBm\r\n"
+       "2025-03-14T09:26:53Z,,Sample,Keypad 1,-60,-55,-90\r\n",
+       std::nullopt},
+      {"blank first line", "\r\n" + h + "2025-03-14T09:26:53Z,,Sample,,,,\r\n", std::nullopt},
+      {"unclosed quote at the end", h + "2025-03-14T09:26:53Z,,Sample,,,,\r\n\"open", std::nullopt},
+      {"quote opened in the header never closes", "Time,\"Position\r\n", std::nullopt},
+      {"sample times that do not parse",
+       h + "2025-03-14 09:26:53,,Sample,,,,\r\n2025-03-14T09:26:53.5Z,,Sample,,,,\r\n",
+       std::nullopt},
+      {"one sample", h + "2025-03-14T09:26:53Z,,Sample,Keypad 1,-60,-55,-90\r\n", 1},
+      {"environment sample", h + "2025-03-14T09:26:53Z,,Environment sample,,,,\r\n", 1},
+      {"record kind compared exactly", h + "2025-03-14T09:26:53Z,,sample,,,,\r\n", std::nullopt},
+      {"no final line end", h + "2025-03-14T09:26:53Z,,Sample,,,,", 1},
+      {"short row", h + "2025-03-14T09:26:53Z,,Sample\r\n", 1},
+      {"time only", h + "2025-03-14T09:26:53Z\r\n", std::nullopt},
+      {"line feeds only",
+       "Time,Position,Record,Keypad,Signal dBm,Wi-Fi signal dBm,Wi-Fi noise dBm\n"
+       "2025-03-14T09:26:53Z,,Sample,,,,\n2025-03-14T09:26:56Z,,Sample,,,,\n",
+       2},
+      {"carriage returns only",
+       "Time,Position,Record,Keypad,Signal dBm,Wi-Fi signal dBm,Wi-Fi noise dBm\r"
+       "2025-03-14T09:26:53Z,,Sample,,,,\r2025-03-14T09:26:56Z,,Sample,,,,\r",
+       2},
+      {"blank lines between rows",
+       h + "2025-03-14T09:26:53Z,,Sample,,,,\r\n\r\n\n\r2025-03-14T09:26:56Z,,Sample,,,,\r\n", 2},
+      {"quoted line break inside a row",
+       h + "2025-03-14T09:26:53Z,\"Row\r\ntwo\",Sample,,,,\r\n", 1},
+      {"trailing comma makes an extra empty field", h + "2025-03-14T09:26:53Z,,Sample,,,,,", 1},
+      {"quoted last field closed at the very end", h + "2025-03-14T09:26:53Z,,\"Sample\",,,,\"\"", 1},
+  };
+  for (const auto& c : cases) {
+    const auto result = GraphSession::readBytes(c.bytes);
+    if (!c.frames) {
+      EXPECT_TRUE(isFormatError(result)) << c.name;
+    } else if (const auto* session = std::get_if<GraphSession>(&result)) {
+      EXPECT_EQ(session->frames.size(), *c.frames) << c.name;
+    } else {
+      ADD_FAILURE() << c.name << ": " << std::get<GraphReadError>(result).description;
+    }
+  }
+}
+
+TEST(GraphSessionRead, QuotingRulesOfTheFields) {
+  struct Case {
+    const char* name;
+    std::string position;  // the Position field as it appears in the file
+    std::string read;      // the position read back
+  };
+  const Case cases[] = {
+      {"unquoted", "Hall A", "Hall A"},
+      {"quoted with comma and doubled quotes", "\"Keypad, \"\"Judge 1\"\"\"", "Keypad, \"Judge 1\""},
+      {"quoted empty", "\"\"", ""},
+      {"only a doubled quote", "\"\"\"\"", "\""},
+      {"text after the closing quote", "\"Hall\" A", "Hall A"},
+      {"quote inside an unquoted field opens a stretch", "Hall \"A,B\" C", "Hall A,B C"},
+      {"quoted CR LF kept", "\"a\r\nb\"", "a\r\nb"},
+      {"invalid UTF-8 replaced", "Caf\xC3 \xFF\xFE", "Caf\uFFFD \uFFFD\uFFFD"},
+      {"truncated sequence at field end", "\"Stage \xE2\x80\"", "Stage \uFFFD"},
+      {"NUL byte kept", std::string("a\0b", 3), std::string("a\0b", 3)},
+  };
+  for (const auto& c : cases) {
+    const std::string csv = std::string(kMinimalHeader) + "2025-03-14T09:26:53Z," + c.position +
+                            ",Sample,,,,\r\n2025-03-14T09:26:54Z," + c.position +
+                            ",Marked,,,,\r\n";
+    const GraphSession session = sessionOf(GraphSession::readBytes(csv));
+    ASSERT_EQ(session.frames.size(), 1u) << c.name;
+    EXPECT_EQ(session.frames[0].position, c.read) << c.name;
+    ASSERT_EQ(session.events.size(), 1u) << c.name;
+    EXPECT_EQ(session.events[0].location, c.read) << c.name;
+  }
+}
+
+TEST(GraphSessionRead, RowsOfOneSampleMakeOneFrameWithTheFirstRowsWiFi) {
+  const std::string csv =
+      "Time,Position,Record,Keypad,Device,Signal source,Signal observed at,Signal dBm,"
+      "Wi-Fi band,Wi-Fi channel,Wi-Fi BSSID,Wi-Fi signal dBm,Wi-Fi noise dBm,"
+      "Nearby BLE advertisers (15 s)\r\n"
+      "2025-03-14T09:26:53Z,Front,Sample,Keypad 1,A,Mac report,2025-03-14T09:26:50Z,-60,"
+      "2.4 GHz,6,a0:b1,-55,-90,4\r\n"
+      "2025-03-14T09:26:53Z,Back,Sample,Keypad 2,B,Advertisement,2025-03-14T09:26:52Z,-70,"
+      "5 GHz,36,c2:d3,-40,-95,9\r\n";
+  const GraphSession session = sessionOf(GraphSession::readBytes(csv));
+  ASSERT_EQ(session.frames.size(), 1u);
+  const TimePoint s = at("2025-03-14T09:26:53Z");
+  EXPECT_EQ(session.frames[0].position, "Front");
+  EXPECT_EQ(session.frames[0].nearby, 4);
+  EXPECT_EQ(session.frames[0].traces,
+            (Traces{{"Wi-Fi signal", {s, -55, "2.4 GHz/6/a0:b1"}},
+                    {"Wi-Fi noise", {s, -90, "2.4 GHz/6/a0:b1"}},
+                    {"Keypad 1", {s - 3s, -60, "A/Mac report"}},
+                    {"Keypad 2", {s - 1s, -70, "B/Advertisement"}}}));
+}
+
+TEST(GraphSessionRead, KeypadValuesNeedAValidStrengthAndObservationTime) {
+  struct Case {
+    const char* signal;
+    const char* observed;
+    std::optional<int> value;
+  };
+  const Case cases[] = {
+      {"-67", "2025-03-14T09:26:52Z", -67},
+      {"+5", "2025-03-14T09:26:52Z", 5},
+      {"-127", "2025-03-14T09:26:52Z", -127},
+      {"20", "2025-03-14T09:26:52Z", 20},
+      {"", "2025-03-14T09:26:52Z", std::nullopt},
+      {"strong", "2025-03-14T09:26:52Z", std::nullopt},
+      {"127", "2025-03-14T09:26:52Z", std::nullopt},
+      {"-128", "2025-03-14T09:26:52Z", std::nullopt},
+      {"21", "2025-03-14T09:26:52Z", std::nullopt},
+      {" -67", "2025-03-14T09:26:52Z", std::nullopt},
+      {"-67.0", "2025-03-14T09:26:52Z", std::nullopt},
+      {"+-67", "2025-03-14T09:26:52Z", std::nullopt},
+      {"99999999999999999999", "2025-03-14T09:26:52Z", std::nullopt},
+      {"-67", "", std::nullopt},
+      {"-67", "yesterday", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::string csv =
+        "Time,Position,Record,Keypad,Device,Signal source,Signal observed at,Signal dBm,"
+        "Wi-Fi signal dBm,Wi-Fi noise dBm\r\n"
+        "2025-03-14T09:26:53Z,,Sample,Keypad 1,A,Mac report," +
+        std::string(c.observed) + "," + c.signal + ",,\r\n";
+    const GraphSession session = sessionOf(GraphSession::readBytes(csv));
+    ASSERT_EQ(session.frames.size(), 1u) << c.signal << " " << c.observed;
+    const auto& traces = session.frames[0].traces;
+    if (c.value) {
+      ASSERT_EQ(traces.count("Keypad 1"), 1u) << c.signal;
+      EXPECT_EQ(traces.at("Keypad 1").value, *c.value);
+    } else {
+      EXPECT_TRUE(traces.empty()) << c.signal << " " << c.observed;
+    }
+  }
+}
+
+TEST(GraphSessionRead, WiFiValuesMustBePlainIntegers) {
+  const std::string csv =
+      "Time,Position,Record,Keypad,Signal dBm,Wi-Fi signal dBm,Wi-Fi noise dBm,Wi-Fi channel,"
+      "Nearby BLE advertisers (15 s)\r\n"
+      "2025-03-14T09:26:53Z,,Environment sample,,,-55 dBm,+3,6.0,many\r\n"
+      "2025-03-14T09:26:56Z,,Environment sample,,,-50,,99999999999,\r\n";
+  const GraphSession session = sessionOf(GraphSession::readBytes(csv));
+  ASSERT_EQ(session.frames.size(), 2u);
+  const TimePoint s = at("2025-03-14T09:26:53Z");
+  EXPECT_EQ(session.frames[0].traces, (Traces{{"Wi-Fi noise", {s, 3, "//"}}}));
+  EXPECT_EQ(session.frames[0].nearby, std::nullopt);
+  EXPECT_EQ(session.frames[1].traces, (Traces{{"Wi-Fi signal", {s + 3s, -50, "//"}}}));
+}
+
+TEST(GraphSessionRead, ColumnsAreFoundByNameInAnyOrder) {
+  // Extra columns, another order, and a repeated name whose later position wins.
+  const std::string csv =
+      "Extra,Wi-Fi noise dBm,Signal dBm,Keypad,Record,Position,Wi-Fi signal dBm,Keypad,"
+      "Signal observed at,Time\r\n"
+      "x,-90,-60,ignored,Sample,Hall,-55,Keypad 4,2025-03-14T09:26:53Z,2025-03-14T09:26:53Z\r\n";
+  const GraphSession session = sessionOf(GraphSession::readBytes(csv));
+  ASSERT_EQ(session.frames.size(), 1u);
+  const TimePoint s = at("2025-03-14T09:26:53Z");
+  EXPECT_EQ(session.frames[0].position, "Hall");
+  EXPECT_EQ(session.frames[0].traces, (Traces{{"Wi-Fi signal", {s, -55, "//"}},
+                                              {"Wi-Fi noise", {s, -90, "//"}},
+                                              {"Keypad 4", {s, -60, "/"}}}));
+}
+
+TEST(GraphSessionRead, FramesAreSortedAndEventsKeepFileOrder) {
+  const std::string csv = std::string(kMinimalHeader) +
+                          "2025-03-14T09:27:05Z,late,Sample,,,,\r\n"
+                          "2025-03-14T09:27:05Z,,Disconnected,,,,\r\n"
+                          "2025-03-14T09:26:53Z,first,Sample,,,,\r\n"
+                          "2025-03-14T09:26:50Z,,Reconnected,,,,\r\n"
+                          "2025-03-14T09:27:05Z,again,Sample,,,,\r\n"
+                          "2025-03-14T09:26:59Z,middle,Sample,,,,\r\n"
+                          "2025-03-14T09:26:40Z,,Disconnected,,,,\r\n";
+  const GraphSession session = sessionOf(GraphSession::readBytes(csv));
+  std::vector<std::string> positions;
+  for (const auto& f : session.frames) positions.push_back(f.position);
+  EXPECT_EQ(positions, (std::vector<std::string>{"first", "middle", "late", "again"}))
+      << "frames of equal time keep their file order";
+  std::vector<std::string> kinds;
+  for (const auto& e : session.events) kinds.push_back(e.kind);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"Disconnected", "Reconnected", "Disconnected"}));
+  EXPECT_EQ(session.disconnects, 2);
+}
+
+// Whatever the bytes, the reader returns a session or the format error, and never reads out of
+// bounds (the sanitizer build checks that).
+TEST(GraphSessionRead, ArbitraryBytesNeverBreakTheReader) {
+  const std::string valid = [] {
+    std::string csv(SessionCSV::header());
+    const Slot pad(1, "AA:BB:CC:DD:EE:01", "Judge \"1\"", "", "");
+    const Reading reading{Link::connected, -60, "Mac report", at("2025-03-14T09:26:52Z")};
+    csv += SessionCSV::row(at("2025-03-14T09:26:53Z"), "A,B", "Sample", "", &pad, &reading,
+                           homeWiFi(), 2);
+    csv += SessionCSV::row(at("2025-03-14T09:26:53Z"), "", "Disconnected", "x\r\ny", nullptr,
+                           nullptr, homeWiFi(), 2);
+    return csv;
+  }();
+
+  auto check = [](const std::string& bytes, const std::string& label) {
+    const auto result = GraphSession::readBytes(bytes);
+    if (const auto* session = std::get_if<GraphSession>(&result)) {
+      EXPECT_FALSE(session->frames.empty()) << label;
+      EXPECT_LE(session->disconnects, static_cast<int>(session->events.size())) << label;
+      EXPECT_TRUE(std::is_sorted(session->frames.begin(), session->frames.end(),
+                                 [](const auto& a, const auto& b) { return a.date < b.date; }))
+          << label;
+    } else {
+      EXPECT_TRUE(isFormatError(result)) << label;
+    }
+  };
+
+  // Every prefix of a valid file.
+  for (std::size_t n = 0; n <= valid.size(); ++n) check(valid.substr(0, n), "prefix");
+
+  std::mt19937 random(20250314);
+  const std::string alphabet = "\",\r\n aZ0-9:T\xFF\xC3\x80";
+  for (int i = 0; i < 3000; ++i) {
+    std::string bytes;
+    const int mode = i % 3;
+    if (mode == 0) {
+      // Noise after a good header.
+      bytes = std::string(SessionCSV::header());
+    } else if (mode == 1) {
+      // A valid file with a few bytes changed.
+      bytes = valid;
+      for (int k = 0; k < 4; ++k) {
+        bytes[random() % bytes.size()] = alphabet[random() % alphabet.size()];
+      }
+      check(bytes, "mutated");
+      continue;
+    }
+    const std::size_t length = random() % 300;
+    for (std::size_t k = 0; k < length; ++k) {
+      bytes.push_back(random() % 4 == 0 ? static_cast<char>(random() % 256)
+                                         : alphabet[random() % alphabet.size()]);
+    }
+    check(bytes, "random");
+  }
+}
+
+}  // namespace
+}  // namespace veltrow

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "model/reading.h"
+#include "model/slot.h"
+#include "model/wifi_reading.h"
+#include "sessionlog/internet_time.h"
+#include "sessionlog/session_csv.h"
+
+namespace veltrow {
+namespace {
+
+using namespace std::chrono_literals;
+
+TimePoint utc(int y, unsigned m, unsigned d, int hh, int mm, int ss) {
+  return TimePoint(std::chrono::sys_days{std::chrono::year{y} / std::chrono::month{m} /
+                                         std::chrono::day{d}} +
+                   std::chrono::hours{hh} + std::chrono::minutes{mm} + std::chrono::seconds{ss});
+}
+
+// The cells of one written row, unquoted. Every cell the writer makes is quoted.
+std::vector<std::string> cellsOf(const std::string& row) {
+  std::vector<std::string> cells;
+  std::size_t i = 0;
+  while (i < row.size() && row[i] == '"') {
+    std::string cell;
+    ++i;
+    while (i < row.size()) {
+      if (row[i] == '"' && i + 1 < row.size() && row[i + 1] == '"') {
+        cell.push_back('"');
+        i += 2;
+      } else if (row[i] == '"') {
+        ++i;
+        break;
+      } else {
+        cell.push_back(row[i++]);
+      }
+    }
+    cells.push_back(cell);
+    if (i < row.size() && row[i] == ',') ++i;
+  }
+  return cells;
+}
+
+WiFiReading fullWiFi() {
+  WiFiReading wifi;
+  wifi.band = "2.4 GHz";
+  wifi.channel = 6;
+  wifi.signal = -55;
+  wifi.noise = -90;
+  wifi.status = "Connected to Judging";
+  wifi.interfaceName = "en0";
+  wifi.network = "Judging";
+  wifi.bssid = "a0:b1:c2:d3:e4:f5";
+  wifi.width = 20;
+  wifi.rate = 866.0;
+  wifi.phy = "802.11ax";
+  wifi.security = "WPA3 Personal";
+  wifi.country = "GB";
+  return wifi;
+}
+
+TEST(SessionCSVHeader, IsExactlyTheTwentyFourColumnNamesAndCRLF) {
+  EXPECT_EQ(SessionCSV::header(),
+            "Time,Position,Record,Detail,Keypad,Device,Connection,Signal dBm,Signal source,"
+            "Signal observed at,Wi-Fi band,Wi-Fi channel,Wi-Fi signal dBm,Wi-Fi noise dBm,"
+            "Nearby BLE advertisers (15 s),Wi-Fi SNR dB,Wi-Fi transmit Mbps,"
+            "Wi-Fi channel width MHz,Wi-Fi PHY,Wi-Fi security,Wi-Fi interface,Wi-Fi network,"
+            "Wi-Fi BSSID,Wi-Fi country\r\n");
+}
+
+TEST(SessionCSVCell, QuotesEveryValueAndGuardsFormulas) {
+  struct Case {
+    const char* name;
+    std::string value;
+    std::string cell;
+  };
+  const Case cases[] = {
+      {"empty", "", "\"\""},
+      {"plain text", "Keypad 3", "\"Keypad 3\""},
+      {"formula", "=1+1", "\"'=1+1\""},
+      {"negative integer", "-54", "\"-54\""},
+      {"positive integer with sign", "+3", "\"+3\""},
+      {"lone minus", "-", "\"'-\""},
+      {"lone plus", "+", "\"'+\""},
+      {"negative decimal", "-5.5", "\"'-5.5\""},
+      {"detail starting with minus", "-5 dBm", "\"'-5 dBm\""},
+      {"at sign word", "@home", "\"'@home\""},
+      {"phone number", "+44 20 7946 0000", "\"'+44 20 7946 0000\""},
+      {"double sign", "+-5", "\"'+-5\""},
+      {"spaces before formula keep their place", "  =SUM(A1)", "\"'  =SUM(A1)\""},
+      {"line break before formula", "\n=1", "\"'\n=1\""},
+      {"no-break space before formula", "\u00A0=1", "\"'\u00A0=1\""},
+      {"integer with spaces is left alone", " -54 ", "\" -54 \""},
+      {"smallest 64-bit integer", "-9223372036854775808", "\"-9223372036854775808\""},
+      {"below the 64-bit range", "-9223372036854775809", "\"'-9223372036854775809\""},
+      {"above the 64-bit range", "+9223372036854775808", "\"'+9223372036854775808\""},
+      {"sign inside is harmless", "1+1", "\"1+1\""},
+      {"apostrophe first is harmless", "'=1", "\"'=1\""},
+      {"double quotes are doubled", "Say \"hi\"", "\"Say \"\"hi\"\"\""},
+      {"guard and doubled quotes", "=\"x\"", "\"'=\"\"x\"\"\""},
+      {"comma and line break stay inside", "a,b\r\nc", "\"a,b\r\nc\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SessionCSV::cell(c.value), c.cell) << c.name;
+  }
+}
+
+TEST(SessionCSVRate, ShortestTextWithAFraction) {
+  struct Case {
+    double mbps;
+    const char* text;
+  };
+  const Case cases[] = {{866.0, "866.0"}, {14.4, "14.4"},   {144.0, "144.0"}, {0.0, "0.0"},
+                        {6.5, "6.5"},     {1300.5, "1300.5"}, {0.1, "0.1"},   {1e16, "1e+16"}};
+  for (const auto& c : cases) EXPECT_EQ(SessionCSV::rate(c.mbps), c.text) << c.mbps;
+}
+
+TEST(SessionCSVRow, SampleRowWithEveryValue) {
+  const TimePoint now = utc(2025, 3, 14, 9, 26, 53) + 250ms;
+  const Slot slot(3, "AA:BB:CC:DD:EE:FF", "Judge Pad", "", "");
+  const Reading reading{Link::connected, -67, "Mac report", now - 2s};
+  EXPECT_EQ(SessionCSV::row(now, "Hall A", "Sample", "", &slot, &reading, fullWiFi(), 4),
+            "\"2025-03-14T09:26:53Z\",\"Hall A\",\"Sample\",\"\",\"Keypad 3\","
+            "\"AA:BB:CC:DD:EE:FF \u00B7 Judge Pad\",\"Connected\",\"-67\",\"Mac report\","
+            "\"2025-03-14T09:26:51Z\",\"2.4 GHz\",\"6\",\"-55\",\"-90\",\"4\",\"35\",\"866.0\","
+            "\"20\",\"802.11ax\",\"WPA3 Personal\",\"en0\",\"Judging\",\"a0:b1:c2:d3:e4:f5\","
+            "\"GB\"\r\n");
+}
+
+TEST(SessionCSVRow, EventRowWithTheEmptyReadingHasTwentyFourEmptyishCells) {
+  const TimePoint now = utc(2025, 3, 14, 9, 26, 53);
+  EXPECT_EQ(SessionCSV::row(now, "", "Session started", "Monitoring every three seconds.",
+                            nullptr, nullptr, WiFiReading{}, std::nullopt),
+            "\"2025-03-14T09:26:53Z\",\"\",\"Session started\","
+            "\"Monitoring every three seconds.\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\","
+            "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
+}
+
+TEST(SessionCSVRow, AbsentValuesGiveEmptyCells) {
+  const TimePoint now = utc(2025, 3, 14, 9, 26, 53);
+  const Slot slot(2, "", "", "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0", "Tag");
+  const Reading reading{Link::signalOnly, std::nullopt, "", std::nullopt};
+  WiFiReading wifi = fullWiFi();
+  wifi.noise.reset();
+  wifi.rate = 144.0;
+  const auto cells =
+      cellsOf(SessionCSV::row(now, "=Stage", "Sample", "", &slot, &reading, wifi, std::nullopt));
+  ASSERT_EQ(cells.size(), 24u);
+  EXPECT_EQ(cells[1], "'=Stage");
+  EXPECT_EQ(cells[4], "Keypad 2");
+  EXPECT_EQ(cells[5], "Tag \u00B7 1096E0");
+  EXPECT_EQ(cells[6], "Signal only");
+  EXPECT_EQ(cells[7], "");
+  EXPECT_EQ(cells[8], "");
+  EXPECT_EQ(cells[9], "");
+  EXPECT_EQ(cells[12], "-55");
+  EXPECT_EQ(cells[13], "");
+  EXPECT_EQ(cells[14], "");
+  EXPECT_EQ(cells[15], "") << "no SNR without noise";
+  EXPECT_EQ(cells[16], "144.0");
+}
+
+TEST(SessionCSVRow, DetailTextsAreQuotedAndGuarded) {
+  const TimePoint now = utc(2025, 3, 14, 9, 26, 53);
+  const std::string row = SessionCSV::row(now, "", "Disconnected", "Keypad 1 \"Judge\" -5 dBm",
+                                          nullptr, nullptr, WiFiReading{}, 0);
+  EXPECT_NE(row.find(",\"Disconnected\",\"Keypad 1 \"\"Judge\"\" -5 dBm\",\"\","), std::string::npos)
+      << row;
+  const auto guarded = cellsOf(SessionCSV::row(now, "", "Position marked", "-5 dBm", nullptr,
+                                               nullptr, WiFiReading{}, 0));
+  ASSERT_EQ(guarded.size(), 24u);
+  EXPECT_EQ(guarded[3], "'-5 dBm");
+  EXPECT_EQ(guarded[14], "0");
+}
+
+TEST(InternetTime, WritesUTCWholeSeconds) {
+  struct Case {
+    TimePoint time;
+    const char* text;
+  };
+  const Case cases[] = {
+      {utc(2025, 3, 14, 9, 26, 53) + 999ms, "2025-03-14T09:26:53Z"},
+      {TimePoint{}, "1970-01-01T00:00:00Z"},
+      {TimePoint{} - 500ms, "1969-12-31T23:59:59Z"},
+      {utc(2024, 2, 29, 23, 59, 59), "2024-02-29T23:59:59Z"},
+      {utc(2000, 3, 1, 0, 0, 0), "2000-03-01T00:00:00Z"},
+      {utc(1999, 12, 31, 23, 59, 59), "1999-12-31T23:59:59Z"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(internetTime(c.time), c.text);
+}
+
+TEST(InternetTime, ParsesTheInternetFormOnly) {
+  struct Case {
+    const char* text;
+    std::optional<TimePoint> time;
+  };
+  const Case cases[] = {
+      {"2024-05-18T14:03:27Z", utc(2024, 5, 18, 14, 3, 27)},
+      {"2024-05-18T16:03:27+02:00", utc(2024, 5, 18, 14, 3, 27)},
+      {"2024-05-18T13:33:27-00:30", utc(2024, 5, 18, 14, 3, 27)},
+      {"2000-02-29T00:00:00Z", utc(2000, 2, 29, 0, 0, 0)},
+      {"1969-12-31T23:59:59Z", TimePoint{} - 1s},
+      {"", std::nullopt},
+      {"2024-05-18T14:03:27", std::nullopt},
+      {"2024-05-18 14:03:27Z", std::nullopt},
+      {"2024-05-18t14:03:27Z", std::nullopt},
+      {"2024-05-18T14:03:27z", std::nullopt},
+      {"2024-05-18T14:03:27.5Z", std::nullopt},
+      {" 2024-05-18T14:03:27Z", std::nullopt},
+      {"2024-05-18T14:03:27Z ", std::nullopt},
+      {"2024-02-30T00:00:00Z", std::nullopt},
+      {"2023-02-29T00:00:00Z", std::nullopt},
+      {"1900-02-29T00:00:00Z", std::nullopt},
+      {"2024-13-01T00:00:00Z", std::nullopt},
+      {"2024-00-10T00:00:00Z", std::nullopt},
+      {"2024-05-00T00:00:00Z", std::nullopt},
+      {"2024-05-18T24:00:00Z", std::nullopt},
+      {"2024-05-18T14:60:00Z", std::nullopt},
+      {"2024-05-18T14:03:60Z", std::nullopt},
+      {"+024-05-18T14:03:27Z", std::nullopt},
+      {"2024-05-18T14:03:27+24:00", std::nullopt},
+      {"2024-05-18T14:03:27+02-00", std::nullopt},
+      {"2024-05-18T14:03:27Z02:00", std::nullopt},
+      {"9999-12-31T23:59:59Z", std::nullopt},
+      {"0001-01-01T00:00:00Z", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parseInternetTime(c.text), c.time) << c.text;
+}
+
+TEST(InternetTime, ReadsBackWhatItWrites) {
+  for (TimePoint t : {utc(1970, 1, 1, 0, 0, 0), utc(2025, 12, 31, 23, 59, 59),
+                      utc(2100, 2, 28, 12, 0, 0), utc(1900, 3, 1, 6, 30, 15) + 400ms}) {
+    EXPECT_EQ(parseInternetTime(internetTime(t)), std::chrono::floor<std::chrono::seconds>(t));
+  }
+}
+
+}  // namespace
+}  // namespace veltrow
