@@ -29,7 +29,7 @@
 
 namespace veltrow {
 
-class BluetoothInventory;
+struct BluetoothInventory;
 class HidInput;
 class KeypadSignalReader;
 class SessionFiles;

@@ -11,7 +11,9 @@ IdentityReader::IdentityReader(Runtime& runtime, BleCentralFactory& factory,
                                std::function<void()> onChange)
     : runtime_(runtime), factory_(factory), onChange_(std::move(onChange)) {}
 
-IdentityReader::~IdentityReader() { release(); }
+IdentityReader::~IdentityReader() {
+  release();
+}
 
 void IdentityReader::changed() {
   if (onChange_) onChange_();
@@ -29,6 +31,11 @@ void IdentityReader::start(const Uuid& identifier) {
     releaseLater(runtime_, std::move(manager_));
   }
   manager_ = factory_.makeCentral(this);
+  if (!manager_) {
+    // A platform without a Bluetooth LE stack: the read could never end otherwise.
+    finish(kUnavailable);
+    return;
+  }
   const std::uint64_t read = ++read_;
   // The timer belongs to this reader and dies with it; the read number keeps a limit from an
   // earlier read from ending this one.

@@ -45,8 +45,7 @@ class IdentityReader final : public BleCentralDelegate, public BlePeripheralDele
   static constexpr std::string_view kCancelled = "Read cancelled.";
 
   // `onChange` runs after every change of `reading`, `status` or `fields`.
-  IdentityReader(Runtime& runtime, BleCentralFactory& factory,
-                 std::function<void()> onChange = {});
+  IdentityReader(Runtime& runtime, BleCentralFactory& factory, std::function<void()> onChange = {});
   // Lets go of a read under way (its link is closed) without a status change.
   ~IdentityReader() override;
   IdentityReader(const IdentityReader&) = delete;
@@ -75,8 +74,7 @@ class IdentityReader final : public BleCentralDelegate, public BlePeripheralDele
   void peripheralDidDiscoverServices(BlePeripheral& peripheral, const BleError& error) override;
   void peripheralDidDiscoverCharacteristics(BlePeripheral& peripheral, const BleService& service,
                                             const BleError& error) override;
-  void peripheralDidUpdateValue(BlePeripheral& peripheral,
-                                const BleCharacteristic& characteristic,
+  void peripheralDidUpdateValue(BlePeripheral& peripheral, const BleCharacteristic& characteristic,
                                 const BleError& error) override;
 
  private:

@@ -15,18 +15,45 @@ const std::string& nameReportedLabel() {
   return label;
 }
 
-std::string chooseName(const AdvertisementData& data,
-                       const std::optional<std::string>& peripheralName, const Advert& advert) {
+// Puts `candidate` without surrounding white space into `name`; false when nothing is left.
+bool takeName(std::string& name, std::string_view candidate) {
+  const auto graphic = [](char c) { return c > ' ' && c < 0x7F; };
+  if (!candidate.empty() && graphic(candidate.front()) && graphic(candidate.back())) {
+    // Nothing to trim, as with most names: no copy needed.
+    if (name != candidate) name.assign(candidate);
+    return true;
+  }
+  std::string clean = trimmed(candidate);
+  if (clean.empty()) return false;
+  if (name != clean) name = std::move(clean);
+  return true;
+}
+
+void chooseName(Advert& advert, const AdvertisementData& data,
+                const std::optional<std::string>& peripheralName) {
   if (auto it = data.find(AdvertisementKey::localName); it != data.end()) {
     if (const auto* local = std::get_if<std::string>(&it->second)) {
-      if (std::string name = trimmed(*local); !name.empty()) return name;
+      if (takeName(advert.name, *local)) return;
     }
   }
-  if (peripheralName) {
-    if (std::string name = trimmed(*peripheralName); !name.empty()) return name;
+  if (peripheralName && takeName(advert.name, *peripheralName)) return;
+  if (takeName(advert.name, advert.name)) return;
+  advert.name.assign(kUnnamedDevice);
+}
+
+// The identifier in the form of Uuid::text(), written into a buffer that is reused, so that
+// finding an advertiser already known allocates nothing.
+const std::string& identifierText(const Uuid& identifier) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  thread_local std::string text(36, '-');
+  char* p = text.data();
+  const auto& bytes = identifier.bytes();
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) ++p;  // over the dash
+    *p++ = kHex[bytes[i] >> 4];
+    *p++ = kHex[bytes[i] & 0x0F];
   }
-  if (std::string name = trimmed(advert.name); !name.empty()) return name;
-  return std::string(kUnnamedDevice);
+  return text;
 }
 
 void addSample(Advert& advert, TimePoint now) {
@@ -54,8 +81,7 @@ void foldAdvertisement(Advert& advert, std::string_view id,
                        const AdvertisementData& data, int rssi, TimePoint now,
                        const Numbers* table) {
   if (advert.id != id) advert.id.assign(id);
-  std::string name = chooseName(data, peripheralName, advert);
-  if (advert.name != name) advert.name = std::move(name);
+  chooseName(advert, data, peripheralName);
   if (!advert.firstSeen) advert.firstSeen = now;
   advert.seen = now;
   ++advert.packets;
@@ -78,7 +104,9 @@ Advert& foldAdvertisement(AdvertMap& adverts, const Uuid& identifier,
                           const std::optional<std::string>& peripheralName,
                           const AdvertisementData& data, int rssi, TimePoint now,
                           const Numbers* table) {
-  const auto it = adverts.try_emplace(identifier.text()).first;
+  const std::string& key = identifierText(identifier);
+  auto it = adverts.find(key);
+  if (it == adverts.end()) it = adverts.try_emplace(key).first;
   foldAdvertisement(it->second, it->first, peripheralName, data, rssi, now, table);
   return it->second;
 }

@@ -83,7 +83,8 @@ void appendNumber(std::string& out, double value) {
   // Whole numbers (transmit power, flags) are the common case and need no float formatting.
   if (value == std::trunc(value) && std::fabs(value) < 1e15) {
     char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value)).ptr;
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value)).ptr;
     out.append(buffer, end);
   } else {
     fmt::format_to(std::back_inserter(out), "{}", value);

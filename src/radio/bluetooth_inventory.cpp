@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 
 #include "model/text.h"

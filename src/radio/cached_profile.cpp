@@ -78,8 +78,8 @@ CachedProfile cachedProfile(const RadioSeams& seams, const std::string& address)
     }
     const std::string label =
         fmt::format("Service {}{}{}", n, kSeparator, record.name.value_or("Unnamed"));
-    profile[label] = attributes.empty() ? std::string("Cached service record")
-                                        : attributeLines(attributes);
+    profile[label] =
+        attributes.empty() ? std::string("Cached service record") : attributeLines(attributes);
   }
   return profile;
 }

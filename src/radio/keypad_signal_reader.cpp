@@ -16,7 +16,9 @@ KeypadSignalReader::KeypadSignalReader(Runtime& runtime, BleCentralFactory& fact
                                        AttachedKeypads attachedKeypads)
     : runtime_(runtime), factory_(factory), attachedKeypads_(std::move(attachedKeypads)) {}
 
-KeypadSignalReader::~KeypadSignalReader() { stop(); }
+KeypadSignalReader::~KeypadSignalReader() {
+  stop();
+}
 
 std::map<Uuid, std::string> KeypadSignalReader::requests() const {
   std::map<Uuid, std::string> out;
@@ -36,7 +38,8 @@ void KeypadSignalReader::refresh(const std::set<std::string>& addresses) {
     return;
   }
   if (manager_->state() != BleState::poweredOn) return;
-  const std::optional<AttachedKeypadMap> attached = attachedKeypads_ ? attachedKeypads_() : std::nullopt;
+  const std::optional<AttachedKeypadMap> attached =
+      attachedKeypads_ ? attachedKeypads_() : std::nullopt;
   if (!attached) return;
 
   // When two addresses name the same peripheral, the first in address order keeps it.
@@ -48,7 +51,8 @@ void KeypadSignalReader::refresh(const std::set<std::string>& addresses) {
     }
   }
 
-  const std::vector<BlePeripheralPtr> connected = manager_->retrieveConnectedPeripherals(services());
+  const std::vector<BlePeripheralPtr> connected =
+      manager_->retrieveConnectedPeripherals(services());
   std::set<std::string> present;
   for (const BlePeripheralPtr& peripheral : connected) {
     if (auto it = wanted.find(peripheral->identifier()); it != wanted.end()) {
@@ -138,8 +142,7 @@ void KeypadSignalReader::centralDidFailToConnect(BleCentral& central,
 }
 
 void KeypadSignalReader::centralDidDisconnect(BleCentral& central,
-                                              const BlePeripheralPtr& peripheral,
-                                              const BleError&) {
+                                              const BlePeripheralPtr& peripheral, const BleError&) {
   if (isManager(central)) requests_.erase(peripheral->identifier());
 }
 

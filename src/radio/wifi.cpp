@@ -134,8 +134,8 @@ std::vector<WiFiChannelSummary> summarizeChannels(const std::vector<WifiNetworkV
     if (!network.channel || network.channel->band != kBand24GHz) continue;
     const long long number = network.channel->number;
     if (!fitsInt(number)) continue;
-    auto& summary = byChannel.try_emplace(number, WiFiChannelSummary{static_cast<int>(number)})
-                        .first->second;
+    auto& summary =
+        byChannel.try_emplace(number, WiFiChannelSummary{static_cast<int>(number)}).first->second;
     ++summary.networks;
     if (const auto level = wifiLevel(network.rssi)) {
       summary.strongest = std::max(*level, summary.strongest.value_or(-128));

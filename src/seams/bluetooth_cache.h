@@ -40,7 +40,7 @@ struct CachedDevice {
   std::uint32_t classOfDevice = 0;  // 24-bit class of device; 0 means none
   std::optional<TimePoint> recentAccess;
   std::uint16_t connectionHandle = 0;  // of the live link; meaningful while connected
-  std::int8_t rawRSSI = 0;             // dBm of the live link, unfiltered; meaningful while connected
+  std::int8_t rawRSSI = 0;  // dBm of the live link, unfiltered; meaningful while connected
   std::vector<SdpServiceRecord> services;  // in the cache's order
 
   bool operator==(const CachedDevice&) const = default;

@@ -8,7 +8,7 @@ namespace veltrow {
 // How a run of a tool ended, and everything it wrote to its standard output.
 struct ProcessResult {
   enum class End {
-    exited,          // ended by itself; `status` is its exit status
+    exited,          // ended by itself; `status` is its exit status, -1 when it was unknowable
     signalled,       // ended by a signal it did not get from us; `status` is the signal number
     deadline,        // still running, or its output still open, at the deadline: killed
     outputTooLarge,  // wrote more than the runner accepts: killed

@@ -21,15 +21,15 @@ struct WifiChannelValues {
 struct WifiLinkValues {
   bool powerOn = false;
   std::optional<WifiChannelValues> channel;  // none when no channel is reported
-  long long rssi = 0;         // dBm; 0 means no measurement
-  long long noise = 0;        // dBm; 0 means no measurement
-  double transmitRate = 0;    // Mbit/s; 0 means none
-  long long phyMode = 0;      // 1 = 802.11a … 7 = 802.11be; 0 none
-  long long security = -1;    // 0 = open … 15 = enhanced open transition; others unknown
+  long long rssi = 0;                        // dBm; 0 means no measurement
+  long long noise = 0;                       // dBm; 0 means no measurement
+  double transmitRate = 0;                   // Mbit/s; 0 means none
+  long long phyMode = 0;                     // 1 = 802.11a … 7 = 802.11be; 0 none
+  long long security = -1;  // 0 = open … 15 = enhanced open transition; others unknown
   std::optional<std::string> interfaceName;  // "en0"
   std::optional<std::string> ssid;
-  std::optional<std::string> bssid;          // "a4:2b:8c:10:22:3e"
-  std::optional<std::string> countryCode;    // "DE"
+  std::optional<std::string> bssid;        // "a4:2b:8c:10:22:3e"
+  std::optional<std::string> countryCode;  // "DE"
 
   bool operator==(const WifiLinkValues&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -13,7 +14,6 @@
 #include <system_error>
 
 #include "model/valid_rssi.h"
-#include "model/wifi_reading.h"
 #include "sessionlog/internet_time.h"
 #include "sessionlog/utf8.h"
 
@@ -42,10 +42,22 @@ enum Column : int {
 constexpr int kRequiredColumns = kWiFiNoise + 1;
 
 constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
-    "Time",          "Position",   "Record",       "Keypad",
-    "Signal dBm",    "Wi-Fi signal dBm", "Wi-Fi noise dBm", "Detail",
-    "Device",        "Signal source",    "Signal observed at", "Wi-Fi band",
-    "Wi-Fi channel", "Wi-Fi BSSID",      "Nearby BLE advertisers (15 s)"};
+    "Time",
+    "Position",
+    "Record",
+    "Keypad",
+    "Signal dBm",
+    "Wi-Fi signal dBm",
+    "Wi-Fi noise dBm",
+    "Detail",
+    "Device",
+    "Signal source",
+    "Signal observed at",
+    "Wi-Fi band",
+    "Wi-Fi channel",
+    "Wi-Fi BSSID",
+    "Nearby BLE advertisers (15 s)",
+};
 
 // Bytes that end an unquoted run: comma, CR, LF and the double quote.
 constexpr std::array<bool, 256> kSpecial = [] {
@@ -56,6 +68,9 @@ constexpr std::array<bool, 256> kSpecial = [] {
   table[static_cast<unsigned char>('"')] = true;
   return table;
 }();
+
+// Bytes read from a file per step; small enough to stay in cache while it is parsed.
+constexpr std::size_t kChunk = 64 * 1024;
 
 // An optional sign and decimal digits only, within the 64-bit range; none for anything else.
 std::optional<long long> plainInteger(std::string_view text) {
@@ -74,58 +89,81 @@ std::optional<long long> plainInteger(std::string_view text) {
 
 std::optional<int> plainInt(std::string_view text) {
   const auto value = plainInteger(text);
-  if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()) {
+  if (!value || *value < std::numeric_limits<int>::min() ||
+      *value > std::numeric_limits<int>::max()) {
     return std::nullopt;
   }
   return static_cast<int>(*value);
 }
 
-void appendDecoded(std::string& out, std::string_view bytes) {
-  if (isValidUTF8(bytes)) {
-    out.append(bytes);
-  } else {
-    out.append(decodeUTF8(bytes));
-  }
+// `bytes` as text: itself when it is valid UTF-8, otherwise its repaired copy in `holder`.
+std::string_view asText(std::string_view bytes, std::string& holder) {
+  if (isValidUTF8(bytes)) return bytes;
+  holder = decodeUTF8(bytes);
+  return holder;
 }
 
-// One pass over the bytes: fields are located in place and only the columns a row needs are
-// turned into text. A field whose bytes are not one contiguous stretch of the input (doubled
-// quotes, quoted and unquoted parts) is assembled in `scratch_`.
+// Splits bytes into rows and fields in one pass and builds the session from the rows. Fields are
+// located in place; only the columns a row needs are turned into text. A field whose bytes are
+// not one contiguous stretch of the input (doubled quotes, quoted and unquoted parts) is
+// assembled in `scratch_`.
+//
+// The input may come in pieces: `feed` parses the complete rows of a window and says how many
+// bytes they took; the unfinished row is handed in again with the bytes that follow it.
 class Parser {
  public:
-  explicit Parser(std::string_view bytes)
-      : data_(bytes.data()), size_(bytes.size()) {
-    fields_.reserve(32);
+  explicit Parser(std::size_t sizeHint) {
     scratch_.reserve(256);
     columns_.fill(-1);
-    session_.frames.reserve(bytes.size() / 2048 + 16);
+    // About 1.5 KB of file per frame in a session with several keypads.
+    session_.frames.reserve(sizeHint / 1536 + 16);
   }
 
-  GraphReadResult run() {
-    while (true) {
+  // Parses the rows of `window`; `final` when no bytes follow it. Returns the number of bytes of
+  // the complete rows. After a content problem `failed()` is true and nothing more is read.
+  std::size_t feed(std::string_view window, bool final) {
+    data_ = window.data();
+    size_ = window.size();
+    final_ = final;
+    pos_ = 0;
+    std::size_t rowStart = 0;
+    startRow();
+    while (!failed_) {
       if (pos_ == size_) {
+        if (!final_) break;
         // A row cut off by the end of the data after a comma still has its last, empty field.
         if (fieldCount_ > 0) {
-          addField(Span{0, 0, false});
-          if (!finishRow()) return GraphSession::formatError();
+          addField(0, 0, false);
+          failed_ = !finishRow();
         }
+        rowStart = size_;
         break;
       }
       const End end = field();
-      if (end == End::unclosedQuote) return GraphSession::formatError();
+      if (end == End::needMore) break;
+      if (end == End::unclosedQuote) {
+        failed_ = true;
+        break;
+      }
       if (end == End::comma) continue;
       if (end == End::line) {
-        if (!finishRow()) return GraphSession::formatError();
+        failed_ = !finishRow();
+        rowStart = pos_;
         continue;
       }
       // The data ended inside a field: the row counts when it has an earlier field or this
       // field has bytes (a lone "" at the very end is no row).
-      if (fieldCount_ > 1 || lastFieldLength_ > 0) {
-        if (!finishRow()) return GraphSession::formatError();
-      }
+      if (fieldCount_ > 1 || lastFieldLength_ > 0) failed_ = !finishRow();
+      rowStart = size_;
       break;
     }
-    if (session_.frames.empty()) return GraphSession::formatError();
+    return rowStart;
+  }
+
+  bool failed() const { return failed_; }
+
+  GraphReadResult finish() {
+    if (failed_ || session_.frames.empty()) return GraphSession::formatError();
     auto byDate = [](const RadioFrame& a, const RadioFrame& b) { return a.date < b.date; };
     if (!std::is_sorted(session_.frames.begin(), session_.frames.end(), byDate)) {
       std::stable_sort(session_.frames.begin(), session_.frames.end(), byDate);
@@ -135,41 +173,74 @@ class Parser {
 
  private:
   struct Span {
-    std::size_t begin;
-    std::size_t length;
-    bool inScratch;
+    std::size_t begin = 0;
+    std::size_t length = 0;
+    bool inScratch = false;
   };
-  enum class End { comma, line, data, unclosedQuote };
+  enum class End { comma, line, data, needMore, unclosedQuote };
 
   std::string_view view(const Span& s) const {
     return s.inScratch ? std::string_view(scratch_).substr(s.begin, s.length)
                        : std::string_view(data_ + s.begin, s.length);
   }
 
-  // First double quote at or after `from`, or null. Cells are short, so look at a few bytes
-  // before handing over to memchr.
-  const char* findQuote(std::size_t from) const {
-    const std::size_t stop = std::min(size_, from + 16);
-    for (std::size_t i = from; i < stop; ++i) {
-      if (data_[i] == '"') return data_ + i;
+  // Offset of the first double quote at or after `from`, or size_.
+  std::size_t findQuote(std::size_t from) const {
+    // Cells are short: a few words at a time first, then memchr for long quoted texts.
+    const std::size_t stop = std::min(size_, from + 32);
+    if (const std::size_t at = scan<false>(from, stop); at < stop || stop == size_) return at;
+    const void* found = std::memchr(data_ + stop, '"', size_ - stop);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data_) : size_;
+  }
+
+  // Offset of the first comma, CR, LF or double quote at or after `i`, or size_.
+  std::size_t skipOrdinary(std::size_t i) const { return scan<true>(i, size_); }
+
+  // The first byte in [i, stop) that is a double quote, or with `anySpecial` also a comma, CR
+  // or LF; `stop` when there is none. Eight bytes at a time where the byte order allows it.
+  template <bool anySpecial>
+  std::size_t scan(std::size_t i, std::size_t stop) const {
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; i + 8 <= stop; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data_ + i, 8);
+        std::uint64_t hits = zeroBytes(word ^ repeated('"'));
+        if constexpr (anySpecial) {
+          hits |= zeroBytes(word ^ repeated(',')) | zeroBytes(word ^ repeated('\r')) |
+                  zeroBytes(word ^ repeated('\n'));
+        }
+        // Only the lowest marked byte is certain; that is the one wanted.
+        if (hits) return i + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+      }
     }
-    if (stop == size_) return nullptr;
-    return static_cast<const char*>(std::memchr(data_ + stop, '"', size_ - stop));
+    for (; i < stop; ++i) {
+      const auto c = static_cast<unsigned char>(data_[i]);
+      if (anySpecial ? kSpecial[c] : c == '"') return i;
+    }
+    return stop;
   }
 
-  std::size_t skipOrdinary(std::size_t i) const {
-    while (i < size_ && !kSpecial[static_cast<unsigned char>(data_[i])]) ++i;
-    return i;
+  static constexpr std::uint64_t repeated(char c) {
+    return 0x0101010101010101ull * static_cast<unsigned char>(c);
+  }
+  // Marks the zero bytes of `x` with their high bit. Bytes above the lowest zero byte may be
+  // marked falsely; the lowest mark is always exact.
+  static constexpr std::uint64_t zeroBytes(std::uint64_t x) {
+    return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
   }
 
-  // Ends the field [begin, begin+length) at the terminator `at` (size_ for the end of data).
-  End terminate(Span span, std::size_t at) {
-    addField(span);
+  // Ends the field of `length` bytes at `begin` (in the input, or in scratch_) at the terminator
+  // `at` (size_ for the end of the data). Scalars rather than a Span: building one in memory
+  // for the call stalled the store-to-load forwarding on every field.
+  End terminate(std::size_t begin, std::size_t length, bool inScratch, std::size_t at) {
     if (at == size_) {
+      addField(begin, length, inScratch);
       pos_ = size_;
       return End::data;
     }
     const char c = data_[at];
+    if (c == '\r' && at + 1 == size_ && !final_) return End::needMore;  // LF may follow
+    addField(begin, length, inScratch);
     pos_ = at + 1;
     if (c == ',') return End::comma;
     if (c == '\r' && pos_ < size_ && data_[pos_] == '\n') ++pos_;
@@ -179,18 +250,22 @@ class Parser {
   End field() {
     const std::size_t start = pos_;
     if (data_[start] == '"') {
-      const char* quote = findQuote(start + 1);
-      if (!quote) return End::unclosedQuote;
-      const auto close = static_cast<std::size_t>(quote - data_);
+      const std::size_t close = findQuote(start + 1);
+      if (close == size_) return final_ ? End::unclosedQuote : End::needMore;
       const std::size_t after = close + 1;
-      if (after == size_ || data_[after] == ',' || data_[after] == '\r' || data_[after] == '\n') {
-        return terminate(Span{start + 1, close - start - 1, false}, after);
+      if (after == size_) {
+        // A quote may follow and make this one a doubled quote.
+        if (!final_) return End::needMore;
+        return terminate(start + 1, close - start - 1, false, after);
+      }
+      const char c = data_[after];
+      if (c == ',' || c == '\r' || c == '\n') {
+        return terminate(start + 1, close - start - 1, false, after);
       }
     } else {
       const std::size_t stop = skipOrdinary(start);
-      if (stop == size_ || data_[stop] != '"') {
-        return terminate(Span{start, stop - start, false}, stop);
-      }
+      if (stop == size_ && !final_) return End::needMore;
+      if (stop == size_ || data_[stop] != '"') return terminate(start, stop - start, false, stop);
     }
     return generalField(start);
   }
@@ -202,11 +277,11 @@ class Parser {
     bool inQuotes = false;
     while (true) {
       if (inQuotes) {
-        const char* quote = findQuote(i);
-        if (!quote) return End::unclosedQuote;
-        const auto at = static_cast<std::size_t>(quote - data_);
+        const std::size_t at = findQuote(i);
+        if (at == size_) return final_ ? End::unclosedQuote : End::needMore;
         scratch_.append(data_ + i, at - i);
         i = at + 1;
+        if (i == size_ && !final_) return End::needMore;
         if (i < size_ && data_[i] == '"') {
           scratch_.push_back('"');
           ++i;
@@ -216,51 +291,56 @@ class Parser {
         continue;
       }
       const std::size_t stop = skipOrdinary(i);
+      if (stop == size_ && !final_) return End::needMore;
       scratch_.append(data_ + i, stop - i);
       if (stop < size_ && data_[stop] == '"') {
         inQuotes = true;
         i = stop + 1;
         continue;
       }
-      return terminate(Span{begin, scratch_.size() - begin, true}, stop);
+      return terminate(begin, scratch_.size() - begin, true, stop);
     }
   }
 
-  void addField(Span span) {
-    lastFieldLength_ = span.length;
+  void addField(std::size_t begin, std::size_t length, bool inScratch) {
+    lastFieldLength_ = length;
     const std::size_t index = fieldCount_++;
     if (!headerKnown_) {
-      matchHeaderName(view(span), index);
-      if (span.inScratch) scratch_.resize(span.begin);
-      return;
-    }
-    if (index < storedFields_) {
-      fields_.push_back(span);
-    } else if (span.inScratch) {
-      scratch_.resize(span.begin);
+      matchHeaderName(view(Span{begin, length, inScratch}), index);
+      if (inScratch) scratch_.resize(begin);
+    } else if (index < fields_.size()) {
+      fields_[index] = Span{begin, length, inScratch};
+    } else if (inScratch) {
+      scratch_.resize(begin);  // a column nobody reads
     }
   }
 
   void matchHeaderName(std::string_view bytes, std::size_t index) {
     const std::string name = decodeUTF8(bytes);
-    for (int c = 0; c < kColumnCount; ++c) {
-      if (name == kColumnNames[static_cast<std::size_t>(c)]) {
-        // The later of two equal names wins.
-        columns_[static_cast<std::size_t>(c)] = static_cast<long long>(index);
-      }
+    for (std::size_t c = 0; c < kColumnNames.size(); ++c) {
+      // The later of two equal names wins.
+      if (name == kColumnNames[c]) columns_[c] = static_cast<long long>(index);
     }
   }
 
   std::string_view value(Column column) const {
     const long long index = columns_[column];
-    if (index < 0 || static_cast<std::size_t>(index) >= fields_.size()) return {};
+    if (index < 0 || static_cast<std::size_t>(index) >= fieldCount_) return {};
     return view(fields_[static_cast<std::size_t>(index)]);
   }
 
   std::string text(Column column) const {
-    std::string out;
-    appendDecoded(out, value(column));
-    return out;
+    std::string holder;
+    const std::string_view t = asText(value(column), holder);
+    return holder.empty() ? std::string(t) : holder;
+  }
+
+  void startRow() {
+    scratch_.clear();
+    fieldCount_ = 0;
+    lastFieldLength_ = 0;
+    // A header cut off at the end of a window is read again from its start.
+    if (!headerKnown_) columns_.fill(-1);
   }
 
   bool finishRow() {
@@ -270,10 +350,7 @@ class Parser {
     } else {
       readRow();
     }
-    fields_.clear();
-    scratch_.clear();
-    fieldCount_ = 0;
-    lastFieldLength_ = 0;
+    startRow();
     return ok;
   }
 
@@ -284,7 +361,8 @@ class Parser {
     headerKnown_ = true;
     long long last = -1;
     for (long long index : columns_) last = std::max(last, index);
-    storedFields_ = static_cast<std::size_t>(last + 1);
+    // Fields past the last column read are not kept.
+    fields_.assign(static_cast<std::size_t>(last + 1), Span{});
     return true;
   }
 
@@ -300,42 +378,55 @@ class Parser {
     }
     auto& frames = session_.frames;
     if (frames.empty() || frames.back().date != *date) {
-      // All rows of one sample share its time; the first of them gives the Wi-Fi values.
-      WiFiReading wifi;
-      wifi.band = text(kWiFiBand);
-      wifi.channel = plainInt(value(kWiFiChannel));
-      wifi.signal = plainInt(value(kWiFiSignal));
-      wifi.noise = plainInt(value(kWiFiNoise));
-      wifi.bssid = text(kWiFiBSSID);
-      RadioFrame& frame = frames.emplace_back(*date, text(kPosition), wifi);
+      // All rows of one sample share its time; the first of them gives the Wi-Fi values. The
+      // frame is built as RadioFrame(date, position, wifi) builds it, without the detour
+      // through a whole WiFiReading.
+      RadioFrame& frame = frames.emplace_back();
+      frame.date = *date;
+      frame.position = text(kPosition);
       frame.nearby = plainInt(value(kNearby));
+      const auto signal = plainInt(value(kWiFiSignal));
+      const auto noise = plainInt(value(kWiFiNoise));
+      if (signal || noise) {
+        std::string bandHolder;
+        std::string bssidHolder;
+        std::string origin =
+            RadioFrame::wifiOrigin(asText(value(kWiFiBand), bandHolder),
+                                   plainInt(value(kWiFiChannel)),
+                                   asText(value(kWiFiBSSID), bssidHolder));
+        if (signal) {
+          frame.traces.emplace(kWiFiSignalSeries, TraceReading{*date, *signal, origin});
+        }
+        if (noise) {
+          frame.traces.emplace(kWiFiNoiseSeries, TraceReading{*date, *noise, std::move(origin)});
+        }
+      }
     }
     if (!sample) return;
     const auto strength = validRSSI(plainInteger(value(kSignal)));
     if (!strength) return;
     const auto observed = parseInternetTime(value(kSignalObserved));
     if (!observed) return;
-    const std::string_view device = value(kDevice);
-    const std::string_view source = value(kSignalSource);
-    std::string origin;
-    origin.reserve(device.size() + 1 + source.size());
-    appendDecoded(origin, device);
-    origin.push_back('/');
-    appendDecoded(origin, source);
-    frames.back().traces.insert_or_assign(text(kKeypad),
-                                          TraceReading{*observed, *strength, std::move(origin)});
+    std::string deviceHolder;
+    std::string sourceHolder;
+    frames.back().traces.insert_or_assign(
+        text(kKeypad),
+        TraceReading{*observed, *strength,
+                     RadioFrame::padOrigin(asText(value(kDevice), deviceHolder),
+                                           asText(value(kSignalSource), sourceHolder))});
   }
 
-  const char* data_;
-  std::size_t size_;
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
+  bool final_ = false;
   std::size_t pos_ = 0;
-  std::vector<Span> fields_;      // the stored fields of the current row
-  std::string scratch_;           // assembled fields of the current row
-  std::size_t fieldCount_ = 0;    // fields of the current row so far, stored or not
+  bool failed_ = false;
+  std::vector<Span> fields_;       // the read columns of the current row, by position
+  std::string scratch_;            // assembled fields of the current row
+  std::size_t fieldCount_ = 0;     // fields of the current row so far, kept or not
   std::size_t lastFieldLength_ = 0;
   bool headerKnown_ = false;
   std::array<long long, kColumnCount> columns_{};
-  std::size_t storedFields_ = 0;  // fields past the last used column are not kept
   GraphSession session_;
 };
 
@@ -356,36 +447,46 @@ GraphReadError GraphSession::formatError() {
   return GraphReadError{std::string(kGraphLogDomain), 1, std::string(kGraphFormatDescription)};
 }
 
-GraphReadResult GraphSession::readBytes(std::string_view bytes) { return Parser(bytes).run(); }
+GraphReadResult GraphSession::readBytes(std::string_view bytes) {
+  Parser parser(bytes.size());
+  parser.feed(bytes, true);
+  return parser.finish();
+}
 
 GraphReadResult GraphSession::read(const std::filesystem::path& file) {
   errno = 0;
   std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(file.c_str(), "rb"));
   if (!stream) return fileError(file, errno);
+  // The stream's own buffer would only add a copy.
+  std::setvbuf(stream.get(), nullptr, _IONBF, 0);
 
   std::error_code ignored;
-  const std::uintmax_t expected = std::filesystem::file_size(file, ignored);
-  std::size_t capacity = ignored ? 64 * 1024 : static_cast<std::size_t>(expected) + 1;
-  // Left uninitialised: every byte used is read from the file first.
+  const std::uintmax_t size = std::filesystem::file_size(file, ignored);
+  Parser parser(ignored ? 0 : static_cast<std::size_t>(size));
+
+  // The file is read a piece at a time into one reused buffer, so memory stays small however
+  // long the session was; the buffer grows only for a row longer than itself.
+  std::size_t capacity = kChunk;
   std::unique_ptr<char[]> buffer(new char[capacity]);
-  std::size_t size = 0;
+  std::size_t held = 0;
   while (true) {
-    if (size == capacity) {
-      // The file grew while being read, or its size was unknown.
+    errno = 0;
+    const std::size_t n = std::fread(buffer.get() + held, 1, capacity - held, stream.get());
+    if (n == 0 && std::ferror(stream.get())) return fileError(file, errno);
+    held += n;
+    const bool final = n == 0;
+    const std::size_t used = parser.feed(std::string_view(buffer.get(), held), final);
+    if (final || parser.failed()) break;
+    std::memmove(buffer.get(), buffer.get() + used, held - used);
+    held -= used;
+    if (held == capacity) {
       std::unique_ptr<char[]> larger(new char[capacity * 2]);
-      std::memcpy(larger.get(), buffer.get(), size);
+      std::memcpy(larger.get(), buffer.get(), held);
       buffer = std::move(larger);
       capacity *= 2;
     }
-    errno = 0;
-    const std::size_t n = std::fread(buffer.get() + size, 1, capacity - size, stream.get());
-    size += n;
-    if (n == 0) {
-      if (std::ferror(stream.get())) return fileError(file, errno);
-      break;
-    }
   }
-  return readBytes(std::string_view(buffer.get(), size));
+  return parser.finish();
 }
 
 }  // namespace veltrow

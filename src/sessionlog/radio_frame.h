@@ -47,6 +47,12 @@ struct RadioFrame {
   void addPad(std::string name, std::string device, std::string source,
               std::optional<TimePoint> observed, std::optional<int> strength);
 
+  // Origin of the Wi-Fi traces: `band` "/" channel in decimal ("" when none) "/" `bssid`.
+  static std::string wifiOrigin(std::string_view band, std::optional<int> channel,
+                                std::string_view bssid);
+  // Origin of a keypad trace: `device` "/" `source`.
+  static std::string padOrigin(std::string_view device, std::string_view source);
+
   bool operator==(const RadioFrame&) const = default;
 };
 

@@ -63,6 +63,14 @@ bool isValidUTF8(std::string_view bytes) {
   const std::size_t size = bytes.size();
   if (allASCII(s, size)) return true;
   for (std::size_t i = 0; i < size;) {
+    // Most text is ASCII with the odd separator; step over ASCII a word at a time.
+    while (i + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, s + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i == size) break;
     std::size_t bad = 0;
     const std::size_t n = sequenceAt(s, size, i, bad);
     if (n == 0) return false;

@@ -161,12 +161,24 @@ std::string eventLine(const Incident& incident, const TimeText& timeText) {
   return timeText(incident.date) + "   " + incident.kind + "   " + incident.detail;
 }
 
+namespace {
+
+double timelineY(double dBm, double height) {
+  return height * (kTimelineTop - dBm) / (kTimelineTop - kTimelineBottom);
+}
+
+}  // namespace
+
+std::vector<double> timelineGrid(double height) {
+  std::vector<double> grid;
+  for (int value : kTimelineGrid) grid.push_back(timelineY(value, height));
+  return grid;
+}
+
 TimelineGeometry signalTimeline(const GraphsView& view, double width, double height) {
   TimelineGeometry geometry;
-  const auto yOf = [&](double dBm) {
-    return height * (kTimelineTop - dBm) / (kTimelineTop - kTimelineBottom);
-  };
-  for (int value : kTimelineGrid) geometry.grid.push_back(yOf(value));
+  const auto yOf = [&](double dBm) { return timelineY(dBm, height); };
+  geometry.grid = timelineGrid(height);
   for (const Incident* incident : view.markers) {
     geometry.markers.push_back(xOf(incident->date, view, width));
   }

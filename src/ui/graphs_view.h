@@ -163,6 +163,9 @@ inline constexpr double kAdvertiserDot = 2.4;
 inline constexpr double kAdvertiserLineWidth = 1.6;
 inline constexpr double kLabelColumn = 32.0;
 
+// The y of each grid value of kTimelineGrid on a surface `height` points high.
+std::vector<double> timelineGrid(double height);
+
 struct SeriesGeometry {
   std::string name;
   SemanticColor color = SemanticColor::secondary;

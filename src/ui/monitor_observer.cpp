@@ -6,7 +6,7 @@ namespace veltrow {
 
 MonitorObserver::MonitorObserver(Monitor& monitor, QObject* parent)
     : QObject(parent), monitor_(monitor) {
-  monitor_.setChangeHandler([this] { emit changed(); });
+  monitor_.setChangeHandler([this] { Q_EMIT changed(); });
 }
 
 MonitorObserver::~MonitorObserver() { monitor_.setChangeHandler({}); }

@@ -16,7 +16,7 @@ class MonitorObserver final : public QObject {
 
   Monitor& monitor() const { return monitor_; }
 
- signals:
+ Q_SIGNALS:
   // The engine's published state changed; views redraw from it.
   void changed();
 

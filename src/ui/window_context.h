@@ -18,6 +18,7 @@ namespace veltrow {
 class Monitor;
 class MonitorObserver;
 class Runtime;
+class TimeFormatter;
 
 // What the main window offers its pages and sheets.
 class WindowActions {
@@ -69,6 +70,8 @@ struct WindowExtensions {
   DetailsFactory deviceDetails;
   FileRevealer reveal;   // none: the file manager over D-Bus, else the folder is opened
   FilePicker pickFile;   // none: the toolkit's open dialog
+  // Times of day on the pages; none: the user's locale. Must outlive the window.
+  const TimeFormatter* timeFormatter = nullptr;
 };
 
 }  // namespace veltrow

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 
 namespace veltrow {
@@ -10,7 +11,9 @@ namespace {
 
 using Fields = std::map<std::string, std::string>;
 
-Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes bytesOf(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
 
 TEST(DeviceIdentity, AsksForTheSixTextCharacteristicsThenSystemAndPnpID) {
   EXPECT_EQ(DeviceIdentity::service, "180A");
@@ -24,6 +27,10 @@ struct FieldCase {
   Bytes data;
   Fields expected;
 };
+
+void PrintTo(const FieldCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DeviceIdentityFields : public ::testing::TestWithParam<FieldCase> {};
 
@@ -41,15 +48,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "2A25",
                   {'S', 'N', '4', '2', ' ', ' ', 0x00},
                   {{"Serial number", "SN42"}}},
-        FieldCase{"HardwareWithLineBreaks", "2A27", bytesOf("\r\n rev B\t\n"),
+        FieldCase{"HardwareWithLineBreaks",
+                  "2A27",
+                  bytesOf("\r\n rev B\t\n"),
                   {{"Hardware revision", "rev B"}}},
-        FieldCase{"FirmwareInnerSpacesKept", "2A26", bytesOf("1.4  beta"),
+        FieldCase{"FirmwareInnerSpacesKept",
+                  "2A26",
+                  bytesOf("1.4  beta"),
                   {{"Firmware revision", "1.4  beta"}}},
-        FieldCase{"SoftwareUnicode", "2A28", bytesOf("\u00A0v2 \u2014 \u00E9t\u00E9\u200B"),
+        FieldCase{"SoftwareUnicode",
+                  "2A28",
+                  bytesOf("\u00A0v2 \u2014 \u00E9t\u00E9\u200B"),
                   {{"Software revision", "v2 \u2014 \u00E9t\u00E9"}}},
+        FieldCase{"FourByteCharacter", "2A24", bytesOf("K\U0001F600"), {{"Model", "K\U0001F600"}}},
+        FieldCase{"PastTheLastCodePoint", "2A24", {0xF4, 0x90, 0x80, 0x80}, {}},
         FieldCase{"OnlySpaces", "2A25", bytesOf("    "), {}},
-        FieldCase{"OnlyNuls", "2A24", {0x00, 0x00}, {}},
-        FieldCase{"Empty", "2A29", {}, {}},
+        FieldCase{"OnlyNuls", "2A24", {0x00, 0x00}, {}}, FieldCase{"Empty", "2A29", {}, {}},
         FieldCase{"InvalidUtf8", "2A29", {'A', 0xFF, 'B'}, {}},
         FieldCase{"TruncatedSequence", "2A29", {'A', 0xC3}, {}},
         FieldCase{"OverlongSlash", "2A29", {0xC0, 0xAF}, {}},
@@ -58,32 +72,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Binary, DeviceIdentityFields,
-    ::testing::Values(
-        FieldCase{"SystemIDReversed",
-                  "2A23",
-                  {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08},
-                  {{"System ID", "08:07:06:05:04:03:02:01"}}},
-        FieldCase{"SystemIDUpperCaseHex",
-                  "2A23",
-                  {0xAB, 0x0C, 0x00, 0xFF, 0xFE, 0x10, 0x9A, 0xBC},
-                  {{"System ID", "BC:9A:10:FE:FF:00:0C:AB"}}},
-        FieldCase{"SystemIDSevenBytes", "2A23", {1, 2, 3, 4, 5, 6, 7}, {}},
-        FieldCase{"SystemIDNineBytes", "2A23", {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}},
-        FieldCase{"PnpBluetoothSig",
-                  "2A50",
-                  {0x01, 0x4C, 0x00, 0x01, 0x02, 0x03, 0x04},
-                  {{"Vendor ID", "Apple, Inc. (0x004C)"},
-                   {"Product ID", "0x0201"},
-                   {"Product version", "0x0403"}}},
-        FieldCase{"PnpUsb",
-                  "2A50",
-                  {0x02, 0xAC, 0x05, 0x6C, 0x02, 0x10, 0x01},
-                  {{"Vendor ID", "USB-IF 0x05AC"},
-                   {"Product ID", "0x026C"},
-                   {"Product version", "0x0110"}}},
-        FieldCase{"PnpSixBytes", "2A50", {0x01, 0x4C, 0x00, 0x01, 0x02, 0x03}, {}},
-        FieldCase{"UnknownCharacteristic", "2A19", {0x64}, {}},
-        FieldCase{"LowerCaseUuidIsNotOurs", "2a29", bytesOf("Northwind"), {}}),
+    ::testing::Values(FieldCase{"SystemIDReversed",
+                                "2A23",
+                                {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08},
+                                {{"System ID", "08:07:06:05:04:03:02:01"}}},
+                      FieldCase{"SystemIDUpperCaseHex",
+                                "2A23",
+                                {0xAB, 0x0C, 0x00, 0xFF, 0xFE, 0x10, 0x9A, 0xBC},
+                                {{"System ID", "BC:9A:10:FE:FF:00:0C:AB"}}},
+                      FieldCase{"SystemIDSevenBytes", "2A23", {1, 2, 3, 4, 5, 6, 7}, {}},
+                      FieldCase{"SystemIDNineBytes", "2A23", {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}},
+                      FieldCase{"PnpBluetoothSig",
+                                "2A50",
+                                {0x01, 0x4C, 0x00, 0x01, 0x02, 0x03, 0x04},
+                                {{"Vendor ID", "Apple, Inc. (0x004C)"},
+                                 {"Product ID", "0x0201"},
+                                 {"Product version", "0x0403"}}},
+                      FieldCase{"PnpUsb",
+                                "2A50",
+                                {0x02, 0xAC, 0x05, 0x6C, 0x02, 0x10, 0x01},
+                                {{"Vendor ID", "USB-IF 0x05AC"},
+                                 {"Product ID", "0x026C"},
+                                 {"Product version", "0x0110"}}},
+                      FieldCase{"PnpSixBytes", "2A50", {0x01, 0x4C, 0x00, 0x01, 0x02, 0x03}, {}},
+                      FieldCase{"UnknownCharacteristic", "2A19", {0x64}, {}},
+                      FieldCase{"LowerCaseUuidIsNotOurs", "2a29", bytesOf("Northwind"), {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct VendorCase {
@@ -93,11 +106,14 @@ struct VendorCase {
   const char* expected;
 };
 
+void PrintTo(const VendorCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class DeviceIdentityVendor : public ::testing::TestWithParam<VendorCase> {};
 
 TEST_P(DeviceIdentityVendor, NamesTheVendorByItsSource) {
-  EXPECT_EQ(DeviceIdentity::vendor(GetParam().identifier, GetParam().source),
-            GetParam().expected);
+  EXPECT_EQ(DeviceIdentity::vendor(GetParam().identifier, GetParam().source), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@ using Fields = std::map<std::string, std::string>;
 const Uuid kTarget = *Uuid::parse("5B1A7C3E-9D20-4F11-8E6A-0B2C3D4E5F60");
 const Uuid kOther = *Uuid::parse("A0B1C2D3-E4F5-4677-8899-AABBCCDDEEFF");
 
-Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes bytesOf(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
 
 BleCharacteristic readable(BleUuid uuid, std::optional<Bytes> value) {
   return BleCharacteristic{std::move(uuid), "180A", kCharacteristicReadable, std::move(value)};
@@ -31,13 +34,13 @@ class IdentityReaderTest : public ::testing::Test {
     FakeDevice& d = radio.addDevice(kTarget, "Keypad");
     d.services = {
         BleService{"1800", {readable("2A00", bytesOf("Keypad"))}},
-        BleService{"180A",
-                   {readable("2A24", bytesOf("K-200")), readable("2A29", bytesOf("Northwind")),
-                    readable("2A19", Bytes{0x64}),
-                    BleCharacteristic{"2A26", "180A", 0x10, bytesOf("1.0")},  // notify only
-                    readable("2A25", bytesOf("SN42  ")),
-                    readable("2A23", Bytes{1, 2, 3, 4, 5, 6, 7, 8}),
-                    readable("2A50", Bytes{0x02, 0xAC, 0x05, 0x6C, 0x02, 0x10, 0x01})}},
+        BleService{
+            "180A",
+            {readable("2A24", bytesOf("K-200")), readable("2A29", bytesOf("Northwind")),
+             readable("2A19", Bytes{0x64}),
+             BleCharacteristic{"2A26", "180A", 0x10, bytesOf("1.0")},  // notify only
+             readable("2A25", bytesOf("SN42  ")), readable("2A23", Bytes{1, 2, 3, 4, 5, 6, 7, 8}),
+             readable("2A50", Bytes{0x02, 0xAC, 0x05, 0x6C, 0x02, 0x10, 0x01})}},
     };
   }
 
@@ -88,7 +91,8 @@ TEST_F(IdentityReaderTest, ReadsEveryReadableIdentificationFieldAndClosesTheLink
             (std::vector<std::optional<std::vector<BleUuid>>>{std::vector<BleUuid>{"180A"}}));
   EXPECT_EQ(peripheral->characteristicDiscoveries(), std::vector<BleUuid>{"180A"});
   // Readable wanted characteristics, in the service's order.
-  EXPECT_EQ(peripheral->valueReads(), (std::vector<BleUuid>{"2A24", "2A29", "2A25", "2A23", "2A50"}));
+  EXPECT_EQ(peripheral->valueReads(),
+            (std::vector<BleUuid>{"2A24", "2A29", "2A25", "2A23", "2A50"}));
   EXPECT_EQ(central().cancels(), std::vector<Uuid>{kTarget});
   EXPECT_EQ(central().delegate(), nullptr);
   EXPECT_EQ(peripheral->delegate(), nullptr);
@@ -103,6 +107,10 @@ struct FailureCase {
   std::function<void(FakeCentralFactory&)> during;               // once the reads are asked
   std::string status;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class IdentityReaderFailure : public IdentityReaderTest,
                               public ::testing::WithParamInterface<FailureCase> {};
@@ -132,18 +140,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"BluetoothOff",
                     [](FakeDevice&, FakeCentralFactory& r) { r.setState(BleState::poweredOff); },
-                    nullptr, "Bluetooth is unavailable. Check Bluetooth access in System Settings."},
+                    nullptr,
+                    "Bluetooth is unavailable. Check Bluetooth access in System Settings."},
         FailureCase{"Unauthorized",
                     [](FakeDevice&, FakeCentralFactory& r) { r.setState(BleState::unauthorized); },
-                    nullptr, "Bluetooth is unavailable. Check Bluetooth access in System Settings."},
+                    nullptr,
+                    "Bluetooth is unavailable. Check Bluetooth access in System Settings."},
         FailureCase{"Unsupported",
                     [](FakeDevice&, FakeCentralFactory& r) { r.setState(BleState::unsupported); },
-                    nullptr, "Bluetooth is unavailable. Check Bluetooth access in System Settings."},
-        FailureCase{"UnknownIdentifier", [](FakeDevice& d, FakeCentralFactory&) { d.known = false; },
-                    nullptr, "Wake the device and select it again when it appears nearby."},
-        FailureCase{"RefusedWithoutError",
-                    [](FakeDevice& d, FakeCentralFactory&) { d.connect = FakeDevice::Connect::fail; },
-                    nullptr, "The device did not accept the connection."},
+                    nullptr,
+                    "Bluetooth is unavailable. Check Bluetooth access in System Settings."},
+        FailureCase{"UnknownIdentifier",
+                    [](FakeDevice& d, FakeCentralFactory&) { d.known = false; }, nullptr,
+                    "Wake the device and select it again when it appears nearby."},
+        FailureCase{
+            "RefusedWithoutError",
+            [](FakeDevice& d, FakeCentralFactory&) { d.connect = FakeDevice::Connect::fail; },
+            nullptr, "The device did not accept the connection."},
         FailureCase{"RefusedWithError",
                     [](FakeDevice& d, FakeCentralFactory&) {
                       d.connect = FakeDevice::Connect::fail;
@@ -153,9 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoDeviceInformationService",
                     [](FakeDevice& d, FakeCentralFactory&) { d.services.pop_back(); }, nullptr,
                     "This device does not offer the Bluetooth Device Information service."},
-        FailureCase{"ServiceDiscoveryError",
-                    [](FakeDevice& d, FakeCentralFactory&) { d.servicesError = "Discovery failed."; },
-                    nullptr, "Discovery failed."},
+        FailureCase{
+            "ServiceDiscoveryError",
+            [](FakeDevice& d, FakeCentralFactory&) { d.servicesError = "Discovery failed."; },
+            nullptr, "Discovery failed."},
         FailureCase{"CharacteristicDiscoveryError",
                     [](FakeDevice& d, FakeCentralFactory&) {
                       d.characteristicsError = "Attribute lookup failed.";
@@ -166,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                       for (auto& c : d.services[1].characteristics) c.properties = 0x10;
                     },
                     nullptr, "The device has no readable identification fields."},
-        FailureCase{"LinkLostWithoutError", [](FakeDevice& d, FakeCentralFactory&) { silentReads(d); },
+        FailureCase{"LinkLostWithoutError",
+                    [](FakeDevice& d, FakeCentralFactory&) { silentReads(d); },
                     [](FakeCentralFactory& r) { r.disconnect(kTarget); },
                     "The device disconnected before the read finished."},
         FailureCase{"LinkLostWithError", [](FakeDevice& d, FakeCentralFactory&) { silentReads(d); },
@@ -180,6 +195,10 @@ struct IncompleteCase {
   std::optional<Bytes> value;
   BleError error;
 };
+
+void PrintTo(const IncompleteCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class IdentityReaderIncomplete : public IdentityReaderTest,
                                  public ::testing::WithParamInterface<IncompleteCase> {};
@@ -197,15 +216,13 @@ TEST_P(IdentityReaderIncomplete, KeepsTheOtherFieldsAndSaysSomeWereUnavailable) 
 
 INSTANTIATE_TEST_SUITE_P(
     Values, IdentityReaderIncomplete,
-    ::testing::Values(IncompleteCase{"SerialOnlySpaces", "2A25", bytesOf("   "), std::nullopt},
-                      IncompleteCase{"SerialNotUtf8", "2A25", Bytes{0xFF, 0xFE}, std::nullopt},
-                      IncompleteCase{"SystemIDSevenBytes", "2A23", Bytes{1, 2, 3, 4, 5, 6, 7},
-                                     std::nullopt},
-                      IncompleteCase{"PnpIDSixBytes", "2A50", Bytes{2, 0xAC, 5, 0x6C, 2, 0x10},
-                                     std::nullopt},
-                      IncompleteCase{"NoValue", "2A29", std::nullopt, std::nullopt},
-                      IncompleteCase{"ReadError", "2A29", bytesOf("Northwind"),
-                                     "Reading is not permitted."}),
+    ::testing::Values(
+        IncompleteCase{"SerialOnlySpaces", "2A25", bytesOf("   "), std::nullopt},
+        IncompleteCase{"SerialNotUtf8", "2A25", Bytes{0xFF, 0xFE}, std::nullopt},
+        IncompleteCase{"SystemIDSevenBytes", "2A23", Bytes{1, 2, 3, 4, 5, 6, 7}, std::nullopt},
+        IncompleteCase{"PnpIDSixBytes", "2A50", Bytes{2, 0xAC, 5, 0x6C, 2, 0x10}, std::nullopt},
+        IncompleteCase{"NoValue", "2A29", std::nullopt, std::nullopt},
+        IncompleteCase{"ReadError", "2A29", bytesOf("Northwind"), "Reading is not permitted."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IdentityReaderTest, TheLimitEndsAReadAfterTwoOfFiveValuesAndKeepsThem) {
@@ -296,7 +313,8 @@ TEST_F(IdentityReaderTest, CancelDuringAReadReleasesTheConnectionAndIgnoresLateA
 
   // An answer that was already on its way reaches nobody; one delivered by hand is ignored.
   reader.peripheralDidUpdateValue(*peripheral, readable("2A25", bytesOf("SN42")), std::nullopt);
-  reader.centralDidDisconnect(used, peripheral, std::nullopt);
+  ASSERT_NE(used.owner(), nullptr);  // released once the runtime drains
+  reader.centralDidDisconnect(*used.owner(), peripheral, std::nullopt);
   EXPECT_EQ(reader.status(), "Read cancelled.");
   EXPECT_EQ(reader.fields(), kept);
   runtime.advance(20);
@@ -311,7 +329,8 @@ TEST_F(IdentityReaderTest, ANewReadStartsFromEmptyFields) {
   reader.start(kTarget);
   EXPECT_TRUE(reader.fields().empty());
   runtime.drain();
-  EXPECT_EQ(reader.status(), "This device does not offer the Bluetooth Device Information service.");
+  EXPECT_EQ(reader.status(),
+            "This device does not offer the Bluetooth Device Information service.");
 }
 
 TEST_F(IdentityReaderTest, WaitsWhileBluetoothStateIsUnknownOrResetting) {
@@ -336,12 +355,12 @@ TEST_F(IdentityReaderTest, ReportsAboutOtherPeripheralsOrCentralsAreIgnored) {
   reader.start(kTarget);
   runtime.drain();
   auto otherCentral = radio.makeCentral(nullptr);
-  auto& otherFake = static_cast<FakeCentral&>(*otherCentral);
+  FakeCentral& otherFake = *radio.lastCentral();
   FakeCentral& mine = *radio.central(0);
 
-  reader.centralDidDisconnect(mine, mine.peripheral(kOther), std::nullopt);
-  reader.centralDidDisconnect(otherFake, otherFake.peripheral(kTarget), std::nullopt);
-  reader.centralDidUpdateState(otherFake);
+  reader.centralDidDisconnect(*mine.owner(), mine.peripheral(kOther), std::nullopt);
+  reader.centralDidDisconnect(*otherCentral, otherFake.peripheral(kTarget), std::nullopt);
+  reader.centralDidUpdateState(*otherCentral);
   reader.peripheralDidDiscoverServices(*otherFake.peripheral(kTarget), "Discovery failed.");
   reader.peripheralDidUpdateValue(*mine.peripheral(kOther), readable("2A25", bytesOf("X")),
                                   std::nullopt);
@@ -361,6 +380,18 @@ TEST_F(IdentityReaderTest, DestroyingTheReaderDuringAReadClosesTheLink) {
   EXPECT_EQ(peripheral->delegate(), nullptr);
   runtime.advance(20);
   EXPECT_EQ(radio.liveCentrals(), 0u);
+}
+
+TEST(IdentityReaderWithoutBluetooth, EndsAtOnceWhenNoCentralCanBeMade) {
+  struct NoCentrals final : BleCentralFactory {
+    std::unique_ptr<BleCentral> makeCentral(BleCentralDelegate*) override { return nullptr; }
+  } none;
+  ManualRuntime runtime;
+  IdentityReader reader(runtime, none);
+  reader.start(kTarget);
+  EXPECT_FALSE(reader.reading());
+  EXPECT_EQ(reader.status(),
+            "Bluetooth is unavailable. Check Bluetooth access in System Settings.");
 }
 
 }  // namespace

@@ -58,8 +58,8 @@ TEST_F(AdvertUpdateTest, FirstAdvertisementCreatesTheRecord) {
   EXPECT_EQ(advert.minimum, -62);
   EXPECT_EQ(advert.maximum, -62);
   EXPECT_EQ(advert.properties, (std::map<std::string, std::string>{{"Local name", "Keypad 3"}}));
-  EXPECT_THAT(advert.samples,
-              ElementsAre(SignalPoint{start, Reading{Link::signalOnly, -62, "Advertisement", start}}));
+  EXPECT_THAT(advert.samples, ElementsAre(SignalPoint{
+                                  start, Reading{Link::signalOnly, -62, "Advertisement", start}}));
 }
 
 TEST_F(AdvertUpdateTest, SecondAdvertisementWithinASecondAddsNoSample) {
@@ -82,8 +82,8 @@ TEST_F(AdvertUpdateTest, InvalidSignalGivesNoStrength) {
   EXPECT_EQ(advert.minimum, std::nullopt);
   EXPECT_EQ(advert.maximum, std::nullopt);
   EXPECT_EQ(advert.packets, 1);
-  EXPECT_THAT(advert.samples, ElementsAre(SignalPoint{
-                                  start, Reading{Link::signalOnly, std::nullopt, "Advertisement", start}}));
+  EXPECT_THAT(advert.samples, ElementsAre(SignalPoint{start, Reading{Link::signalOnly, std::nullopt,
+                                                                     "Advertisement", start}}));
 }
 
 TEST_F(AdvertUpdateTest, MinimumAndMaximumFollowValidSignalsOnly) {
@@ -92,14 +92,10 @@ TEST_F(AdvertUpdateTest, MinimumAndMaximumFollowValidSignalsOnly) {
     std::optional<int> strength, minimum, maximum;
   };
   const std::vector<Step> steps = {
-      {-70, -70, -70, -70},
-      {-55, -55, -70, -55},
-      {-80, -80, -80, -55},
-      {127, std::nullopt, -80, -55},
-      {-128, std::nullopt, -80, -55},
-      {21, std::nullopt, -80, -55},
-      {-127, -127, -127, -55},
-      {20, 20, -127, 20},
+      {-70, -70, -70, -70},           {-55, -55, -70, -55},
+      {-80, -80, -80, -55},           {127, std::nullopt, -80, -55},
+      {-128, std::nullopt, -80, -55}, {21, std::nullopt, -80, -55},
+      {-127, -127, -127, -55},        {20, 20, -127, 20},
   };
   double t = 0;
   for (const auto& step : steps) {
@@ -126,7 +122,10 @@ TEST(AdvertNameTest, NameRule) {
       {"blank local name falls to the peripheral name", localName(" \t\n"), " Pad 7 ", "Old",
        "Pad 7"},
       {"local name that is not text is ignored",
-       {{std::string(AdvertisementKey::localName), Bytes{0x41}}}, std::nullopt, "Old", "Old"},
+       {{std::string(AdvertisementKey::localName), Bytes{0x41}}},
+       std::nullopt,
+       "Old",
+       "Old"},
       {"blank peripheral name falls to the earlier name", {}, "  ", "Keypad 3", "Keypad 3"},
       {"nothing known", {}, std::nullopt, "", "Unnamed device"},
       {"nothing but blanks", localName(" "), "\n", "", "Unnamed device"},
@@ -189,10 +188,11 @@ TEST(AdvertUpdateSharedTableTest, MissingTableOnlyRemovesNames) {
   EXPECT_EQ(Numbers::shared(), nullptr);
   EXPECT_EQ(AdvertisementDetails::company(76), std::nullopt);
   Advert advert;
-  foldAdvertisement(advert, kId, std::nullopt,
-                    {{std::string(AdvertisementKey::manufacturerData), Bytes{0x4C, 0x00, 0x02, 0x15}},
-                     {std::string(AdvertisementKey::serviceUUIDs), UuidList{{"180F"}}}},
-                    -60, TimePoint{});
+  foldAdvertisement(
+      advert, kId, std::nullopt,
+      {{std::string(AdvertisementKey::manufacturerData), Bytes{0x4C, 0x00, 0x02, 0x15}},
+       {std::string(AdvertisementKey::serviceUUIDs), UuidList{{"180F"}}}},
+      -60, TimePoint{});
   EXPECT_EQ(advert.properties.at("Advertising company"), "0x004C");
   EXPECT_EQ(advert.properties.at("Advertised services"), "180F");
   EXPECT_EQ(advert.displayName(), "0x004C advertisement");
@@ -204,7 +204,8 @@ TEST(AdvertMapTest, OneRecordPerIdentifierKeyedByUpperCaseText) {
   const TimePoint t0{std::chrono::seconds{1'800'000'000}};
   AdvertMap adverts;
   foldAdvertisement(adverts, first, std::string("Pad"), {}, -60, t0, nullptr);
-  Advert& again = foldAdvertisement(adverts, first, std::nullopt, {}, -50, addSeconds(t0, 2), nullptr);
+  Advert& again =
+      foldAdvertisement(adverts, first, std::nullopt, {}, -50, addSeconds(t0, 2), nullptr);
   foldAdvertisement(adverts, second, std::nullopt, {}, -70, t0, nullptr);
 
   ASSERT_EQ(adverts.size(), 2u);
@@ -216,6 +217,20 @@ TEST(AdvertMapTest, OneRecordPerIdentifierKeyedByUpperCaseText) {
   EXPECT_EQ(record.firstSeen, t0);
   EXPECT_EQ(record.strength, -50);
   EXPECT_EQ(adverts.at("00000000-0000-4000-8000-000000000001").name, "Unnamed device");
+}
+
+TEST(AdvertMapTest, KeysAreTheIdentifierText) {
+  AdvertMap adverts;
+  std::vector<Uuid> ids;
+  for (int i = 0; i < 8; ++i) ids.push_back(Uuid::random());
+  for (const auto& id : ids)
+    foldAdvertisement(adverts, id, std::nullopt, {}, -60, TimePoint{}, nullptr);
+  ASSERT_EQ(adverts.size(), ids.size());
+  for (const auto& id : ids) {
+    SCOPED_TRACE(id.text());
+    ASSERT_TRUE(adverts.contains(id.text()));
+    EXPECT_EQ(adverts.at(id.text()).id, id.text());
+  }
 }
 
 }  // namespace

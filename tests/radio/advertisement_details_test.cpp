@@ -50,7 +50,8 @@ TEST(DescribeTest, EveryValueKind) {
       {"bytes", Bytes{0x4C, 0x00, 0x02, 0x15}, "4C 00 02 15"},
       {"one byte, upper-case hex", Bytes{0xAB}, "AB"},
       {"empty bytes", Bytes{}, ""},
-      {"uuid list in list order", UuidList{{"180F", "180A", "6E400001-B5A3-F393-E0A9-E50E24DCCA9E"}},
+      {"uuid list in list order",
+       UuidList{{"180F", "180A", "6E400001-B5A3-F393-E0A9-E50E24DCCA9E"}},
        "180F, 180A, 6E400001-B5A3-F393-E0A9-E50E24DCCA9E"},
       {"empty uuid list", UuidList{}, ""},
       {"service data ordered by uuid text",
@@ -140,7 +141,10 @@ TEST(FieldsTest, CompanyRowsEdgeCases) {
   const std::vector<Case> cases = {
       {"no table: the hex text", {0x4C, 0x00}, nullptr, "0x004C", "0x004C"},
       {"not in the table: the hex text", {0x34, 0x12, 0x01}, &smallTable(), "0x1234", "0x1234"},
-      {"little-endian, highest identifier", {0xFF, 0xFF}, &smallTable(), "0xFFFF",
+      {"little-endian, highest identifier",
+       {0xFF, 0xFF},
+       &smallTable(),
+       "0xFFFF",
        "Top Identifier"},
       {"identifier zero", {0x00, 0x00}, &smallTable(), "0x0000", "Company Zero"},
       {"one byte: no company", {0x4C}, &smallTable(), std::nullopt, ""},
@@ -307,9 +311,15 @@ TEST(SharedTableTest, ShippedTableKeysAreInLookupForm) {
 
 TEST(NumbersTest, UnusableResourcesGiveNoTable) {
   const std::vector<std::string> files = {
-      "missing.json",       "not_json.json",         "empty.json",
-      "no_services.json",   "no_companies.json",     "services_array.json",
-      "companies_text.json", "top_level_array.json", "truncated.json",
+      "missing.json",
+      "not_json.json",
+      "empty.json",
+      "no_services.json",
+      "no_companies.json",
+      "services_array.json",
+      "companies_text.json",
+      "top_level_array.json",
+      "truncated.json",
       "",  // the folder itself
   };
   for (const auto& file : files) {
@@ -323,7 +333,7 @@ TEST(NumbersTest, CompanyKeysMustBePlainDecimal) {
   EXPECT_EQ(table.company(0), "Company Zero");
   EXPECT_EQ(table.company(76), "Fruit Company");
   EXPECT_EQ(table.company(65535), "Top Identifier");
-  // "076", "70000", "-1", "1e2" and the entry that is not text are left out.
+  // "0100", "70000", "-1", "1e2" and the entry that is not text are left out.
   EXPECT_EQ(table.company(100), std::nullopt);
   EXPECT_EQ(table.company(12), std::nullopt);
   EXPECT_EQ(table.companyCount(), 4u);

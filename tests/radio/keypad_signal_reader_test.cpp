@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,10 @@ struct SignalCase {
   std::optional<int> stored;
 };
 
+void PrintTo(const SignalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class KeypadSignalValues : public KeypadSignalReaderTest,
                            public ::testing::WithParamInterface<SignalCase> {};
 
@@ -129,6 +134,10 @@ struct NotReadCase {
   std::function<void(AttachedKeypadMap&, FakeDevice&)> change;
 };
 
+void PrintTo(const NotReadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class KeypadNotRead : public KeypadSignalReaderTest,
                       public ::testing::WithParamInterface<NotReadCase> {};
 
@@ -153,7 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](AttachedKeypadMap&, FakeDevice& d) { d.systemConnected = false; }},
         NotReadCase{"NotAttached", [](AttachedKeypadMap& a, FakeDevice&) { a.erase(kPadA); }},
         NotReadCase{"OffersNoneOfTheServices",
-                    [](AttachedKeypadMap&, FakeDevice& d) { d.services = {BleService{"FE2C", {}}}; }}),
+                    [](AttachedKeypadMap&, FakeDevice& d) {
+                      d.services = {BleService{"FE2C", {}}};
+                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeypadSignalReaderTest, WithoutAnInputDeviceListNothingIsReadAndSamplesAge) {
@@ -225,6 +236,10 @@ struct AgeCase {
   bool found;
 };
 
+void PrintTo(const AgeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class KeypadSampleAge : public KeypadSignalReaderTest,
                         public ::testing::WithParamInterface<AgeCase> {};
 
@@ -295,7 +310,7 @@ TEST_F(KeypadSignalReaderTest, LeavingPoweredOnEmptiesReadsWithoutCancelling) {
   EXPECT_EQ(reader.selected(), std::set<std::string>{kPadA});
 
   // A connect report for a read no longer listed is answered by closing that link.
-  reader.centralDidConnect(central(), central().peripheral(kIdA));
+  reader.centralDidConnect(*central().owner(), central().peripheral(kIdA));
   EXPECT_EQ(central().cancels().size(), cancelsBefore + 1);
 
   pad.rssi = -44;
@@ -310,7 +325,7 @@ TEST_F(KeypadSignalReaderTest, ReportsFromAnotherCentralOnlyCloseThatCentralsLin
   refresh({kPadA});
   FakeCentral& mine = central();
   auto other = radio.makeCentral(nullptr);
-  auto& otherFake = static_cast<FakeCentral&>(*other);
+  FakeCentral& otherFake = *radio.lastCentral();
   const auto stray = otherFake.peripheral(kIdA);
 
   reader.centralDidConnect(*other, stray);

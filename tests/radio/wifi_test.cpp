@@ -65,7 +65,8 @@ TEST_F(WifiReadingTest, LinksThatCannotBeRead) {
       {"channel -1", FakeWifi::poweredLink(-1), statusReading("No channel reported")},
       {"channel beyond an int", FakeWifi::poweredLink(1LL << 40),
        statusReading("No channel reported")},
-      {"channel 1", FakeWifi::poweredLink(1), [] {
+      {"channel 1", FakeWifi::poweredLink(1),
+       [] {
          WiFiReading r;
          r.band = "2.4 GHz";
          r.channel = 1;
@@ -96,8 +97,8 @@ TEST(WifiMappingTest, SignalAndNoiseValidity) {
     std::optional<int> expected;
   };
   const std::vector<Case> cases = {
-      {0, std::nullopt},    {-1, -1},          {-127, -127},         {-128, std::nullopt},
-      {1, std::nullopt},    {20, std::nullopt}, {-60, -60},          {-1'000'000, std::nullopt},
+      {0, std::nullopt}, {-1, -1},           {-127, -127}, {-128, std::nullopt},
+      {1, std::nullopt}, {20, std::nullopt}, {-60, -60},   {-1'000'000, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dBm);
@@ -112,8 +113,8 @@ TEST(WifiMappingTest, SignalAndNoiseValidity) {
 
 TEST(WifiMappingTest, Bands) {
   const std::vector<std::pair<long long, std::string>> cases = {
-      {1, "2.4 GHz"}, {2, "5 GHz"}, {3, "6 GHz"}, {0, "Unknown band"}, {4, "Unknown band"},
-      {-1, "Unknown band"},
+      {1, "2.4 GHz"},      {2, "5 GHz"},        {3, "6 GHz"},
+      {0, "Unknown band"}, {4, "Unknown band"}, {-1, "Unknown band"},
   };
   for (const auto& [code, text] : cases) {
     SCOPED_TRACE(code);
@@ -137,7 +138,7 @@ TEST(WifiMappingTest, Widths) {
 
 TEST(WifiMappingTest, RadioModes) {
   const std::vector<std::pair<long long, std::optional<std::string>>> cases = {
-      {0, std::nullopt}, {1, "802.11a"},  {2, "802.11b"},  {3, "802.11g"},  {4, "802.11n"},
+      {0, std::nullopt}, {1, "802.11a"},  {2, "802.11b"},  {3, "802.11g"},    {4, "802.11n"},
       {5, "802.11ac"},   {6, "802.11ax"}, {7, "802.11be"}, {8, std::nullopt}, {-1, std::nullopt},
   };
   for (const auto& [code, text] : cases) {
@@ -242,10 +243,10 @@ TEST(WifiSurveyTest, SummarisesTheTwoPointFourGigahertzChannels) {
       FakeWifi::network(6, 1, -70),
       FakeWifi::network(36, 2, -40),  // 5 GHz
       FakeWifi::network(6, 1, -50),
-      FakeWifi::network(1, 1, 0),     // no measurement
+      FakeWifi::network(1, 1, 0),  // no measurement
       FakeWifi::network(6, 1, 0),
-      FakeWifi::network(5, 3, -45),   // 6 GHz
-      FakeWifi::network(3, 0, -45),   // unknown band
+      FakeWifi::network(5, 3, -45),  // 6 GHz
+      FakeWifi::network(3, 0, -45),  // unknown band
       WifiNetworkValues{std::nullopt, -30},
       FakeWifi::network(1, 1, -128),
       FakeWifi::network(11, 1, -127),
@@ -259,9 +260,9 @@ TEST(WifiSurveyTest, SummarisesTheTwoPointFourGigahertzChannels) {
 }
 
 TEST(WifiSurveyTest, OnlyOtherBandsGiveAnEmptyList) {
-  EXPECT_TRUE(Radio::summarizeChannels({FakeWifi::network(36, 2, -40),
-                                        FakeWifi::network(149, 2, -60)})
-                  .empty());
+  EXPECT_TRUE(
+      Radio::summarizeChannels({FakeWifi::network(36, 2, -40), FakeWifi::network(149, 2, -60)})
+          .empty());
   EXPECT_TRUE(Radio::summarizeChannels({}).empty());
 }
 
@@ -288,8 +289,8 @@ TEST_F(SurveyOutcomeTest, SuccessAtAPosition) {
 }
 
 TEST_F(SurveyOutcomeTest, ChannelWithoutValidSignal) {
-  const auto outcome =
-      Radio::surveyOutcome(std::vector<WiFiChannelSummary>{{11, 3, std::nullopt}}, "", now, formatter);
+  const auto outcome = Radio::surveyOutcome(std::vector<WiFiChannelSummary>{{11, 3, std::nullopt}},
+                                            "", now, formatter);
   EXPECT_EQ(outcome.status, "14:05:09");
   EXPECT_EQ(outcome.detail, "14:05:09 \u00B7 Ch 11: 3 network(s), strongest unavailable");
 }
@@ -313,7 +314,8 @@ TEST_F(SurveyOutcomeTest, NoNetworks) {
 
 TEST_F(SurveyOutcomeTest, Failure) {
   const auto outcome = Radio::surveyOutcome(kTurnOn, "Table 4", now, formatter);
-  EXPECT_EQ(outcome, (Radio::SurveyOutcome{"Turn Wi-Fi on to survey nearby channels.", {},
+  EXPECT_EQ(outcome, (Radio::SurveyOutcome{"Turn Wi-Fi on to survey nearby channels.",
+                                           {},
                                            "Wi-Fi survey unavailable",
                                            "Turn Wi-Fi on to survey nearby channels."}));
 }
@@ -339,7 +341,7 @@ TEST(TimeFormatterTest, HoursMinutesSecondsAtAFixedOffset) {
       {"last second of the day", midnight - seconds{1}, minutes{0}, "23:59:59"},
       {"ahead of UTC", midnight + hours{23} + minutes{30}, minutes{60}, "00:30:00"},
       {"behind UTC", midnight + minutes{15}, minutes{-90}, "22:45:00"},
-      {"before 1970", TimePoint{seconds{-1}}, minutes{0}, "23:59:59"},
+      {"before 1970", TimePoint{milliseconds{-500}}, minutes{0}, "23:59:59"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

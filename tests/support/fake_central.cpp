@@ -5,22 +5,16 @@
 
 namespace veltrow {
 
-// Shared by the factory, its centrals and their peripherals, so that whichever is destroyed
-// last still finds it.
+// The devices, the centrals' records and the call counts. Owned by the factory and by every
+// central handle still held, so whichever goes last still finds it.
 class FakeWorld {
  public:
-  explicit FakeWorld(Runtime& runtime, BleState state) : runtime(runtime), state(state) {}
-
-  struct Made {
-    FakeCentral* central;
-    std::weak_ptr<bool> alive;
-  };
+  FakeWorld(Runtime& runtime, BleState state) : runtime(runtime), state(state) {}
 
   Runtime& runtime;
   BleState state;
   std::map<Uuid, std::unique_ptr<FakeDevice>> devices;
-  std::vector<FakeCentral*> live;
-  std::vector<Made> made;
+  std::vector<std::unique_ptr<FakeCentral>> centrals;
   std::map<Uuid, int> connectCalls;
   std::map<Uuid, int> cancelCalls;
   std::map<Uuid, int> rssiReads;
@@ -41,15 +35,55 @@ bool passes(const std::optional<std::vector<BleUuid>>& filter, const BleUuid& uu
   return !filter || contains(*filter, uuid);
 }
 
+template <class List>
+auto findUuid(List& list, const BleUuid& uuid) {
+  return std::find_if(list.begin(), list.end(),
+                      [&](const auto& item) { return item.uuid == uuid; });
+}
+
 }  // namespace
+
+// What the owner of a central holds: forwards to the world's record of it, and marks it
+// released when destroyed.
+class FakeCentral::Handle final : public BleCentral {
+ public:
+  Handle(std::shared_ptr<FakeWorld> world, FakeCentral* central)
+      : world_(std::move(world)), central_(central) {
+    central_->owner_ = this;
+  }
+  ~Handle() override { central_->released(this); }
+
+  BleState state() const override { return central_->state(); }
+  void setDelegate(BleCentralDelegate* delegate) override { central_->setDelegate(delegate); }
+  void scanForPeripherals() override { central_->scanForPeripherals(); }
+  void stopScan() override { central_->stopScan(); }
+  std::vector<BlePeripheralPtr> retrieveConnectedPeripherals(
+      const std::vector<BleUuid>& services) override {
+    return central_->retrieveConnectedPeripherals(services);
+  }
+  std::vector<BlePeripheralPtr> retrievePeripherals(const std::vector<Uuid>& ids) override {
+    return central_->retrievePeripherals(ids);
+  }
+  void connect(const BlePeripheralPtr& peripheral) override { central_->connect(peripheral); }
+  void cancelConnection(const BlePeripheralPtr& peripheral) override {
+    central_->cancelConnection(peripheral);
+  }
+
+ private:
+  std::shared_ptr<FakeWorld> world_;
+  FakeCentral* central_;
+};
 
 // ---- FakePeripheral
 
-FakePeripheral::FakePeripheral(std::shared_ptr<FakeWorld> world,
-                               std::weak_ptr<bool> centralAlive, Uuid identifier)
-    : world_(std::move(world)), centralAlive_(std::move(centralAlive)), identifier_(identifier) {}
+FakePeripheral::FakePeripheral(std::weak_ptr<FakeWorld> world, FakeCentral* central,
+                               Uuid identifier)
+    : world_(std::move(world)), central_(central), identifier_(identifier) {}
 
-FakeDevice* FakePeripheral::device() const { return world_->device(identifier_); }
+FakeDevice* FakePeripheral::device() const {
+  auto w = world();
+  return w ? w->device(identifier_) : nullptr;
+}
 
 std::optional<std::string> FakePeripheral::name() const {
   const FakeDevice* d = device();
@@ -57,11 +91,13 @@ std::optional<std::string> FakePeripheral::name() const {
 }
 
 void FakePeripheral::post(std::function<void(BlePeripheralDelegate&, BlePeripheral&)> deliver) {
+  auto w = world();
+  if (!w) return;
   std::weak_ptr<FakePeripheral> weak = weak_from_this();
-  std::weak_ptr<bool> centralAlive = centralAlive_;
-  world_->runtime.postToMain([weak, centralAlive, deliver = std::move(deliver)] {
+  std::weak_ptr<FakeWorld> weakWorld = w;
+  w->runtime.postToMain([weak, weakWorld, deliver = std::move(deliver)] {
     auto self = weak.lock();
-    if (!self || centralAlive.expired()) return;
+    if (!self || weakWorld.expired() || self->central_->released()) return;
     if (self->link_ != Link::connected || self->delegate_ == nullptr) return;
     deliver(*self->delegate_, *self);
   });
@@ -69,8 +105,10 @@ void FakePeripheral::post(std::function<void(BlePeripheralDelegate&, BlePeripher
 
 void FakePeripheral::readRSSI() {
   ++rssiReads_;
-  ++world_->rssiReads[identifier_];
-  const FakeDevice* d = device();
+  auto w = world();
+  if (!w) return;
+  ++w->rssiReads[identifier_];
+  const FakeDevice* d = w->device(identifier_);
   if (link_ != Link::connected || !d || !d->rssi) return;
   const int value = *d->rssi;
   const BleError error = d->rssiError;
@@ -86,10 +124,10 @@ void FakePeripheral::discoverServices(const std::optional<std::vector<BleUuid>>&
   const BleError error = d->servicesError;
   if (!error) {
     for (const BleService& offered : d->services) {
-      if (!passes(filter, offered.uuid)) continue;
-      const bool known = std::any_of(discovered_.begin(), discovered_.end(),
-                                     [&](const BleService& s) { return s.uuid == offered.uuid; });
-      if (!known) discovered_.push_back(BleService{offered.uuid, {}});
+      if (passes(filter, offered.uuid) &&
+          findUuid(discovered_, offered.uuid) == discovered_.end()) {
+        discovered_.push_back(BleService{offered.uuid, {}});
+      }
     }
   }
   post([error](BlePeripheralDelegate& delegate, BlePeripheral& self) {
@@ -97,24 +135,19 @@ void FakePeripheral::discoverServices(const std::optional<std::vector<BleUuid>>&
   });
 }
 
-void FakePeripheral::discoverCharacteristics(
-    const std::optional<std::vector<BleUuid>>& filter, const BleUuid& service) {
+void FakePeripheral::discoverCharacteristics(const std::optional<std::vector<BleUuid>>& filter,
+                                             const BleUuid& service) {
   characteristicDiscoveries_.push_back(service);
   const FakeDevice* d = device();
   if (link_ != Link::connected || !d || d->characteristicsSilent) return;
-  auto mine = std::find_if(discovered_.begin(), discovered_.end(),
-                           [&](const BleService& s) { return s.uuid == service; });
-  auto theirs = std::find_if(d->services.begin(), d->services.end(),
-                             [&](const BleService& s) { return s.uuid == service; });
+  auto mine = findUuid(discovered_, service);
+  auto theirs = findUuid(d->services, service);
   if (mine == discovered_.end() || theirs == d->services.end()) return;
   const BleError error = d->characteristicsError;
   if (!error) {
     for (const BleCharacteristic& offered : theirs->characteristics) {
       if (!passes(filter, offered.uuid)) continue;
-      const bool known =
-          std::any_of(mine->characteristics.begin(), mine->characteristics.end(),
-                      [&](const BleCharacteristic& c) { return c.uuid == offered.uuid; });
-      if (known) continue;
+      if (findUuid(mine->characteristics, offered.uuid) != mine->characteristics.end()) continue;
       BleCharacteristic seen = offered;
       seen.serviceUuid = service;
       seen.value.reset();
@@ -131,16 +164,11 @@ void FakePeripheral::readValue(const BleUuid& service, const BleUuid& characteri
   valueReads_.push_back(characteristic);
   const FakeDevice* d = device();
   if (link_ != Link::connected || !d) return;
-  auto mine = std::find_if(discovered_.begin(), discovered_.end(),
-                           [&](const BleService& s) { return s.uuid == service; });
-  auto theirs = std::find_if(d->services.begin(), d->services.end(),
-                             [&](const BleService& s) { return s.uuid == service; });
+  auto mine = findUuid(discovered_, service);
+  auto theirs = findUuid(d->services, service);
   if (mine == discovered_.end() || theirs == d->services.end()) return;
-  auto seen = std::find_if(mine->characteristics.begin(), mine->characteristics.end(),
-                           [&](const BleCharacteristic& c) { return c.uuid == characteristic; });
-  auto offered =
-      std::find_if(theirs->characteristics.begin(), theirs->characteristics.end(),
-                   [&](const BleCharacteristic& c) { return c.uuid == characteristic; });
+  auto seen = findUuid(mine->characteristics, characteristic);
+  auto offered = findUuid(theirs->characteristics, characteristic);
   if (seen == mine->characteristics.end() || offered == theirs->characteristics.end()) return;
   BleError error;
   if (auto script = d->reads.find(characteristic); script != d->reads.end()) {
@@ -156,25 +184,29 @@ void FakePeripheral::readValue(const BleUuid& service, const BleUuid& characteri
 
 // ---- FakeCentral
 
-FakeCentral::FakeCentral(std::shared_ptr<FakeWorld> world, BleCentralDelegate* delegate)
-    : world_(std::move(world)), alive_(std::make_shared<bool>(true)), delegate_(delegate) {
-  world_->live.push_back(this);
-  world_->made.push_back({this, alive_});
+FakeCentral::FakeCentral(std::weak_ptr<FakeWorld> world, BleCentralDelegate* delegate)
+    : world_(std::move(world)), delegate_(delegate) {}
+
+BleState FakeCentral::state() const {
+  auto w = world();
+  return w ? w->state : BleState::unknown;
 }
 
-FakeCentral::~FakeCentral() {
-  auto& live = world_->live;
-  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+void FakeCentral::released(BleCentral* owner) {
+  if (owner_ != owner) return;
+  owner_ = nullptr;
+  scanning_ = false;
+  for (auto& [id, p] : peripherals_) p->link_ = FakePeripheral::Link::none;
 }
-
-BleState FakeCentral::state() const { return world_->state; }
 
 void FakeCentral::post(std::function<void(BleCentral&, BleCentralDelegate&)> deliver) {
-  std::weak_ptr<bool> alive = alive_;
+  auto w = world();
+  if (!w) return;
+  std::weak_ptr<FakeWorld> weakWorld = w;
   FakeCentral* self = this;
-  world_->runtime.postToMain([alive, self, deliver = std::move(deliver)] {
-    if (alive.expired() || self->delegate_ == nullptr) return;
-    deliver(*self, *self->delegate_);
+  w->runtime.postToMain([weakWorld, self, deliver = std::move(deliver)] {
+    if (weakWorld.expired() || self->owner_ == nullptr || self->delegate_ == nullptr) return;
+    deliver(*self->owner_, *self->delegate_);
   });
 }
 
@@ -194,11 +226,13 @@ void FakeCentral::scanForPeripherals() {
   if (state() == BleState::poweredOn) scanning_ = true;
 }
 
-void FakeCentral::stopScan() { scanning_ = false; }
+void FakeCentral::stopScan() {
+  scanning_ = false;
+}
 
 std::shared_ptr<FakePeripheral> FakeCentral::peripheral(const Uuid& identifier) {
   auto& slot = peripherals_[identifier];
-  if (!slot) slot = std::make_shared<FakePeripheral>(world_, alive_, identifier);
+  if (!slot) slot = std::make_shared<FakePeripheral>(world_, this, identifier);
   return slot;
 }
 
@@ -206,11 +240,13 @@ std::vector<BlePeripheralPtr> FakeCentral::retrieveConnectedPeripherals(
     const std::vector<BleUuid>& services) {
   connectedQueries_.push_back(services);
   std::vector<BlePeripheralPtr> found;
-  if (state() != BleState::poweredOn) return found;
-  for (const auto& [id, device] : world_->devices) {
+  auto w = world();
+  if (!w || w->state != BleState::poweredOn) return found;
+  for (const auto& [id, device] : w->devices) {
     if (!device->systemConnected) continue;
-    const bool offers = std::any_of(device->services.begin(), device->services.end(),
-                                    [&](const BleService& s) { return contains(services, s.uuid); });
+    const bool offers =
+        std::any_of(device->services.begin(), device->services.end(),
+                    [&](const BleService& s) { return contains(services, s.uuid); });
     if (offers) found.push_back(peripheral(id));
   }
   return found;
@@ -219,9 +255,10 @@ std::vector<BlePeripheralPtr> FakeCentral::retrieveConnectedPeripherals(
 std::vector<BlePeripheralPtr> FakeCentral::retrievePeripherals(const std::vector<Uuid>& ids) {
   identifierQueries_.push_back(ids);
   std::vector<BlePeripheralPtr> found;
-  if (state() != BleState::poweredOn) return found;
+  auto w = world();
+  if (!w || w->state != BleState::poweredOn) return found;
   for (const Uuid& id : ids) {
-    const FakeDevice* d = world_->device(id);
+    const FakeDevice* d = w->device(id);
     if (d && d->known) found.push_back(peripheral(id));
   }
   return found;
@@ -230,9 +267,11 @@ std::vector<BlePeripheralPtr> FakeCentral::retrievePeripherals(const std::vector
 void FakeCentral::connect(const BlePeripheralPtr& peripheral) {
   const Uuid id = peripheral->identifier();
   connects_.push_back(id);
-  ++world_->connectCalls[id];
-  const FakeDevice* d = world_->device(id);
-  if (state() != BleState::poweredOn || !d) return;
+  auto w = world();
+  if (!w) return;
+  ++w->connectCalls[id];
+  const FakeDevice* d = w->device(id);
+  if (w->state != BleState::poweredOn || !d) return;
   std::shared_ptr<FakePeripheral> mine = this->peripheral(id);
   if (mine.get() != peripheral.get() || mine->link_ != FakePeripheral::Link::none) return;
   mine->link_ = FakePeripheral::Link::connecting;
@@ -264,12 +303,13 @@ void FakeCentral::connect(const BlePeripheralPtr& peripheral) {
 void FakeCentral::cancelConnection(const BlePeripheralPtr& peripheral) {
   const Uuid id = peripheral->identifier();
   cancels_.push_back(id);
-  ++world_->cancelCalls[id];
-  const FakeDevice* d = world_->device(id);
+  auto w = world();
+  if (!w) return;
+  ++w->cancelCalls[id];
+  const FakeDevice* d = w->device(id);
   auto it = peripherals_.find(id);
-  if (state() != BleState::poweredOn || it == peripherals_.end() || !d) return;
-  if (it->second.get() != peripheral.get()) return;
-  if (it->second->link_ == FakePeripheral::Link::none || !d->disconnectOnCancel) return;
+  if (w->state != BleState::poweredOn || it == peripherals_.end() || !d) return;
+  if (it->second.get() != peripheral.get() || !d->disconnectOnCancel) return;
   linkLost(id, std::nullopt);
 }
 
@@ -300,23 +340,27 @@ FakeCentralFactory::FakeCentralFactory(Runtime& runtime, BleState state)
 FakeCentralFactory::~FakeCentralFactory() = default;
 
 std::unique_ptr<BleCentral> FakeCentralFactory::makeCentral(BleCentralDelegate* delegate) {
-  auto central = std::make_unique<FakeCentral>(world_, delegate);
+  world_->centrals.push_back(std::make_unique<FakeCentral>(world_, delegate));
+  FakeCentral* central = world_->centrals.back().get();
+  auto handle = std::make_unique<FakeCentral::Handle>(world_, central);
   central->reportState();
-  return central;
+  return handle;
 }
 
-BleState FakeCentralFactory::state() const { return world_->state; }
+BleState FakeCentralFactory::state() const {
+  return world_->state;
+}
 
 void FakeCentralFactory::setState(BleState state) {
   world_->state = state;
-  for (FakeCentral* central : world_->live) {
+  for (const auto& central : world_->centrals) {
+    if (central->released()) continue;
     if (state != BleState::poweredOn) central->powerLost();
     central->reportState();
   }
 }
 
-FakeDevice& FakeCentralFactory::addDevice(const Uuid& identifier,
-                                          std::optional<std::string> name) {
+FakeDevice& FakeCentralFactory::addDevice(const Uuid& identifier, std::optional<std::string> name) {
   auto& slot = world_->devices[identifier];
   if (!slot) slot = std::make_unique<FakeDevice>();
   slot->identifier = identifier;
@@ -329,24 +373,33 @@ FakeDevice* FakeCentralFactory::device(const Uuid& identifier) {
 }
 
 void FakeCentralFactory::advertise(const Uuid& device, const AdvertisementData& data, int rssi) {
-  for (FakeCentral* central : world_->live) central->discovered(device, data, rssi);
+  for (const auto& central : world_->centrals) {
+    if (!central->released()) central->discovered(device, data, rssi);
+  }
 }
 
 void FakeCentralFactory::disconnect(const Uuid& device, const BleError& error) {
-  for (FakeCentral* central : world_->live) central->linkLost(device, error);
+  for (const auto& central : world_->centrals) {
+    if (!central->released()) central->linkLost(device, error);
+  }
 }
 
-std::size_t FakeCentralFactory::centralsMade() const { return world_->made.size(); }
+std::size_t FakeCentralFactory::centralsMade() const {
+  return world_->centrals.size();
+}
 
-std::size_t FakeCentralFactory::liveCentrals() const { return world_->live.size(); }
+std::size_t FakeCentralFactory::liveCentrals() const {
+  return static_cast<std::size_t>(
+      std::count_if(world_->centrals.begin(), world_->centrals.end(),
+                    [](const auto& central) { return !central->released(); }));
+}
 
 FakeCentral* FakeCentralFactory::central(std::size_t index) const {
-  if (index >= world_->made.size() || world_->made[index].alive.expired()) return nullptr;
-  return world_->made[index].central;
+  return index < world_->centrals.size() ? world_->centrals[index].get() : nullptr;
 }
 
 FakeCentral* FakeCentralFactory::lastCentral() const {
-  return world_->made.empty() ? nullptr : central(world_->made.size() - 1);
+  return world_->centrals.empty() ? nullptr : world_->centrals.back().get();
 }
 
 namespace {

@@ -41,7 +41,7 @@ struct FakeDevice {
   bool systemConnected = false;  // the system holds it connected (retrieveConnectedPeripherals)
 
   Connect connect = Connect::accept;
-  BleError connectError;          // passed with Connect::fail
+  BleError connectError;           // passed with Connect::fail
   bool disconnectOnCancel = true;  // false: a cancelled link is never reported as ended
 
   std::optional<int> rssi = -60;  // none: readRSSI is never answered

@@ -146,7 +146,7 @@ void reap(pid_t pid, ProcessResult& result) {
 }
 
 void killGroup(pid_t pid) {
-  // ::kill(-pid, SIGKILL);
+  ::kill(-pid, SIGKILL);
   ::kill(pid, SIGKILL);
 }
 

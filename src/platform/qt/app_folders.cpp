@@ -21,8 +21,7 @@ AppFolders AppFolders::standard() {
 
 std::optional<std::filesystem::path> AppFolders::sessions(RunMode mode) const {
   if (dataRoot.empty()) return std::nullopt;
-  return dataRoot / kAppFolder /
-         (mode == RunMode::simulated ? "Simulated sessions" : "Sessions");
+  return dataRoot / kAppFolder / (mode == RunMode::simulated ? "Simulated sessions" : "Sessions");
 }
 
 std::optional<std::filesystem::path> AppFolders::simulatedPreferences() const {

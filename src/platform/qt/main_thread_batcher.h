@@ -90,7 +90,7 @@ class MainThreadBatcher {
     std::weak_ptr<Core> weakSelf;
 
     std::mutex mutex;
-    std::vector<T> items;  // guarded by `mutex`
+    std::vector<T> items;     // guarded by `mutex`
     bool wakePosted = false;  // guarded by `mutex`
 
     std::optional<std::chrono::steady_clock::time_point> lastDelivery;

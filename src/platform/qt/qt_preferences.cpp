@@ -10,14 +10,16 @@ namespace veltrow {
 
 namespace {
 
-QString settingsKey(const std::string& key) { return QString::fromStdString(key); }
+QString settingsKey(const std::string& key) {
+  return QString::fromStdString(key);
+}
 
 }  // namespace
 
 QtPreferences::QtPreferences()
     : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                            QStringLiteral("Veltrow"),
-                                            QStringLiteral("Veltrow"))) {}
+                                            QStringLiteral("Veltrow"), QStringLiteral("Veltrow"))) {
+}
 
 QtPreferences::QtPreferences(const std::filesystem::path& file)
     : settings_(std::make_unique<QSettings>(QFileInfo(file).filePath(), QSettings::IniFormat)) {}
@@ -32,9 +34,8 @@ std::optional<Bytes> QtPreferences::data(const std::string& key) const {
 }
 
 void QtPreferences::setData(const std::string& key, const Bytes& value) {
-  settings_->setValue(settingsKey(key),
-                      QByteArray(reinterpret_cast<const char*>(value.data()),
-                                 static_cast<qsizetype>(value.size())));
+  settings_->setValue(settingsKey(key), QByteArray(reinterpret_cast<const char*>(value.data()),
+                                                   static_cast<qsizetype>(value.size())));
   settings_->sync();
 }
 

@@ -20,6 +20,8 @@ namespace veltrow {
 
 // Tasks for the main thread wait here rather than in one Qt event each: a burst of results
 // costs one event, and the hand-off goes through a std::mutex that ThreadSanitizer can see.
+// Wake-ups go to the application object, which outlives the runtime; one that arrives after
+// the runtime is gone finds the queue empty.
 class QtRuntime::MainQueue {
  public:
   explicit MainQueue(QObject* context) : context_(context) {}
@@ -206,7 +208,8 @@ class QtRuntime::QtTimer final : public Timer {
     if (timer_ == nullptr) return;
     state_->cancelled = true;
     timer_->stop();
-    // Deleting a QTimer inside its own timeout would pull the running action from under it.
+    // Qt advises against deleting an object from inside its own signal; the action running
+    // now may be the one cancelling.
     if (state_->firing > 0) {
       timer_->deleteLater();
     } else {
@@ -231,7 +234,9 @@ QtRuntime::QtRuntime()
     : main_(std::make_shared<MainQueue>(QCoreApplication::instance())),
       serial_(std::make_unique<JobQueue>(1)),
       pool_(std::make_unique<JobQueue>(
-          static_cast<std::size_t>(std::max(4, QThread::idealThreadCount())))) {}
+          static_cast<std::size_t>(std::max(4, QThread::idealThreadCount())))) {
+  Q_ASSERT(QCoreApplication::instance() != nullptr);
+}
 
 QtRuntime::~QtRuntime() {
   // Everything is closed before waiting, so whatever the running jobs post or queue meanwhile
@@ -243,21 +248,29 @@ QtRuntime::~QtRuntime() {
   pool_->wait();
 }
 
-TimePoint QtRuntime::now() const { return Clock::now(); }
+TimePoint QtRuntime::now() const {
+  return Clock::now();
+}
 
 std::chrono::steady_clock::time_point QtRuntime::uptime() const {
   return std::chrono::steady_clock::now();
 }
 
-void QtRuntime::postToMain(Task task) { MainQueue::post(main_, std::move(task)); }
+void QtRuntime::postToMain(Task task) {
+  MainQueue::post(main_, std::move(task));
+}
 
 std::unique_ptr<Timer> QtRuntime::startTimer(double seconds, bool repeating, Task action) {
   Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
   return std::make_unique<QtTimer>(main_, seconds, repeating, std::move(action));
 }
 
-void QtRuntime::runSerial(Task job) { serial_->submit(std::move(job)); }
+void QtRuntime::runSerial(Task job) {
+  serial_->submit(std::move(job));
+}
 
-void QtRuntime::runPool(Task job) { pool_->submit(std::move(job)); }
+void QtRuntime::runPool(Task job) {
+  pool_->submit(std::move(job));
+}
 
 }  // namespace veltrow

@@ -42,7 +42,6 @@ class QtRuntime final : public Runtime {
   // read cannot hold up the others.
   void runPool(Task job) override;
 
-
  private:
   class MainQueue;
   class JobQueue;

@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 TEST(AppFolders, FoldersBelowTheDataRoot) {
   const AppFolders folders{.dataRoot = "/home/judge/.local/share"};
-  EXPECT_EQ(folders.sessions(RunMode::system), fs::path("/home/judge/.local/share/Veltrow/Sessions"));
+  EXPECT_EQ(folders.sessions(RunMode::system),
+            fs::path("/home/judge/.local/share/Veltrow/Sessions"));
   EXPECT_EQ(folders.sessions(RunMode::simulated),
             fs::path("/home/judge/.local/share/Veltrow/Simulated sessions"));
   EXPECT_EQ(folders.simulatedPreferences(),

@@ -25,7 +25,9 @@ class QtPreferencesTest : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
-Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes bytesOf(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
 
 struct RoundTrip {
   const char* name;

@@ -1,0 +1,240 @@
+#include "app/cli/arguments.h"
+
+#include <charconv>
+#include <cmath>
+#include <set>
+
+#include "model/accessory.h"
+#include "model/text.h"
+#include "model/uuid.h"
+
+namespace veltrow::cli {
+namespace {
+
+std::string quoted(std::string_view text) {
+  return "\u201C" + std::string(text) + "\u201D";
+}
+
+enum class Value { none, required, optional };
+
+struct OptionSpec {
+  std::string_view name;  // with the leading "--"
+  Value value;
+};
+
+struct Occurrence {
+  std::string_view name;
+  std::optional<std::string> value;
+};
+
+struct Scanned {
+  bool help = false;
+  std::vector<Occurrence> options;  // in command-line order
+  std::vector<std::string> positionals;
+};
+
+bool isHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
+
+// Splits the arguments into options (checked against `specs`) and positionals.
+Parsed<Scanned> scan(const std::vector<std::string>& arguments,
+                     const std::vector<OptionSpec>& specs) {
+  Scanned out;
+  for (const std::string& argument : arguments) {
+    if (argument == "--") break;
+    if (isHelp(argument)) {
+      out.help = true;
+      return out;
+    }
+  }
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
+      out.positionals.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = std::string_view(argument).substr(0, equals);
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& candidate : specs) {
+      if (candidate.name == name) spec = &candidate;
+    }
+    if (!spec || !name.starts_with("--")) {
+      return UsageError{"Unknown option " + quoted(name) + "."};
+    }
+    Occurrence occurrence{spec->name, std::nullopt};
+    if (equals != std::string::npos) {
+      if (spec->value == Value::none) {
+        return UsageError{"The option " + quoted(spec->name) + " takes no value."};
+      }
+      occurrence.value = argument.substr(equals + 1);
+    } else if (spec->value == Value::required) {
+      if (i + 1 == arguments.size()) {
+        return UsageError{"The option " + quoted(spec->name) + " needs a value."};
+      }
+      occurrence.value = arguments[++i];
+    }
+    out.options.push_back(std::move(occurrence));
+  }
+  return out;
+}
+
+// The one file a summarize or report call names.
+Parsed<std::string> oneFile(const Scanned& scanned, std::string_view what) {
+  if (scanned.positionals.empty()) return UsageError{"Name " + std::string(what) + "."};
+  if (scanned.positionals.size() > 1) {
+    return UsageError{"Unexpected argument " + quoted(scanned.positionals[1]) + "."};
+  }
+  return scanned.positionals.front();
+}
+
+template <typename Options>
+Parsed<Options> fileAndJson(const std::vector<std::string>& arguments, std::string_view what) {
+  auto scanned = scan(arguments, {{"--json", Value::none}});
+  if (auto* error = std::get_if<UsageError>(&scanned)) return *error;
+  const Scanned& s = std::get<Scanned>(scanned);
+  Options options;
+  if (s.help) {
+    options.help = true;
+    return options;
+  }
+  auto file = oneFile(s, what);
+  if (auto* error = std::get_if<UsageError>(&file)) return *error;
+  options.file = std::get<std::string>(file);
+  options.json = !s.options.empty();
+  return options;
+}
+
+bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+// Six pairs of upper-case hex digits joined by ":", the normalized form of an address.
+bool isNormalizedAddress(std::string_view address) {
+  if (address.size() != 17) return false;
+  for (std::size_t i = 0; i < address.size(); ++i) {
+    const bool separator = i % 3 == 2;
+    if (separator ? address[i] != ':' : !isHex(address[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<double> parseDuration(std::string_view text) {
+  double value = 0;
+  const char* last = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), last, value, std::chars_format::fixed);
+  if (result.ec != std::errc() || result.ptr != last) return std::nullopt;
+  if (!std::isfinite(value) || !(value > 0) || value > kLongestDuration) return std::nullopt;
+  return value;
+}
+
+Parsed<SlotAssignment> parseAssignment(std::string_view text) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos) {
+    return UsageError{"The option \u201C--assign\u201D takes N=ADDRESS[,BEACON], not " +
+                      quoted(text) + "."};
+  }
+  const std::string_view slotText = text.substr(0, equals);
+  if (slotText.size() != 1 || slotText[0] < '1' || slotText[0] > '6') {
+    return UsageError{"The slot of \u201C--assign\u201D must be 1 to 6, not " + quoted(slotText) +
+                      "."};
+  }
+  std::string_view rest = text.substr(equals + 1);
+  std::string_view beaconText;
+  if (const std::size_t comma = rest.find(','); comma != std::string_view::npos) {
+    beaconText = rest.substr(comma + 1);
+    rest = rest.substr(0, comma);
+  }
+  SlotAssignment assignment;
+  assignment.slot = slotText[0] - '0';
+  assignment.device = Accessory::normalizedAddress(rest);
+  if (!assignment.device.empty() && !isNormalizedAddress(assignment.device)) {
+    return UsageError{quoted(trimmed(rest)) +
+                      " is not a Bluetooth address such as C4:7C:8D:6A:11:01."};
+  }
+  const std::string beacon = trimmed(beaconText);
+  if (!beacon.empty()) {
+    const std::optional<Uuid> id = Uuid::parse(beacon);
+    if (!id) {
+      return UsageError{quoted(beacon) +
+                        " is not an advertiser identifier such as "
+                        "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0."};
+    }
+    assignment.beacon = id->text();
+  }
+  return assignment;
+}
+
+Parsed<SummarizeOptions> parseSummarizeArguments(const std::vector<std::string>& arguments) {
+  return fileAndJson<SummarizeOptions>(arguments, "one session CSV file");
+}
+
+Parsed<ReportOptions> parseReportArguments(const std::vector<std::string>& arguments) {
+  return fileAndJson<ReportOptions>(arguments, "one saved Bluetooth report file");
+}
+
+Parsed<MonitorOptions> parseMonitorArguments(const std::vector<std::string>& arguments) {
+  auto scanned = scan(arguments, {{"--simulate", Value::optional},
+                                  {"--virtual-time", Value::none},
+                                  {"--duration", Value::required},
+                                  {"--sessions-dir", Value::required},
+                                  {"--assign", Value::required},
+                                  {"--quiet", Value::none}});
+  if (auto* error = std::get_if<UsageError>(&scanned)) return *error;
+  const Scanned& s = std::get<Scanned>(scanned);
+  MonitorOptions options;
+  if (s.help) {
+    options.help = true;
+    return options;
+  }
+  if (!s.positionals.empty()) {
+    return UsageError{"Unexpected argument " + quoted(s.positionals.front()) + "."};
+  }
+  std::set<int> slotsGiven;
+  for (const Occurrence& o : s.options) {
+    if (o.name == "--simulate") {
+      options.simulate = true;
+      if (o.value) {
+        if (o.value->empty()) return UsageError{"Name the scenario file after \u201C--simulate=\u201D."};
+        options.scenario = *o.value;
+      }
+    } else if (o.name == "--virtual-time") {
+      options.virtualTime = true;
+    } else if (o.name == "--duration") {
+      options.duration = parseDuration(*o.value);
+      if (!options.duration) {
+        return UsageError{"The duration must be a number of seconds, more than 0 and at most "
+                          "31622400 (366 days), not " +
+                          quoted(*o.value) + "."};
+      }
+    } else if (o.name == "--sessions-dir") {
+      if (o.value->empty()) return UsageError{"The option \u201C--sessions-dir\u201D needs a folder."};
+      options.sessionsDir = *o.value;
+    } else if (o.name == "--assign") {
+      auto assignment = parseAssignment(*o.value);
+      if (auto* error = std::get_if<UsageError>(&assignment)) return *error;
+      const SlotAssignment& a = std::get<SlotAssignment>(assignment);
+      if (!slotsGiven.insert(a.slot).second) {
+        return UsageError{"Slot " + std::to_string(a.slot) + " is assigned twice."};
+      }
+      options.assignments.push_back(a);
+    } else if (o.name == "--quiet") {
+      options.quiet = true;
+    }
+  }
+  if (options.virtualTime && !options.simulate) {
+    return UsageError{"\u201C--virtual-time\u201D needs \u201C--simulate\u201D: the system\u2019s "
+                      "radios only run in real time."};
+  }
+  if (options.virtualTime && !options.duration) {
+    return UsageError{"\u201C--virtual-time\u201D needs \u201C--duration\u201D: a session in "
+                      "virtual time would otherwise fill the disk as fast as it can."};
+  }
+  return options;
+}
+
+}  // namespace veltrow::cli

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace veltrow::cli {
+
+// Why a command line cannot be run, as one sentence for the user.
+struct UsageError {
+  std::string message;  // e.g. "Unknown option “--jsn”."
+
+  bool operator==(const UsageError&) const = default;
+};
+
+template <typename Options>
+using Parsed = std::variant<Options, UsageError>;
+
+// `summarize FILE.csv [--json]`
+struct SummarizeOptions {
+  bool help = false;  // --help or -h: nothing else was checked
+  std::string file;
+  bool json = false;
+
+  bool operator==(const SummarizeOptions&) const = default;
+};
+
+// `report FILE.json [--json]`
+struct ReportOptions {
+  bool help = false;
+  std::string file;
+  bool json = false;
+
+  bool operator==(const ReportOptions&) const = default;
+};
+
+// One `--assign N=ADDRESS[,BEACON]`: what slot N holds for the session. Both texts are
+// normalized; both empty clears the slot.
+struct SlotAssignment {
+  int slot = 1;        // 1…6
+  std::string device;  // "C4:7C:8D:6A:11:01", or "" for none
+  std::string beacon;  // "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0", or "" for none
+
+  bool operator==(const SlotAssignment&) const = default;
+};
+
+// `monitor [--simulate[=FILE]] [--virtual-time] [--duration SECONDS] [--sessions-dir DIR]
+//          [--assign N=ADDRESS[,BEACON]]… [--quiet]`
+struct MonitorOptions {
+  bool help = false;
+  bool simulate = false;
+  std::optional<std::string> scenario;  // the scenario file of --simulate=FILE
+  bool virtualTime = false;
+  std::optional<double> duration;       // seconds, more than 0 and at most kLongestDuration
+  std::optional<std::string> sessionsDir;
+  std::vector<SlotAssignment> assignments;  // in the order given, one per slot at most
+  bool quiet = false;
+
+  bool operator==(const MonitorOptions&) const = default;
+};
+
+// 366 days: far beyond any judging session, and well inside what the clocks can add.
+inline constexpr double kLongestDuration = 366.0 * 24 * 3600;
+
+// The arguments after the command name. Options may come before or after the file; values
+// follow their option as the next argument or after "=" (--duration=60); "--" ends the
+// options. --help or -h anywhere before "--" gives `help` and nothing else is checked.
+Parsed<SummarizeOptions> parseSummarizeArguments(const std::vector<std::string>& arguments);
+Parsed<ReportOptions> parseReportArguments(const std::vector<std::string>& arguments);
+// Also checks the options against each other: --virtual-time needs --simulate and --duration.
+Parsed<MonitorOptions> parseMonitorArguments(const std::vector<std::string>& arguments);
+
+// The value of one --assign: "2=c4-7c-8d-6a-11-02", "3=,e2c56db5-dffb-48d2-b060-d0f5a71096e0",
+// "1=C4:7C:8D:6A:11:01,E2C56DB5-DFFB-48D2-B060-D0F5A71096E0", or "4=" to clear slot 4.
+Parsed<SlotAssignment> parseAssignment(std::string_view text);
+
+// A number of seconds: decimal, more than 0, at most kLongestDuration. "90", "0.5".
+std::optional<double> parseDuration(std::string_view text);
+
+}  // namespace veltrow::cli

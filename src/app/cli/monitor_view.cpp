@@ -1,0 +1,96 @@
+#include "app/cli/monitor_view.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <ostream>
+#include <vector>
+
+#include "app/cli/text_table.h"
+#include "model/link.h"
+#include "model/text.h"
+
+namespace veltrow::cli {
+namespace {
+
+std::string dBm(const std::optional<int>& value) {
+  return value ? fmt::format("{} dBm", *value) : std::string(kAbsent);
+}
+
+}  // namespace
+
+std::string sampleBlock(const Monitor& monitor, const TimeFormatter& clock) {
+  if (!monitor.updated()) return "";
+  std::string header = "Sample " + clock.timeOfDay(*monitor.updated());
+  header += std::string(kSeparator) + monitor.radioStatus();
+  if (monitor.scanning()) {
+    const std::size_t nearby = monitor.nearby().size();
+    header += fmt::format("{}{} {} nearby", kSeparator, nearby, nearby == 1 ? "advertiser" : "advertisers");
+  }
+  std::string out = oneLine(header) + "\n";
+
+  std::vector<std::vector<std::string>> rows;
+  for (const Slot& slot : monitor.slots()) {
+    if (!slot.assigned()) continue;
+    const auto it = monitor.readings().find(slot.id);
+    if (it == monitor.readings().end()) {
+      // Assigned since the sample was taken: its first reading comes with the next one.
+      rows.push_back({slot.title(), oneLine(slot.subtitle()), std::string(kAbsent)});
+      continue;
+    }
+    const Reading& reading = it->second;
+    rows.push_back({slot.title(), oneLine(slot.subtitle()), std::string(text(reading.link)),
+                    dBm(reading.strength), reading.source});
+  }
+  if (rows.empty()) {
+    out += "  No keypads assigned\n";
+  } else {
+    out += layoutColumns(rows, {Align::left, Align::left, Align::left, Align::right}, "  ");
+  }
+  const WiFiReading& wifi = monitor.wifi();
+  out += "  Wi-Fi  " + oneLine(wifi.label()) + "  noise " + dBm(wifi.noise) + "\n";
+  if (!monitor.logError().empty()) out += "  " + oneLine(monitor.logError()) + "\n";
+  return out;
+}
+
+std::string incidentLine(const Incident& incident, const TimeFormatter& clock) {
+  std::string line = clock.timeOfDay(incident.date) + "  " + incident.kind;
+  if (!incident.detail.empty()) line += std::string(kSeparator) + incident.detail;
+  if (!incident.location.empty()) line += std::string(kSeparator) + incident.location;
+  return oneLine(line) + "\n";
+}
+
+LiveView::LiveView(std::ostream& out, bool redraw, const TimeFormatter& clock)
+    : out_(out), redraw_(redraw), clock_(clock) {}
+
+void LiveView::update(const Monitor& monitor) {
+  // The events are newest first; everything before the last one shown is new. When that one
+  // has gone (a new session cleared the list), all of them are.
+  const auto& events = monitor.events();
+  auto seen = events.end();
+  if (lastIncident_) {
+    seen = std::find_if(events.begin(), events.end(),
+                        [&](const Incident& i) { return i.id == *lastIncident_; });
+  }
+  const bool newIncidents = seen != events.begin();
+  const bool newSample = monitor.updated() && monitor.updated() != lastSample_;
+  if (!newIncidents && !newSample) return;
+
+  std::string text;
+  if (redraw_ && blockLines_ > 0) text += fmt::format("\x1b[{}F\x1b[J", blockLines_);
+  for (auto it = std::make_reverse_iterator(seen); it != events.rend(); ++it) {
+    text += incidentLine(*it, clock_);
+  }
+  if (!events.empty()) lastIncident_ = events.front().id;
+  if (newSample) {
+    lastSample_ = monitor.updated();
+    block_ = sampleBlock(monitor, clock_);
+  }
+  if (redraw_ || newSample) {
+    text += block_;
+    blockLines_ = static_cast<std::size_t>(std::count(block_.begin(), block_.end(), '\n'));
+  }
+  out_ << text << std::flush;
+}
+
+}  // namespace veltrow::cli

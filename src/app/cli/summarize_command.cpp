@@ -1,0 +1,134 @@
+#include "app/cli/summarize_command.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "app/cli/exit_status.h"
+#include "app/cli/text_table.h"
+#include "model/text.h"
+#include "sessionlog/internet_time.h"
+#include "sessionlog/radio_frame.h"
+
+namespace veltrow::cli {
+namespace {
+
+constexpr std::array<std::string_view, 8> kKnownSeries = {
+    "Keypad 1", "Keypad 2", "Keypad 3", "Keypad 4",
+    "Keypad 5", "Keypad 6", kWiFiSignalSeries, kWiFiNoiseSeries};
+
+struct Accumulator {
+  std::int64_t points = 0;
+  std::int64_t sum = 0;  // exact: the mean matches a plain sum divided by the count
+  int minimum = 0;
+  int maximum = 0;
+
+  void add(int value) {
+    if (points == 0) {
+      minimum = maximum = value;
+    } else {
+      minimum = std::min(minimum, value);
+      maximum = std::max(maximum, value);
+    }
+    ++points;
+    sum += value;
+  }
+
+  SeriesSummary summary(std::string name) const {
+    SeriesSummary s{.name = std::move(name), .points = points, .minimum = minimum, .maximum = maximum};
+    if (points > 0) s.mean = static_cast<double>(sum) / static_cast<double>(points);
+    return s;
+  }
+};
+
+std::string dash(const SeriesSummary& s, std::string value) {
+  return s.points > 0 ? std::move(value) : std::string(kAbsent);
+}
+
+}  // namespace
+
+SessionSummary summarize(const GraphSession& session) {
+  SessionSummary summary;
+  summary.frames = static_cast<std::int64_t>(session.frames.size());
+  summary.events = static_cast<std::int64_t>(session.events.size());
+  summary.disconnects = session.disconnects;
+  if (!session.frames.empty()) {
+    summary.first = session.frames.front().date;
+    summary.last = session.frames.back().date;
+  }
+
+  std::array<Accumulator, kKnownSeries.size()> known{};
+  std::map<std::string, Accumulator, std::less<>> others;
+  for (const RadioFrame& frame : session.frames) {
+    for (const auto& [name, trace] : frame.traces) {
+      const auto it = std::find(kKnownSeries.begin(), kKnownSeries.end(), name);
+      if (it != kKnownSeries.end()) {
+        known[static_cast<std::size_t>(it - kKnownSeries.begin())].add(trace.value);
+      } else {
+        others[name].add(trace.value);
+      }
+    }
+  }
+
+  for (std::size_t i = 0; i < kKnownSeries.size(); ++i) {
+    summary.series.push_back(known[i].summary(std::string(kKnownSeries[i])));
+  }
+  std::vector<SeriesSummary> extra;
+  for (const auto& [name, accumulator] : others) extra.push_back(accumulator.summary(name));
+  std::stable_sort(extra.begin(), extra.end(), [](const SeriesSummary& a, const SeriesSummary& b) {
+    return naturalCompare(a.name, b.name) < 0;
+  });
+  summary.series.insert(summary.series.end(), extra.begin(), extra.end());
+  return summary;
+}
+
+std::string summaryText(const SessionSummary& summary) {
+  std::string out;
+  out += fmt::format("Frames: {}\n", summary.frames);
+  out += fmt::format("First frame: {}\n", internetTime(summary.first));
+  out += fmt::format("Last frame: {}\n", internetTime(summary.last));
+  out += fmt::format("Events: {}\n", summary.events);
+  out += fmt::format("Disconnects: {}\n", summary.disconnects);
+  out += "\n";
+  std::vector<std::vector<std::string>> rows{{"Series", "Points", "Min dBm", "Mean dBm", "Max dBm"}};
+  for (const SeriesSummary& s : summary.series) {
+    rows.push_back({s.name, std::to_string(s.points), dash(s, std::to_string(s.minimum)),
+                    dash(s, fmt::format("{:.1f}", s.mean)), dash(s, std::to_string(s.maximum))});
+  }
+  out += layoutColumns(rows, {Align::left, Align::right, Align::right, Align::right, Align::right});
+  return out;
+}
+
+std::string summaryJson(const SessionSummary& summary) {
+  nlohmann::ordered_json series = nlohmann::ordered_json::object();
+  for (const SeriesSummary& s : summary.series) {
+    if (s.points == 0) continue;
+    series[s.name] = {{"points", s.points}, {"min", s.minimum}, {"mean", s.mean}, {"max", s.maximum}};
+  }
+  const nlohmann::ordered_json document = {
+      {"frames", summary.frames},
+      {"events", summary.events},
+      {"disconnects", summary.disconnects},
+      {"first", internetTime(summary.first)},
+      {"last", internetTime(summary.last)},
+      {"series", std::move(series)},
+  };
+  return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+int summarizeCommand(const SummarizeOptions& options, std::ostream& out, std::ostream& err) {
+  const GraphReadResult result = GraphSession::read(options.file);
+  if (const auto* error = std::get_if<GraphReadError>(&result)) {
+    err << error->description << "\n";
+    return error->domain == kFileDomain ? kExitUsage : kExitFailure;
+  }
+  const SessionSummary summary = summarize(std::get<GraphSession>(result));
+  out << (options.json ? summaryJson(summary) : summaryText(summary));
+  return kExitSuccess;
+}
+
+}  // namespace veltrow::cli

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/cli/arguments.h"
+#include "model/time.h"
+#include "sessionlog/graph_session.h"
+
+namespace veltrow::cli {
+
+// The values of one series over a recorded session.
+struct SeriesSummary {
+  std::string name;     // "Wi-Fi signal", "Keypad 3", …
+  std::int64_t points = 0;  // frames with a value of this series
+  int minimum = 0;      // dBm; meaningful only when points > 0
+  int maximum = 0;      // dBm
+  double mean = 0;      // dBm, the sum divided by `points`
+
+  bool operator==(const SeriesSummary&) const = default;
+};
+
+// What `summarize` reports of a recorded session.
+struct SessionSummary {
+  std::int64_t frames = 0;
+  std::int64_t events = 0;
+  int disconnects = 0;  // recorded "Disconnected" events
+  TimePoint first;      // date of the first frame
+  TimePoint last;       // date of the last frame
+  // "Keypad 1" … "Keypad 6", "Wi-Fi signal", "Wi-Fi noise" in that order, each also without
+  // points, then any other series the file names, in natural order.
+  std::vector<SeriesSummary> series;
+
+  bool operator==(const SessionSummary&) const = default;
+};
+
+// The summary of a session read back by GraphSession::read (which never gives an empty one).
+SessionSummary summarize(const GraphSession& session);
+
+// The summary for reading: counts, the first and last frame dates in UTC
+// ("2025-03-14T09:26:53Z"), and a table of the series with "—" where a series has no points.
+std::string summaryText(const SessionSummary& summary);
+
+// The summary as one JSON object and a line feed:
+// {"frames":N,"events":N,"disconnects":N,"first":"…","last":"…","series":{"Keypad 1":{"points":N,
+// "min":N,"mean":X,"max":N},…}}; series without points are left out.
+std::string summaryJson(const SessionSummary& summary);
+
+// `veltrow-cli summarize`: reads options.file and prints its summary to `out`. A file that
+// cannot be read gives the reader's description on `err` and kExitUsage; a file that is no
+// session CSV gives the reader's description and kExitFailure. Nothing reaches `out` then.
+int summarizeCommand(const SummarizeOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace veltrow::cli

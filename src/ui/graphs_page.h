@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "ui/graphs_view.h"
+#include "ui/window_context.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+namespace veltrow {
+
+class ChartWidget;
+
+// The Graphs page: the live or a recorded signal timeline, the advertiser count and the
+// window's notable events.
+class GraphsPage final : public QWidget {
+  Q_OBJECT
+ public:
+  GraphsPage(PageContext& context, FilePicker pickFile, QWidget* parent = nullptr);
+  ~GraphsPage() override;
+
+  const GraphState& state() const { return state_; }
+  // The page as it is shown now.
+  GraphsView view() const;
+
+  QLabel* title() const { return title_; }
+  QComboBox* windowPicker() const { return window_; }
+  QPushButton* returnButton() const { return return_; }
+  QPushButton* openButton() const { return open_; }
+  QLabel* problem() const { return problem_; }
+  QLabel* recordedLine() const { return recorded_; }
+  QSlider* slider() const { return slider_; }
+  QWidget* sliderRow() const { return sliderRow_; }
+  QCheckBox* legendBox(std::size_t index) const { return legendBoxes_.at(index); }
+  QLabel* legendValue(std::size_t index) const { return legendValues_.at(index); }
+  QLabel* nearbyStatus() const { return nearby_; }
+  QLabel* advertiserMaximum() const { return advertiserMax_; }
+  QLabel* emptyNote() const { return empty_; }
+  QLabel* windowStart() const { return start_; }
+  QLabel* windowEnd() const { return end_; }
+  // The event lines shown, newest first.
+  QStringList eventLines() const;
+  ChartWidget* timeline() const { return timeline_; }
+  ChartWidget* advertisers() const { return advertisers_; }
+
+ public Q_SLOTS:
+  // Asks for a session CSV and reads it in the background.
+  void openLog();
+  void refresh();
+
+ private:
+  void loaded(GraphReadResult result, std::string filename);
+
+  PageContext& context_;
+  FilePicker pickFile_;
+  GraphState state_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  bool updating_ = false;
+
+  QLabel* title_;
+  QComboBox* window_;
+  QPushButton* return_;
+  QPushButton* open_;
+  QLabel* problem_;
+  QLabel* recorded_;
+  QWidget* sliderRow_;
+  QSlider* slider_;
+  ChartWidget* timeline_;
+  QLabel* start_;
+  QLabel* end_;
+  std::array<QCheckBox*, kGraphSeries.size()> legendBoxes_{};
+  std::array<QLabel*, kGraphSeries.size()> legendValues_{};
+  QLabel* nearby_;
+  QLabel* advertiserMax_;
+  ChartWidget* advertisers_;
+  QLabel* empty_;
+  std::array<QLabel*, kListedEvents> events_{};
+};
+
+// The toolkit's open dialog for session CSV files.
+std::optional<std::filesystem::path> pickSessionFile(
+    QWidget* parent, const std::optional<std::filesystem::path>& folder);
+
+}  // namespace veltrow

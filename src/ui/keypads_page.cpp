@@ -1,0 +1,287 @@
+#include "ui/keypads_page.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "engine/monitor.h"
+#include "seams/runtime.h"
+#include "ui/basic_widgets.h"
+#include "ui/chart_widget.h"
+#include "ui/monitor_observer.h"
+#include "ui/style.h"
+
+namespace veltrow {
+
+namespace {
+
+constexpr int kRowHeight = 47;
+constexpr int kRowPadding = 13;
+constexpr int kColumnSpacing = 10;
+
+// The rows' card: a rounded rectangle in the window background colour.
+class Card final : public QWidget {
+ public:
+  explicit Card(QWidget* parent) : QWidget(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 10, 10);
+    painter.fillPath(path, palette().color(QPalette::Window));
+  }
+};
+
+QLabel* fixedLabel(QWidget* parent, int width, Qt::Alignment alignment) {
+  auto* label = new QLabel(parent);
+  label->setFixedWidth(width);
+  label->setAlignment(alignment | Qt::AlignVCenter);
+  return label;
+}
+
+}  // namespace
+
+KeypadRowWidget::KeypadRowWidget(QWidget* parent) : QFrame(parent) {
+  setFixedHeight(kRowHeight);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::TabFocus);
+  setAccessibleDescription(QString());
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(kRowPadding, 0, kRowPadding, 0);
+  row->setSpacing(kColumnSpacing);
+
+  // Name column, taking the remaining width.
+  auto* name = new QHBoxLayout;
+  name->setSpacing(10);
+  icon_ = new QLabel(this);
+  icon_->setFixedSize(22, 22);
+  icon_->setAlignment(Qt::AlignCenter);
+  name->addWidget(icon_);
+  auto* titles = new QVBoxLayout;
+  titles->setSpacing(1);
+  title_ = new QLabel(this);
+  styleLabel(title_, TextStyle::headline);
+  subtitle_ = new QLabel(this);
+  styleLabel(subtitle_, TextStyle::caption, SemanticColor::secondary);
+  subtitle_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  titles->addStretch(1);
+  titles->addWidget(title_);
+  titles->addWidget(subtitle_);
+  titles->addStretch(1);
+  name->addLayout(titles, 1);
+  row->addLayout(name, 1);
+
+  // Connection column.
+  auto* connection = new QWidget(this);
+  connection->setFixedWidth(kKeypadColumns[1].width);
+  auto* connectionRow = new QHBoxLayout(connection);
+  connectionRow->setContentsMargins(0, 0, 0, 0);
+  connectionRow->setSpacing(5);
+  dot_ = new DotWidget(7, connection);
+  link_ = new QLabel(connection);
+  connectionRow->addWidget(dot_);
+  connectionRow->addWidget(link_, 1);
+  row->addWidget(connection);
+
+  disconnects_ = fixedLabel(this, kKeypadColumns[2].width, Qt::AlignRight);
+  row->addWidget(disconnects_);
+
+  chart_ = new SignalChart(this);
+  row->addWidget(chart_);
+
+  auto* signal = new QWidget(this);
+  signal->setFixedWidth(kKeypadColumns[4].width);
+  auto* signalColumn = new QVBoxLayout(signal);
+  signalColumn->setContentsMargins(0, 0, 0, 0);
+  signalColumn->setSpacing(1);
+  strength_ = new QLabel(signal);
+  styleLabel(strength_, TextStyle::headline);
+  strength_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  detail_ = new QLabel(signal);
+  styleLabel(detail_, TextStyle::caption, SemanticColor::secondary);
+  detail_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  signalColumn->addStretch(1);
+  signalColumn->addWidget(strength_);
+  signalColumn->addWidget(detail_);
+  signalColumn->addStretch(1);
+  row->addWidget(signal);
+}
+
+void KeypadRowWidget::setRow(const KeypadRowView& row) {
+  if (iconColor_ != row.icon) {
+    iconColor_ = row.icon;
+    const int size = 17;
+    icon_->setPixmap(symbolIcon("keyboard", colorOf(row.icon, this), size).pixmap(size, size));
+  }
+  title_->setText(qs(row.title));
+  subtitle_->setText(qs(row.subtitle));
+  dot_->setColor(row.linkDot);
+  link_->setText(qs(row.linkText));
+  disconnects_->setText(qs(row.disconnects));
+  strength_->setText(qs(row.strength));
+  detail_->setVisible(row.detail.has_value());
+  detail_->setText(row.detail ? qs(*row.detail) : QString());
+  setToolTip(qs(row.tooltip));
+  setAccessibleName(qs(row.title));
+  setAccessibleDescription(qs(row.tooltip));
+}
+
+QString KeypadRowWidget::titleText() const { return title_->text(); }
+QString KeypadRowWidget::subtitleText() const { return subtitle_->text(); }
+QString KeypadRowWidget::linkText() const { return link_->text(); }
+SemanticColor KeypadRowWidget::linkColor() const { return dot_->color(); }
+QString KeypadRowWidget::disconnectsText() const { return disconnects_->text(); }
+QString KeypadRowWidget::strengthText() const { return strength_->text(); }
+QString KeypadRowWidget::detailText() const { return detail_->isHidden() ? QString() : detail_->text(); }
+bool KeypadRowWidget::detailShown() const { return !detail_->isHidden(); }
+
+void KeypadRowWidget::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+  event->accept();
+}
+
+void KeypadRowWidget::mouseReleaseEvent(QMouseEvent* event) {
+  const bool inside = rect().contains(event->position().toPoint());
+  if (pressed_ && event->button() == Qt::LeftButton && inside) Q_EMIT clicked();
+  pressed_ = false;
+  event->accept();
+}
+
+void KeypadRowWidget::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+      event->key() == Qt::Key_Enter) {
+    Q_EMIT clicked();
+    return;
+  }
+  QFrame::keyPressEvent(event);
+}
+
+KeypadsPage::KeypadsPage(PageContext& context, QWidget* parent)
+    : QWidget(parent), context_(context) {
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(10);
+
+  auto* titleRow = new QHBoxLayout;
+  auto* title = new QLabel(qs(kKeypadsTitle), this);
+  styleLabel(title, TextStyle::title2, SemanticColor::primary, QFont::Bold);
+  titleRow->addWidget(title);
+  titleRow->addStretch(1);
+  auto* group = new QWidget(this);
+  group->setToolTip(qs(kSessionDisconnectsTooltip));
+  auto* groupRow = new QHBoxLayout(group);
+  groupRow->setContentsMargins(0, 0, 0, 0);
+  groupRow->setSpacing(5);
+  groupRow->addWidget(new QLabel(qs(kSessionDisconnectsLabel), group));
+  sessionDisconnects_ = new QLabel(group);
+  sessionDisconnects_->setFont(fontOf(TextStyle::body, QFont::Bold));
+  groupRow->addWidget(sessionDisconnects_);
+  titleRow->addWidget(group);
+  assign_ = new QPushButton(qs(kAssignButton), this);
+  assign_->setEnabled(context_.actions.canOpen(Sheet::assign));
+  connect(assign_, &QPushButton::clicked, this,
+          [this] { context_.actions.openSheet(Sheet::assign); });
+  titleRow->addWidget(assign_);
+  page->addLayout(titleRow);
+
+  auto* header = new QHBoxLayout;
+  header->setContentsMargins(kRowPadding, 0, kRowPadding, 0);
+  header->setSpacing(kColumnSpacing);
+  for (const KeypadColumn& column : kKeypadColumns) {
+    auto* label = new QLabel(qs(column.title), this);
+    styleLabel(label, TextStyle::caption, SemanticColor::secondary, QFont::DemiBold);
+    label->setAlignment((column.trailing ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    if (column.width > 0) {
+      label->setFixedWidth(column.width);
+      header->addWidget(label);
+    } else {
+      header->addWidget(label, 1);
+    }
+  }
+  page->addLayout(header);
+
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  auto* card = new Card(scroll);
+  auto* rows = new QVBoxLayout(card);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(0);
+  for (int id = 1; id <= kSlotCount; ++id) {
+    auto* row = new KeypadRowWidget(card);
+    const int slotId = id;
+    connect(row, &KeypadRowWidget::clicked, this, [this, slotId] { clickRow(slotId); });
+    row->chart()->setSource([this, slotId] {
+      const Monitor& monitor = context_.monitor;
+      const auto it = monitor.history().find(slotId);
+      const std::vector<SignalPoint>* points = it == monitor.history().end() ? nullptr : &it->second;
+      return std::make_pair(points, chartNow(monitor.updated(), context_.runtime.now()));
+    });
+    rows->addWidget(row);
+    rows_[static_cast<std::size_t>(id - 1)] = row;
+    // Inset 12 points on both sides.
+    auto* divider = new QWidget(card);
+    auto* inset = new QHBoxLayout(divider);
+    inset->setContentsMargins(12, 0, 12, 0);
+    inset->addWidget(makeDivider(divider));
+    rows->addWidget(divider);
+    dividers_[static_cast<std::size_t>(id - 1)] = divider;
+  }
+  rows->addStretch(1);
+  scroll->setWidget(card);
+  page->addWidget(scroll, 1);
+
+  note_ = new QLabel(this);
+  note_->setWordWrap(true);
+  styleLabel(note_, TextStyle::callout, SemanticColor::secondary);
+  page->addWidget(note_);
+
+  connect(&context_.observer, &MonitorObserver::changed, this, &KeypadsPage::refresh);
+  refresh();
+}
+
+void KeypadsPage::refresh() {
+  const Monitor& monitor = context_.monitor;
+  const auto& slots = monitor.slots();
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const bool present = i < slots.size();
+    rows_[i]->setVisible(present);
+    dividers_[i]->setVisible(false);
+    if (!present) continue;
+    const Slot& slot = slots[i];
+    std::optional<Reading> reading;
+    if (const auto it = monitor.readings().find(slot.id); it != monitor.readings().end()) {
+      reading = it->second;
+    }
+    const KeypadRowView view = keypadRow(slot, reading, monitor.disconnects(slot));
+    rows_[i]->setRow(view);
+    dividers_[i]->setVisible(view.divider);
+    rows_[i]->chart()->update();
+  }
+  sessionDisconnects_->setText(QString::number(monitor.sessionDisconnects()));
+  note_->setText(qs(keypadNote(slots)));
+}
+
+void KeypadsPage::clickRow(int slotId) {
+  const auto& slots = context_.monitor.slots();
+  const auto it = std::find_if(slots.begin(), slots.end(), [&](const Slot& s) { return s.id == slotId; });
+  if (it == slots.end()) return;
+  const Slot slot = *it;  // the action may change the engine's slots
+  const KeypadRowView view = keypadRow(slot, std::nullopt, std::nullopt);
+  if (view.action == RowAction::inspect) {
+    context_.actions.inspect(slot.device, slot.beacon, view.subtitle);
+  } else {
+    context_.actions.openSheet(Sheet::assign);
+  }
+}
+
+}  // namespace veltrow

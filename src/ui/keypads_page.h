@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QFrame>
+#include <QWidget>
+#include <array>
+
+#include "ui/keypads_view.h"
+#include "ui/window_context.h"
+
+class QLabel;
+class QPushButton;
+
+namespace veltrow {
+
+class DotWidget;
+class SignalChart;
+
+// One clickable keypad row: name, connection, disconnects, sparkline and signal.
+class KeypadRowWidget final : public QFrame {
+  Q_OBJECT
+ public:
+  explicit KeypadRowWidget(QWidget* parent = nullptr);
+  void setRow(const KeypadRowView& row);
+  SignalChart* chart() const { return chart_; }
+
+  QString titleText() const;
+  QString subtitleText() const;
+  QString linkText() const;
+  SemanticColor linkColor() const;
+  QString disconnectsText() const;
+  QString strengthText() const;
+  QString detailText() const;  // "" when the second line is hidden
+  bool detailShown() const;
+
+ Q_SIGNALS:
+  void clicked();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QLabel* icon_;
+  QLabel* title_;
+  QLabel* subtitle_;
+  DotWidget* dot_;
+  QLabel* link_;
+  QLabel* disconnects_;
+  SignalChart* chart_;
+  QLabel* strength_;
+  QLabel* detail_;
+  bool pressed_ = false;
+  std::optional<SemanticColor> iconColor_;
+};
+
+// The keypads page: the six slots with their signals, and the session's disconnect count.
+class KeypadsPage final : public QWidget {
+  Q_OBJECT
+ public:
+  KeypadsPage(PageContext& context, QWidget* parent = nullptr);
+
+  KeypadRowWidget* row(int slotId) const { return rows_.at(static_cast<std::size_t>(slotId - 1)); }
+  QWidget* divider(int slotId) const { return dividers_.at(static_cast<std::size_t>(slotId - 1)); }
+  QLabel* sessionDisconnects() const { return sessionDisconnects_; }
+  QLabel* note() const { return note_; }
+  QPushButton* assignButton() const { return assign_; }
+
+ public Q_SLOTS:
+  void refresh();
+
+ private:
+  void clickRow(int slotId);
+
+  PageContext& context_;
+  std::array<KeypadRowWidget*, kSlotCount> rows_{};
+  std::array<QWidget*, kSlotCount> dividers_{};
+  QLabel* sessionDisconnects_;
+  QLabel* note_;
+  QPushButton* assign_;
+};
+
+}  // namespace veltrow

@@ -1,0 +1,379 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "engine/monitor.h"
+#include "ui/basic_widgets.h"
+#include "ui/file_reveal.h"
+#include "ui/graphs_page.h"
+#include "ui/keypads_page.h"
+#include "ui/locale_time_formatter.h"
+#include "ui/monitor_observer.h"
+#include "ui/positions_page.h"
+#include "ui/style.h"
+#include "ui/summary_tile_widget.h"
+
+namespace veltrow {
+
+namespace {
+
+constexpr int kPadding = 22;
+constexpr int kMinimumWidth = 865;
+constexpr int kMinimumHeight = 625;
+
+// The filled accent style of the start/stop control.
+constexpr const char* kProminentStyle =
+    "QPushButton { background-color: palette(highlight); color: palette(highlighted-text);"
+    " border: none; border-radius: 6px; padding: 7px 16px; font-weight: 600; }"
+    "QPushButton:pressed { background-color: palette(dark); }"
+    "QPushButton:focus { outline: none; }";
+
+}  // namespace
+
+MainWindow::MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path sessionsFolder,
+                       bool simulated, WindowExtensions extensions, QWidget* parent)
+    : QMainWindow(parent),
+      monitor_(monitor),
+      simulated_(simulated),
+      extensions_(std::move(extensions)),
+      observer_(std::make_unique<MonitorObserver>(monitor)) {
+  const TimeFormatter* formatter = extensions_.timeFormatter;
+  if (!formatter) {
+    localeTime_ = std::make_unique<LocaleTimeFormatter>();
+    formatter = localeTime_.get();
+  }
+  context_ = std::make_unique<PageContext>(PageContext{
+      monitor_, *observer_, runtime, *this,
+      [formatter](TimePoint t) { return formatter->timeOfDay(t); }, std::move(sessionsFolder)});
+  if (!extensions_.reveal) extensions_.reveal = revealInFileManager;
+
+  setWindowTitle(qs(veltrow::windowTitle(simulated_)));
+  setObjectName(QStringLiteral("monitor"));
+  auto* central = new QWidget(this);
+  central->setMinimumSize(kMinimumWidth, kMinimumHeight);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+  column->setSpacing(18);
+  column->addWidget(buildHeader());
+  column->addWidget(buildTiles());
+  column->addWidget(buildSwitcher());
+  content_ = new QVBoxLayout;
+  content_->setContentsMargins(0, 0, 0, 0);
+  column->addLayout(content_, 1);
+  column->addWidget(makeDivider(central));
+  column->addWidget(buildFooter());
+  setCentralWidget(central);
+  buildMenu();
+  resize(970, 720);
+
+  connect(observer_.get(), &MonitorObserver::changed, this, &MainWindow::refresh);
+  if (QCoreApplication::instance()) {
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            [this] { monitor_.stop(); });
+  }
+  showPage(MonitorPage::keypads);
+  refresh();
+}
+
+MainWindow::~MainWindow() {
+  // Pages and sheets read the context; they go before it does, and no redraw runs meanwhile.
+  observer_->disconnect();
+  delete sheetDialog_;
+  delete detailsDialog_;
+  delete pageWidget_;
+  monitor_.stop();
+}
+
+QWidget* MainWindow::buildHeader() {
+  auto* header = new QWidget(this);
+  auto* row = new QHBoxLayout(header);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(12);
+  auto* icon = new QLabel(header);
+  icon->setPixmap(symbolIcon("waveform.path.ecg.rectangle.fill", colorOf(SemanticColor::teal, header), 40)
+                      .pixmap(40, 34));
+  row->addWidget(icon);
+
+  auto* titles = new QVBoxLayout;
+  titles->setSpacing(3);
+  auto* title = new QLabel(qs(kAppName), header);
+  title->setFont(fontOfSize(25, QFont::Bold));
+  titles->addWidget(title);
+  auto* status = new QHBoxLayout;
+  status->setSpacing(6);
+  statusDot_ = new DotWidget(7, header);
+  statusText_ = new QLabel(header);
+  styleLabel(statusText_, TextStyle::callout, SemanticColor::secondary);
+  statusSeparator_ = new QLabel(QStringLiteral("·"), header);
+  styleLabel(statusSeparator_, TextStyle::callout, SemanticColor::secondary);
+  statusTime_ = new QLabel(header);
+  styleLabel(statusTime_, TextStyle::callout, SemanticColor::secondary);
+  status->addWidget(statusDot_);
+  status->addWidget(statusText_);
+  status->addWidget(statusSeparator_);
+  status->addWidget(statusTime_);
+  status->addStretch(1);
+  titles->addLayout(status);
+  row->addLayout(titles);
+  row->addStretch(1);
+
+  start_ = new QPushButton(header);
+  start_->setStyleSheet(QString::fromLatin1(kProminentStyle));
+  start_->setMinimumHeight(32);
+  start_->setIconSize(QSize(14, 14));
+  connect(start_, &QPushButton::clicked, this, [this] {
+    if (veltrow::startButton(monitor_.running()).stops) {
+      monitor_.stop();
+    } else {
+      monitor_.start();
+    }
+  });
+  row->addWidget(start_);
+  return header;
+}
+
+QWidget* MainWindow::buildTiles() {
+  auto* tiles = new QWidget(this);
+  auto* row = new QHBoxLayout(tiles);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(12);
+  for (auto& tile : tiles_) {
+    tile = new SummaryTileWidget(tiles);
+    row->addWidget(tile, 1);
+  }
+  return tiles;
+}
+
+QWidget* MainWindow::buildSwitcher() {
+  auto* switcher = new QWidget(this);
+  auto* row = new QHBoxLayout(switcher);
+  row->setContentsMargins(0, 0, 0, 0);
+  auto* label = new QLabel(qs(kPagePickerLabel), switcher);
+  row->addWidget(label);
+  picker_ = new QToolButton(switcher);
+  picker_->setPopupMode(QToolButton::InstantPopup);
+  picker_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  picker_->setAccessibleName(qs(kPagePickerLabel));
+  label->setBuddy(picker_);
+  pickerMenu_ = new QMenu(picker_);
+  auto* group = new QActionGroup(pickerMenu_);
+  group->setExclusive(true);
+  for (PageGroup g : kPageGroups) {
+    pickerMenu_->addSection(qs(title(g)));
+    for (MonitorPage page : pages(g)) {
+      QAction* action = pickerMenu_->addAction(qs(title(page)));
+      action->setCheckable(true);
+      action->setEnabled(hasPage(page));
+      group->addAction(action);
+      connect(action, &QAction::triggered, this, [this, page] { showPage(page); });
+      pickerActions_[page] = action;
+    }
+  }
+  picker_->setMenu(pickerMenu_);
+  row->addWidget(picker_);
+  row->addStretch(1);
+  mark_ = new QPushButton(symbolIcon("mappin", colorOf(SemanticColor::primary, switcher)),
+                          qs(kMarkPositionButton), switcher);
+  connect(mark_, &QPushButton::clicked, this, [this] { openSheet(Sheet::position); });
+  row->addWidget(mark_);
+  return switcher;
+}
+
+QWidget* MainWindow::buildFooter() {
+  auto* footer = new QWidget(this);
+  auto* row = new QHBoxLayout(footer);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(8);
+  auto* pin = new QLabel(footer);
+  const int size = QFontMetrics(font()).height();
+  pin->setPixmap(symbolIcon("mappin.and.ellipse", colorOf(SemanticColor::secondary, footer), size)
+                     .pixmap(size, size));
+  row->addWidget(pin);
+  position_ = new ElidedLabel(footer);
+  position_->setFont(fontOf(TextStyle::body, QFont::Medium));
+  position_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  row->addWidget(position_, 1);
+  row->addStretch(0);
+  if (simulated_) {
+    simulatedNote_ = new QLabel(qs(kSimulatedNote), footer);
+    simulatedNote_->setToolTip(qs(kSimulatedTooltip));
+    styleLabel(simulatedNote_, TextStyle::callout, SemanticColor::teal, QFont::DemiBold);
+    row->addWidget(simulatedNote_);
+  }
+  footerStatus_ = new QLabel(footer);
+  footerStatus_->setFont(fontOf(TextStyle::callout));
+  footerStatus_->setWordWrap(true);
+  footerStatus_->setTextFormat(Qt::PlainText);
+  footerStatus_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  footerStatus_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  footerStatus_->setMaximumHeight(QFontMetrics(footerStatus_->font()).lineSpacing() * 2 + 2);
+  footerStatus_->setMaximumWidth(520);
+  row->addWidget(footerStatus_);
+  showLog_ = new QPushButton(qs(kShowLogButton), footer);
+  connect(showLog_, &QPushButton::clicked, this, [this] {
+    if (const auto& path = monitor_.logURL()) extensions_.reveal(*path);
+  });
+  row->addWidget(showLog_);
+  return footer;
+}
+
+void MainWindow::buildMenu() {
+  radioMenu_ = menuBar()->addMenu(qs(kRadioMenuTitle));
+  bool first = true;
+  for (PageGroup g : {PageGroup::bluetooth, PageGroup::wireless}) {
+    if (!first) radioMenu_->addSeparator();
+    first = false;
+    for (MonitorPage page : pages(g)) {
+      QAction* action = radioMenu_->addAction(qs(title(page)));
+      action->setEnabled(hasPage(page));
+      connect(action, &QAction::triggered, this, [this, page] { showPage(page); });
+      menuActions_[page] = action;
+    }
+  }
+}
+
+QAction* MainWindow::menuAction(MonitorPage page) const {
+  const auto it = menuActions_.find(page);
+  return it == menuActions_.end() ? nullptr : it->second;
+}
+
+bool MainWindow::hasPage(MonitorPage page) const {
+  return group(page) == PageGroup::monitoring || extensions_.pages.contains(page);
+}
+
+QWidget* MainWindow::makePage(MonitorPage page) {
+  switch (page) {
+    case MonitorPage::keypads: return new KeypadsPage(*context_);
+    case MonitorPage::graphs: return new GraphsPage(*context_, extensions_.pickFile);
+    case MonitorPage::positions: return new PositionsPage(*context_);
+    case MonitorPage::log: return new EventLogPage(*context_);
+    case MonitorPage::nearby:
+    case MonitorPage::known:
+    case MonitorPage::adapter:
+    case MonitorPage::wifi:
+    case MonitorPage::survey: break;
+  }
+  // A radio-environment page scrolls as a whole and starts at its top each time it is shown.
+  auto* area = new QScrollArea;
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  auto* holder = new QWidget(area);
+  auto* column = new QVBoxLayout(holder);
+  column->setContentsMargins(0, 0, 4, 0);
+  column->setSpacing(12);
+  column->addWidget(extensions_.pages.at(page)(*context_, holder));
+  column->addStretch(1);
+  area->setWidget(holder);
+  return area;
+}
+
+void MainWindow::showPage(MonitorPage page) {
+  if (!hasPage(page)) return;
+  if (pageWidget_ && page == page_) return;
+  page_ = page;
+  if (pageWidget_) {
+    // The old page may be the one asking; it goes once its own event has finished.
+    pageWidget_->hide();
+    content_->removeWidget(pageWidget_);
+    pageWidget_->deleteLater();
+  }
+  pageWidget_ = makePage(page);
+  content_->addWidget(pageWidget_);
+  pickerActions_.at(page)->setChecked(true);
+  picker_->setText(qs(title(page)));
+}
+
+void MainWindow::refresh() {
+  const StatusLine status =
+      statusLine(monitor_.running(), monitor_.updated(), context_->timeText);
+  statusDot_->setColor(status.dot);
+  statusText_->setText(qs(status.text));
+  statusSeparator_->setVisible(status.time.has_value());
+  statusTime_->setVisible(status.time.has_value());
+  statusTime_->setText(status.time ? qs(*status.time) : QString());
+
+  const StartButton button = veltrow::startButton(monitor_.running());
+  start_->setText(qs(button.text));
+  if (startIcon_ != button.icon) {
+    startIcon_ = button.icon;
+    start_->setIcon(symbolIcon(button.icon, start_->palette().color(QPalette::HighlightedText)));
+  }
+
+  const auto tiles = summaryTiles(monitor_.slots(), monitor_.readings(), monitor_.reportAvailable(),
+                                  monitor_.wifi());
+  for (std::size_t i = 0; i < tiles.size(); ++i) tiles_[i]->setTile(tiles[i]);
+
+  mark_->setEnabled(monitor_.running());
+
+  const FooterView foot =
+      footer(monitor_.location(), monitor_.logError(), monitor_.radioStatus(), monitor_.logURL());
+  position_->setText(qs(foot.position));
+  footerStatus_->setText(qs(foot.status));
+  setTextColor(footerStatus_, foot.statusColor);
+  showLog_->setVisible(foot.showLog);
+}
+
+bool MainWindow::canOpen(Sheet sheet) const {
+  return sheet == Sheet::position || static_cast<bool>(extensions_.assignSheet);
+}
+
+bool MainWindow::canInspect() const { return static_cast<bool>(extensions_.deviceDetails); }
+
+void MainWindow::openSheet(Sheet sheet) {
+  if (sheet_ || selection_ || !canOpen(sheet)) return;
+  QDialog* dialog = sheet == Sheet::position
+                        ? new MarkPositionSheet(monitor_, this)
+                        : extensions_.assignSheet(*context_, this);
+  if (!dialog) return;
+  sheet_ = sheet;
+  sheetDialog_ = dialog;
+  connect(dialog, &QDialog::finished, this, [this, dialog] {
+    if (sheetDialog_ != dialog) return;
+    sheet_.reset();
+    sheetDialog_ = nullptr;
+    dialog->deleteLater();
+  });
+  opened(dialog);
+}
+
+void MainWindow::inspect(std::string_view paired, std::string_view beacon, std::string_view name) {
+  if (sheet_ || selection_ || !canInspect()) return;
+  DeviceSelection selection = inspectSelection(monitor_.slots(), monitor_.devices(),
+                                               monitor_.nearby(), paired, beacon, name);
+  QDialog* dialog = extensions_.deviceDetails(*context_, selection, this);
+  if (!dialog) return;
+  selection_ = std::move(selection);
+  detailsDialog_ = dialog;
+  connect(dialog, &QDialog::finished, this, [this, dialog] {
+    if (detailsDialog_ != dialog) return;
+    selection_.reset();
+    detailsDialog_ = nullptr;
+    dialog->deleteLater();
+  });
+  opened(dialog);
+}
+
+void MainWindow::opened(QDialog* dialog) {
+  dialog->setWindowModality(Qt::WindowModal);
+  dialog->open();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  monitor_.stop();
+  QMainWindow::closeEvent(event);
+}
+
+}  // namespace veltrow

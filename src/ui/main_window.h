@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "ui/device_selection.h"
+#include "ui/shell_view.h"
+#include "ui/window_context.h"
+
+class QAction;
+class QDialog;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace veltrow {
+
+class DotWidget;
+class ElidedLabel;
+class LocaleTimeFormatter;
+class Monitor;
+class MonitorObserver;
+class SummaryTileWidget;
+
+// The one main window: header with the start/stop control, three summary tiles, the page
+// switcher, the selected page and the footer. It calls Monitor::stop() when it closes, when it
+// is destroyed and when the application quits.
+class MainWindow final : public QMainWindow, public WindowActions {
+  Q_OBJECT
+ public:
+  // `runtime` runs file reads in the background; `sessionsFolder` is where the open dialog
+  // starts when no session log is open (may be empty); `simulated` says so in the title and
+  // the footer. The engine's change handler belongs to the window while it lives.
+  MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path sessionsFolder,
+             bool simulated, WindowExtensions extensions = {}, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  MonitorPage page() const { return page_; }
+  // The widget of the page shown now.
+  QWidget* pageWidget() const { return pageWidget_; }
+  std::optional<Sheet> sheet() const { return sheet_; }
+  const std::optional<DeviceSelection>& deviceSelection() const { return selection_; }
+  QDialog* sheetDialog() const { return sheetDialog_; }
+  QDialog* detailsDialog() const { return detailsDialog_; }
+
+  QPushButton* startButton() const { return start_; }
+  DotWidget* statusDot() const { return statusDot_; }
+  QLabel* statusText() const { return statusText_; }
+  QLabel* statusTime() const { return statusTime_; }
+  QLabel* statusSeparator() const { return statusSeparator_; }
+  SummaryTileWidget* tile(std::size_t index) const { return tiles_.at(index); }
+  QToolButton* pagePicker() const { return picker_; }
+  QMenu* pickerMenu() const { return pickerMenu_; }
+  QMenu* radioMenu() const { return radioMenu_; }
+  QAction* pickerAction(MonitorPage page) const { return pickerActions_.at(page); }
+  QAction* menuAction(MonitorPage page) const;
+  QPushButton* markButton() const { return mark_; }
+  ElidedLabel* positionLabel() const { return position_; }
+  QLabel* footerStatus() const { return footerStatus_; }
+  QLabel* simulatedNote() const { return simulatedNote_; }
+  QPushButton* showLogButton() const { return showLog_; }
+
+  // WindowActions
+  void inspect(std::string_view paired, std::string_view beacon, std::string_view name) override;
+  void openSheet(Sheet sheet) override;
+  bool canOpen(Sheet sheet) const override;
+  bool canInspect() const override;
+  void showPage(MonitorPage page) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private Q_SLOTS:
+  void refresh();
+
+ private:
+  QWidget* buildHeader();
+  QWidget* buildTiles();
+  QWidget* buildSwitcher();
+  QWidget* buildFooter();
+  void buildMenu();
+  bool hasPage(MonitorPage page) const;
+  QWidget* makePage(MonitorPage page);
+  void opened(QDialog* dialog);
+
+  Monitor& monitor_;
+  bool simulated_;
+  WindowExtensions extensions_;
+  std::unique_ptr<LocaleTimeFormatter> localeTime_;
+  std::unique_ptr<MonitorObserver> observer_;
+  std::unique_ptr<PageContext> context_;
+
+  MonitorPage page_ = MonitorPage::keypads;
+  std::optional<Sheet> sheet_;
+  std::optional<DeviceSelection> selection_;
+  QDialog* sheetDialog_ = nullptr;
+  QDialog* detailsDialog_ = nullptr;
+
+  QVBoxLayout* content_ = nullptr;
+  QWidget* pageWidget_ = nullptr;
+  QPushButton* start_ = nullptr;
+  DotWidget* statusDot_ = nullptr;
+  QLabel* statusText_ = nullptr;
+  QLabel* statusSeparator_ = nullptr;
+  QLabel* statusTime_ = nullptr;
+  std::array<SummaryTileWidget*, 3> tiles_{};
+  QToolButton* picker_ = nullptr;
+  QMenu* pickerMenu_ = nullptr;
+  QMenu* radioMenu_ = nullptr;
+  std::map<MonitorPage, QAction*> pickerActions_;
+  std::map<MonitorPage, QAction*> menuActions_;
+  QPushButton* mark_ = nullptr;
+  ElidedLabel* position_ = nullptr;
+  QLabel* footerStatus_ = nullptr;
+  QLabel* simulatedNote_ = nullptr;
+  QPushButton* showLog_ = nullptr;
+  std::optional<std::string> startIcon_;
+};
+
+}  // namespace veltrow

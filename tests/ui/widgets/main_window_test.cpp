@@ -1,0 +1,290 @@
+#include "ui/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "support/window_fixture.h"
+#include "ui/basic_widgets.h"
+#include "ui/keypads_page.h"
+#include "ui/positions_page.h"
+#include "ui/style.h"
+#include "ui/summary_tile_widget.h"
+
+namespace veltrow {
+namespace {
+
+using testing::EngineFixture;
+
+QStringList actionTexts(const QMenu* menu) {
+  QStringList out;
+  for (const QAction* action : menu->actions()) {
+    out << (action->isSeparator() ? (action->text().isEmpty() ? QStringLiteral("---")
+                                                              : QStringLiteral("# ") + action->text())
+                                  : action->text());
+  }
+  return out;
+}
+
+class MainWindowTest : public EngineFixture {
+ protected:
+  std::unique_ptr<MainWindow> makeWindow(bool simulated = false, WindowExtensions extensions = {}) {
+    extensions.timeFormatter = &clock;
+    if (!extensions.reveal) {
+      extensions.reveal = [this](const std::filesystem::path& file) { revealed.push_back(file); };
+    }
+    return std::make_unique<MainWindow>(*monitor, runtime, "/fake/Veltrow/Sessions", simulated,
+                                        std::move(extensions));
+  }
+
+  std::vector<std::filesystem::path> revealed;
+};
+
+TEST_F(MainWindowTest, LaunchState) {
+  auto window = makeWindow();
+  EXPECT_EQ(window->windowTitle(), "Veltrow");
+  EXPECT_EQ(window->page(), MonitorPage::keypads);
+  EXPECT_TRUE(qobject_cast<KeypadsPage*>(window->pageWidget()));
+  EXPECT_EQ(window->statusText()->text(), "Ready to monitor");
+  EXPECT_TRUE(window->statusTime()->isHidden());
+  EXPECT_TRUE(window->statusSeparator()->isHidden());
+  EXPECT_EQ(window->statusDot()->color(), SemanticColor::secondary);
+  EXPECT_EQ(window->startButton()->text(), "Start monitoring");
+  EXPECT_FALSE(window->markButton()->isEnabled());
+  EXPECT_EQ(window->markButton()->text(), "Mark position");
+  EXPECT_EQ(window->tile(0)->label(), "Keypads connected");
+  EXPECT_EQ(window->tile(0)->value(), "—");
+  EXPECT_EQ(window->tile(0)->detail(), "0 of 6 assigned");
+  EXPECT_EQ(window->tile(1)->value(), "Unavailable");
+  EXPECT_EQ(window->tile(2)->value(), "—");
+  EXPECT_EQ(window->tile(2)->detail(), "On the current Wi-Fi channel");
+  EXPECT_EQ(window->positionLabel()->text(), "Position unmarked");
+  EXPECT_EQ(window->footerStatus()->text(), "Ready");
+  EXPECT_TRUE(window->showLogButton()->isHidden());
+  EXPECT_EQ(window->simulatedNote(), nullptr);
+  EXPECT_FALSE(window->sheet());
+  EXPECT_FALSE(window->deviceSelection());
+  EXPECT_GE(window->centralWidget()->minimumWidth(), 865);
+  EXPECT_GE(window->centralWidget()->minimumHeight(), 625);
+  EXPECT_EQ(window->size(), QSize(970, 720));
+}
+
+TEST_F(MainWindowTest, SwitcherAndRadioMenu) {
+  auto window = makeWindow();
+  EXPECT_EQ(window->pagePicker()->text(), "Keypads");
+  EXPECT_EQ(actionTexts(window->pickerMenu()),
+            (QStringList{"# Monitoring", "Keypads", "Graphs", "Positions", "Event log",
+                         "# Bluetooth", "Nearby Bluetooth devices", "Known Bluetooth devices",
+                         "Bluetooth adapter", "# Wi-Fi", "Current Wi-Fi link",
+                         "Wi-Fi channel survey"}));
+  EXPECT_EQ(window->radioMenu()->title(), "Radio Environment");
+  EXPECT_EQ(actionTexts(window->radioMenu()),
+            (QStringList{"Nearby Bluetooth devices", "Known Bluetooth devices", "Bluetooth adapter",
+                         "---", "Current Wi-Fi link", "Wi-Fi channel survey"}));
+  for (const QAction* action : window->radioMenu()->actions()) {
+    EXPECT_TRUE(action->shortcut().isEmpty());
+    // Pages built elsewhere are listed but cannot be chosen until they are registered.
+    if (!action->isSeparator()) {
+      EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    }
+  }
+  EXPECT_FALSE(window->pickerAction(MonitorPage::survey)->isEnabled());
+
+  window->pickerAction(MonitorPage::positions)->trigger();
+  EXPECT_EQ(window->page(), MonitorPage::positions);
+  EXPECT_EQ(window->pagePicker()->text(), "Positions");
+  EXPECT_TRUE(qobject_cast<PositionsPage*>(window->pageWidget()));
+  window->pickerAction(MonitorPage::log)->trigger();
+  EXPECT_TRUE(qobject_cast<EventLogPage*>(window->pageWidget()));
+}
+
+TEST_F(MainWindowTest, RegisteredRadioPageFromTheMenu) {
+  WindowExtensions extensions;
+  int built = 0;
+  extensions.pages[MonitorPage::survey] = [&built](PageContext&, QWidget* parent) {
+    ++built;
+    return new QLabel(QStringLiteral("survey content"), parent);
+  };
+  auto window = makeWindow(false, std::move(extensions));
+  EXPECT_TRUE(window->menuAction(MonitorPage::survey)->isEnabled());
+  EXPECT_FALSE(window->menuAction(MonitorPage::wifi)->isEnabled());
+
+  window->pickerAction(MonitorPage::graphs)->trigger();
+  window->menuAction(MonitorPage::survey)->trigger();
+  EXPECT_EQ(window->page(), MonitorPage::survey);
+  EXPECT_EQ(window->pagePicker()->text(), "Wi-Fi channel survey");
+  EXPECT_TRUE(window->pickerAction(MonitorPage::survey)->isChecked());
+  auto* area = qobject_cast<QScrollArea*>(window->pageWidget());
+  ASSERT_TRUE(area);
+  EXPECT_TRUE(area->widget()->findChild<QLabel*>());
+  EXPECT_EQ(area->widget()->findChild<QLabel*>()->text(), "survey content");
+  // Showing it again from elsewhere builds it afresh.
+  window->pickerAction(MonitorPage::keypads)->trigger();
+  window->menuAction(MonitorPage::survey)->trigger();
+  EXPECT_EQ(built, 2);
+}
+
+TEST_F(MainWindowTest, SessionLifecycle) {
+  auto window = makeWindow();
+  QTest::mouseClick(window->startButton(), Qt::LeftButton);
+  EXPECT_TRUE(monitor->running());
+  EXPECT_EQ(window->statusText()->text(), "Monitoring");
+  EXPECT_EQ(window->statusDot()->color(), SemanticColor::green);
+  EXPECT_EQ(window->startButton()->text(), "Stop session");
+  EXPECT_TRUE(window->markButton()->isEnabled());
+  EXPECT_FALSE(window->showLogButton()->isHidden());
+
+  runtime.drain();
+  runtime.releaseAll();
+  ASSERT_TRUE(monitor->updated());
+  EXPECT_FALSE(window->statusTime()->isHidden());
+  EXPECT_EQ(window->statusSeparator()->text(), "·");
+  EXPECT_EQ(window->statusTime()->text(), QString::fromStdString(clock.timeOfDay(*monitor->updated())));
+  EXPECT_EQ(window->footerStatus()->text(), "Bluetooth on");
+
+  QTest::mouseClick(window->startButton(), Qt::LeftButton);
+  EXPECT_FALSE(monitor->running());
+  EXPECT_EQ(window->statusText()->text(), "Session stopped");
+  EXPECT_FALSE(window->statusTime()->isHidden());
+  EXPECT_EQ(window->startButton()->text(), "Start monitoring");
+  EXPECT_FALSE(window->markButton()->isEnabled());
+
+  QTest::mouseClick(window->showLogButton(), Qt::LeftButton);
+  ASSERT_EQ(revealed.size(), 1u);
+  EXPECT_EQ(revealed[0].string(), files.last().path);
+}
+
+TEST_F(MainWindowTest, LogErrorReplacesTheRadioStatusInOrange) {
+  files.failCreate("Disk full.");
+  auto window = makeWindow();
+  startSession();
+  EXPECT_EQ(window->footerStatus()->text(), "Session log unavailable. Disk full.");
+  EXPECT_EQ(window->footerStatus()->palette().color(QPalette::WindowText),
+            colorOf(SemanticColor::orange, window->footerStatus()));
+  EXPECT_TRUE(window->showLogButton()->isHidden());
+}
+
+TEST_F(MainWindowTest, SimulatedModeSaysSo) {
+  auto window = makeWindow(true);
+  EXPECT_EQ(window->windowTitle(), "Veltrow — simulated radios");
+  ASSERT_TRUE(window->simulatedNote());
+  EXPECT_EQ(window->simulatedNote()->text(), "Simulated radios");
+  EXPECT_FALSE(window->simulatedNote()->toolTip().isEmpty());
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowStopsTheSession) {
+  auto window = makeWindow();
+  window->show();
+  startSession();
+  ASSERT_TRUE(monitor->running());
+  window->close();
+  EXPECT_FALSE(monitor->running());
+  EXPECT_EQ(monitor->events().front().kind, "Session stopped");
+
+  // Destroying a window whose session runs stops it as well, once.
+  auto second = makeWindow();
+  startSession();
+  second.reset();
+  EXPECT_FALSE(monitor->running());
+  // The engine's change handler no longer points at the destroyed window.
+  startSession();
+  EXPECT_TRUE(monitor->running());
+}
+
+TEST_F(MainWindowTest, MarkPositionSheet) {
+  auto window = makeWindow();
+  window->show();
+  startSession();
+  QTest::mouseClick(window->markButton(), Qt::LeftButton);
+  ASSERT_EQ(window->sheet(), Sheet::position);
+  auto* sheet = qobject_cast<MarkPositionSheet*>(window->sheetDialog());
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+  EXPECT_EQ(sheet->field()->text(), "");
+  EXPECT_EQ(sheet->field()->placeholderText(), "e.g. Town hall, front table");
+  EXPECT_FALSE(sheet->markButton()->isEnabled());
+
+  QTest::keyClicks(sheet->field(), "   ");
+  EXPECT_FALSE(sheet->markButton()->isEnabled());
+  QTest::keyClick(sheet->field(), Qt::Key_Return);  // the disabled default button does nothing
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_EQ(monitor->location(), "");
+
+  QTest::keyClicks(sheet->field(), "Front table ");
+  EXPECT_TRUE(sheet->markButton()->isEnabled());
+  QTest::keyClick(sheet->field(), Qt::Key_Return);
+  EXPECT_EQ(monitor->location(), "Front table");
+  EXPECT_FALSE(window->sheet());
+  EXPECT_EQ(window->positionLabel()->text(), "Front table");
+
+  // A new sheet starts empty; Escape only closes it.
+  QTest::mouseClick(window->markButton(), Qt::LeftButton);
+  sheet = qobject_cast<MarkPositionSheet*>(window->sheetDialog());
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->field()->text(), "");
+  QTest::keyClicks(sheet->field(), "Back row");
+  QTest::keyClick(sheet->field(), Qt::Key_Escape);
+  EXPECT_FALSE(window->sheet());
+  EXPECT_EQ(monitor->location(), "Front table");
+}
+
+TEST_F(MainWindowTest, KeypadRowsOpenDetailsOrAssignment) {
+  assignPad(2, "C4:7C:8D:6A:11:02", "Judge pad", "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0");
+  WindowExtensions extensions;
+  int assignOpened = 0;
+  std::optional<DeviceSelection> shown;
+  extensions.assignSheet = [&assignOpened](PageContext&, QWidget* parent) {
+    ++assignOpened;
+    return new QDialog(parent);
+  };
+  extensions.deviceDetails = [&shown](PageContext&, const DeviceSelection& selection,
+                                      QWidget* parent) {
+    shown = selection;
+    return new QDialog(parent);
+  };
+  auto window = makeWindow(false, std::move(extensions));
+  window->show();
+  auto* page = qobject_cast<KeypadsPage*>(window->pageWidget());
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->assignButton()->isEnabled());
+
+  QTest::mouseClick(page->row(2), Qt::LeftButton);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->pairedID, "C4:7C:8D:6A:11:02");
+  EXPECT_EQ(shown->beaconID, "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0");
+  EXPECT_EQ(shown->name, "C4:7C:8D:6A:11:02 · Judge pad");
+  EXPECT_EQ(window->deviceSelection(), shown);
+  ASSERT_TRUE(window->detailsDialog());
+  EXPECT_EQ(window->detailsDialog()->windowModality(), Qt::WindowModal);
+  window->detailsDialog()->reject();
+  EXPECT_FALSE(window->deviceSelection());
+
+  QTest::mouseClick(page->row(1), Qt::LeftButton);
+  EXPECT_EQ(assignOpened, 1);
+  EXPECT_EQ(window->sheet(), Sheet::assign);
+  window->sheetDialog()->reject();
+  EXPECT_FALSE(window->sheet());
+  QTest::mouseClick(page->assignButton(), Qt::LeftButton);
+  EXPECT_EQ(assignOpened, 2);
+}
+
+TEST_F(MainWindowTest, WithoutSheetsBuiltTheirButtonsAreInert) {
+  auto window = makeWindow();
+  auto* page = qobject_cast<KeypadsPage*>(window->pageWidget());
+  ASSERT_TRUE(page);
+  EXPECT_FALSE(page->assignButton()->isEnabled());
+  QTest::mouseClick(page->row(1), Qt::LeftButton);
+  EXPECT_FALSE(window->sheet());
+}
+
+}  // namespace
+}  // namespace veltrow

@@ -1,0 +1,105 @@
+// The positions page, the event log and the window's page switching.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QScrollArea>
+
+#include "support/window_fixture.h"
+#include "ui/main_window.h"
+#include "ui/positions_page.h"
+
+namespace veltrow {
+namespace {
+
+const std::string kPadA = "C4:7C:8D:6A:11:01";
+
+class PagesTest : public testing::EngineFixture {
+ protected:
+  std::unique_ptr<MainWindow> makeWindow(MonitorPage page) {
+    WindowExtensions extensions;
+    extensions.timeFormatter = &clock;
+    extensions.reveal = [](const std::filesystem::path&) {};
+    auto window = std::make_unique<MainWindow>(*monitor, runtime, "", false, std::move(extensions));
+    window->showPage(page);
+    return window;
+  }
+};
+
+TEST_F(PagesTest, PositionsEmptyThenGrid) {
+  auto window = makeWindow(MonitorPage::positions);
+  auto* page = qobject_cast<PositionsPage*>(window->pageWidget());
+  ASSERT_TRUE(page);
+  EXPECT_FALSE(page->emptyNote()->isHidden());
+  EXPECT_EQ(page->emptyNote()->text(), "Your marked positions will appear here.");
+  EXPECT_TRUE(page->hint()->isHidden());
+  EXPECT_EQ(page->rowCount(), 0);
+
+  report.devices = {{kPadA, "Pad A", true, -60}};
+  assignPad(3, kPadA, "Pad A");
+  startSession();
+  monitor->markPosition("Table 10");
+  runtime.releaseAll();
+  nextSample();
+  monitor->markPosition("table 2");
+  runtime.releaseAll();
+
+  EXPECT_TRUE(page->emptyNote()->isHidden());
+  EXPECT_FALSE(page->hint()->isHidden());
+  EXPECT_EQ(page->hint()->text(),
+            "Hover over a reading for its source and sample count. Each average uses one signal "
+            "source.");
+  ASSERT_EQ(page->rowCount(), 3);
+  QStringList header;
+  for (int c = 0; c < 8; ++c) header << page->cell(0, c)->text();
+  EXPECT_EQ(header, (QStringList{"Position", "Pad 1", "Pad 2", "Pad 3", "Pad 4", "Pad 5", "Pad 6",
+                                 "Disconnects"}));
+  EXPECT_EQ(page->cell(1, 0)->text(), "table 2");
+  EXPECT_EQ(page->cell(2, 0)->text(), "Table 10");
+  EXPECT_EQ(page->cell(2, 1)->text(), "—");
+  EXPECT_EQ(page->cell(2, 1)->toolTip(), "No readings");
+  const auto typical = monitor->positions().at("Table 10").typical(3);
+  ASSERT_TRUE(typical);
+  EXPECT_EQ(page->cell(2, 3)->text(), "-60");
+  EXPECT_EQ(page->cell(2, 3)->toolTip(), QString::fromStdString(typical->detail));
+  EXPECT_EQ(page->cell(2, 7)->text(), "0");
+}
+
+TEST_F(PagesTest, EventLogNewestFirst) {
+  auto window = makeWindow(MonitorPage::log);
+  auto* page = qobject_cast<EventLogPage*>(window->pageWidget());
+  ASSERT_TRUE(page);
+  EXPECT_FALSE(page->emptyNote()->isHidden());
+  EXPECT_EQ(page->emptyNote()->text(), "Connection changes and position markers will appear here.");
+  EXPECT_TRUE(page->shown().empty());
+
+  startSession();
+  monitor->markPosition("Stage");
+  runtime.releaseAll();
+  EXPECT_TRUE(page->emptyNote()->isHidden());
+  const auto shown = page->shown();
+  ASSERT_EQ(shown.size(), monitor->events().size());
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown.front().kind, QString::fromStdString(monitor->events().front().kind));
+  EXPECT_EQ(shown.front().location, "Stage");
+  EXPECT_EQ(shown.back().kind, "Session started");
+  EXPECT_EQ(shown.back().detail, "Monitoring every three seconds.");
+  EXPECT_EQ(shown.back().location, "");
+  EXPECT_EQ(shown.back().time, QString::fromStdString(clock.timeOfDay(monitor->events().back().date)));
+  EXPECT_EQ(shown.back().time, "08:00:00");
+}
+
+TEST_F(PagesTest, EventWithoutDetailShowsOnlyItsKind) {
+  auto window = makeWindow(MonitorPage::log);
+  auto* page = qobject_cast<EventLogPage*>(window->pageWidget());
+  startSession();
+  monitor->stop();
+  for (const auto& entry : page->shown()) {
+    const auto it = std::find_if(monitor->events().begin(), monitor->events().end(),
+                                 [&](const Incident& i) { return QString::fromStdString(i.kind) == entry.kind; });
+    ASSERT_NE(it, monitor->events().end());
+    EXPECT_EQ(entry.detailShown, !it->detail.empty()) << entry.kind.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace veltrow

@@ -1,0 +1,67 @@
+#include "window_fixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include "radio/radio_seams.h"
+
+namespace veltrow::testing {
+
+QApplication& application() {
+  static int argc = 1;
+  static char name[] = "veltrow-ui-test";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication app(argc, argv);
+  return app;
+}
+
+std::optional<std::string> FakeReport::reportDocument() {
+  if (failing) return std::nullopt;
+  nlohmann::json connected = nlohmann::json::array();
+  nlohmann::json notConnected = nlohmann::json::array();
+  for (const Device& d : devices) {
+    nlohmann::json props = {{"device_address", d.address}, {"device_minorType", "Keypad"}};
+    if (d.rssi) props["device_rssi"] = std::to_string(*d.rssi);
+    (d.connected ? connected : notConnected).push_back({{d.name, props}});
+  }
+  nlohmann::json controller = {
+      {"controller_properties",
+       {{"controller_address", "F0:18:98:2A:4C:7E"}, {"controller_state", "attrib_on"}}},
+      {"device_connected", connected},
+      {"device_not_connected", notConnected}};
+  return nlohmann::json{{"SPBluetoothDataType", nlohmann::json::array({controller})}}.dump();
+}
+
+EngineFixture::EngineFixture() : centrals(runtime) {
+  RadioSeams radio;
+  radio.report = &report;
+  radio.wifi = &wifi;
+  MonitorServices services{runtime, preferences, centrals, files, radio};
+  services.timeFormatter = &clock;
+  monitor = std::make_unique<Monitor>(services);
+}
+
+EngineFixture::~EngineFixture() = default;
+
+void EngineFixture::startSession() {
+  monitor->start();
+  runtime.drain();  // the central reports its state
+  runtime.releaseAll();
+}
+
+void EngineFixture::nextSample() {
+  runtime.advance(Monitor::kInterval);
+  runtime.releaseAll();
+}
+
+void EngineFixture::assignPad(int id, const std::string& address, const std::string& name,
+                              const std::string& beacon) {
+  std::vector<Slot> slots = monitor->slots();
+  slots[static_cast<std::size_t>(id - 1)].device = address;
+  slots[static_cast<std::size_t>(id - 1)].deviceName = address.empty() ? "" : name;
+  slots[static_cast<std::size_t>(id - 1)].beacon = beacon;
+  ASSERT_TRUE(monitor->assign(slots));
+  runtime.releaseAll();
+}
+
+}  // namespace veltrow::testing
