@@ -1,5 +1,6 @@
 #include "support/session_generator.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>

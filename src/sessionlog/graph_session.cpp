@@ -74,17 +74,51 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 // An optional sign and decimal digits only, within the 64-bit range; none for anything else.
 std::optional<long long> plainInteger(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  if (*first == '+') {
-    ++first;
-    if (first == last || *first == '-') return std::nullopt;
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  const bool negative = n > 0 && text[0] == '-';
+  if (n > 0 && (text[0] == '+' || negative)) i = 1;
+  if (i == n) return std::nullopt;
+  if (n - i > 19) {
+    // Only leading zeros keep so many digits in range; leave those to the library.
+    if (text[i] == '+' || text[i] == '-') return std::nullopt;  // a second sign
+    long long value = 0;
+    const char* first = negative ? text.data() : text.data() + i;
+    const auto result = std::from_chars(first, text.data() + n, value);
+    if (result.ec != std::errc() || result.ptr != text.data() + n) return std::nullopt;
+    return value;
   }
-  long long value = 0;
-  const auto result = std::from_chars(first, last, value);
-  if (result.ec != std::errc() || result.ptr != last) return std::nullopt;
-  return value;
+  // Nineteen digits or fewer always fit in 64 unsigned bits.
+  std::uint64_t magnitude = 0;
+  for (; i < n; ++i) {
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digit > 9) return std::nullopt;
+    magnitude = magnitude * 10 + digit;
+  }
+  constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<long long>::max());
+  if (magnitude > largest + (negative ? 1 : 0)) return std::nullopt;
+  return negative ? static_cast<long long>(0 - magnitude) : static_cast<long long>(magnitude);
+}
+
+// Equality of two byte ranges of the same, usually short, length.
+bool sameBytes(const char* a, const char* b, std::size_t n) {
+  if (n > 24) return std::memcmp(a, b, n) == 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+bool same(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && sameBytes(a.data(), b.data(), a.size());
 }
 
 std::optional<int> plainInt(std::string_view text) {
@@ -128,7 +162,13 @@ class Parser {
     pos_ = 0;
     std::size_t rowStart = 0;
     startRow();
+    blockBase_ = kNoBlock;
     while (!failed_) {
+      if (fieldCount_ == 0 && headerKnown_ && pos_ < size_ && data_[pos_] == '"' && quotedRow()) {
+        failed_ = !finishRow();
+        rowStart = pos_;
+        continue;
+      }
       if (pos_ == size_) {
         if (!final_) break;
         // A row cut off by the end of the data after a comma still has its last, empty field.
@@ -164,6 +204,7 @@ class Parser {
 
   GraphReadResult finish() {
     if (failed_ || session_.frames.empty()) return GraphSession::formatError();
+    completeFrame();
     auto byDate = [](const RadioFrame& a, const RadioFrame& b) { return a.date < b.date; };
     if (!std::is_sorted(session_.frames.begin(), session_.frames.end(), byDate)) {
       std::stable_sort(session_.frames.begin(), session_.frames.end(), byDate);
@@ -182,6 +223,100 @@ class Parser {
   std::string_view view(const Span& s) const {
     return s.inScratch ? std::string_view(scratch_).substr(s.begin, s.length)
                        : std::string_view(data_ + s.begin, s.length);
+  }
+
+  // The common row, as the writer makes it: every field in quotes with no quote inside, joined
+  // by commas, ending in a line end. Reads it with a bit mask of the quotes, 64 bytes at a time,
+  // and returns true with the row's fields added and pos_ after its line end. Anything else —
+  // an unquoted field, a doubled quote, the end of the window — returns false with nothing
+  // changed, and the row is read field by field.
+  bool quotedRow() {
+    // Locals, not members: the stores of the fields could otherwise alias them and force
+    // reloads on every field.
+    const char* const data = data_;
+    const std::size_t size = size_;
+    Span* const out = fields_.data();
+    const std::size_t kept = fields_.size();
+    std::size_t base = blockBase_;
+    std::uint64_t mask = blockMask_;
+    auto nextQuote = [&](std::size_t from) {
+      while (true) {
+        if (base == kNoBlock || from < base || from - base >= 64) {
+          if (from >= size) return size;
+          base = from;
+          mask = quoteMask(data, size, from);
+        }
+        const std::uint64_t rest = mask & (~0ull << (from - base));
+        if (rest) return base + static_cast<std::size_t>(std::countr_zero(rest));
+        from = base + 64;
+        if (from >= size) return size;
+      }
+    };
+
+    std::size_t open = pos_;
+    std::size_t count = 0;
+    bool done = false;
+    std::size_t end = 0;
+    std::size_t lastLength = 0;
+    while (true) {
+      const std::size_t close = nextQuote(open + 1);
+      if (close + 2 > size) break;  // no closing quote, or it ends the window
+      lastLength = close - open - 1;
+      if (count < kept) out[count] = Span{open + 1, lastLength, false};
+      ++count;
+      const char c = data[close + 1];
+      if (c == ',') {
+        open = close + 2;
+        if (open == size || data[open] != '"') break;
+        continue;
+      }
+      end = close + 2;
+      if (c == '\r') {
+        if (end == size) break;  // a line feed may follow
+        if (data[end] == '\n') ++end;
+      } else if (c != '\n') {
+        break;
+      }
+      done = true;
+      break;
+    }
+    blockBase_ = base;
+    blockMask_ = mask;
+    if (!done) return false;
+    fieldCount_ = count;
+    lastFieldLength_ = lastLength;
+    pos_ = end;
+    return true;
+  }
+
+  // Bit k set when byte base+k is a double quote; bytes past the end count as none.
+  static std::uint64_t quoteMask(const char* data, std::size_t size, std::size_t base) {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (base + 64 <= size) {
+        const char* p = data + base;
+        return quoteByte(p) | quoteByte(p + 8) << 8 | quoteByte(p + 16) << 16 |
+               quoteByte(p + 24) << 24 | quoteByte(p + 32) << 32 | quoteByte(p + 40) << 40 |
+               quoteByte(p + 48) << 48 | quoteByte(p + 56) << 56;
+      }
+    }
+    std::uint64_t mask = 0;
+    const std::size_t stop = std::min(size, base + 64);
+    for (std::size_t i = base; i < stop; ++i) {
+      if (data[i] == '"') mask |= 1ull << (i - base);
+    }
+    return mask;
+  }
+
+  // Bit k set when byte k of the eight at `p` is a double quote.
+  static std::uint64_t quoteByte(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    const std::uint64_t x = word ^ repeated('"');
+    // Exact, unlike zeroBytes: the high bit of every byte of x that is zero.
+    constexpr std::uint64_t low = 0x7F7F7F7F7F7F7F7Full;
+    const std::uint64_t zero = ~(((x & low) + low) | x | low);
+    // Gathers the eight high bits into one byte, byte k to bit k.
+    return ((zero >> 7) * 0x0102040810204080ull) >> 56;
   }
 
   // Offset of the first double quote at or after `from`, or size_.
@@ -329,11 +464,7 @@ class Parser {
     return view(fields_[static_cast<std::size_t>(index)]);
   }
 
-  std::string text(Column column) const {
-    std::string holder;
-    const std::string_view t = asText(value(column), holder);
-    return holder.empty() ? std::string(t) : holder;
-  }
+  std::string text(Column column) const { return decodeUTF8(value(column)); }
 
   void startRow() {
     scratch_.clear();
@@ -366,13 +497,49 @@ class Parser {
     return true;
   }
 
+  struct WiFiOrigin {
+    bool valid = false;
+    std::string band;
+    std::string channel;
+    std::string bssid;
+    SharedText origin;
+  };
+  struct PadTexts {
+    std::string keypad;
+    std::string device;
+    std::string source;
+    SharedText name;
+    SharedText origin;
+  };
+  static constexpr std::size_t kPadCacheSize = 32;
+
+  // The rows of one sample share its time, and a value is often observed at the sample time:
+  // the last text parsed is kept with its result.
+  struct TimeCache {
+    char text[25] = {};
+    std::size_t length = 0;
+    std::optional<TimePoint> time;
+
+    std::optional<TimePoint> parse(std::string_view bytes) {
+      if (bytes.size() == length && length > 0 && sameBytes(bytes.data(), text, length)) {
+        return time;
+      }
+      // Returned from the local: reading back the member just stored stalls the forwarding.
+      const std::optional<TimePoint> parsed = parseInternetTime(bytes);
+      time = parsed;
+      length = bytes.size() <= sizeof text ? bytes.size() : 0;
+      if (length > 0) std::memcpy(text, bytes.data(), length);
+      return parsed;
+    }
+  };
+
   void readRow() {
-    const auto date = parseInternetTime(value(kTime));
+    const auto date = sampleTimes_.parse(value(kTime));
     if (!date) return;
     const std::string_view kind = value(kRecord);
-    const bool sample = kind == "Sample";
-    if (!sample && kind != "Environment sample") {
-      if (kind == "Disconnected") ++session_.disconnects;
+    const bool sample = same(kind, "Sample");
+    if (!sample && !same(kind, "Environment sample")) {
+      if (same(kind, "Disconnected")) ++session_.disconnects;
       session_.events.emplace_back(*date, text(kRecord), text(kDetail), text(kPosition));
       return;
     }
@@ -381,60 +548,125 @@ class Parser {
       // All rows of one sample share its time; the first of them gives the Wi-Fi values. The
       // frame is built as RadioFrame(date, position, wifi) builds it, without the detour
       // through a whole WiFiReading.
+      completeFrame();
+      const std::size_t previousTraces = frames.empty() ? 0 : frames.back().traces.size();
       RadioFrame& frame = frames.emplace_back();
       frame.date = *date;
       frame.position = text(kPosition);
       frame.nearby = plainInt(value(kNearby));
-      const auto signal = plainInt(value(kWiFiSignal));
-      const auto noise = plainInt(value(kWiFiNoise));
-      if (signal || noise) {
-        std::string bandHolder;
-        std::string bssidHolder;
-        std::string origin =
-            RadioFrame::wifiOrigin(asText(value(kWiFiBand), bandHolder),
-                                   plainInt(value(kWiFiChannel)),
-                                   asText(value(kWiFiBSSID), bssidHolder));
-        if (signal) {
-          frame.traces.emplace(kWiFiSignalSeries, TraceReading{*date, *signal, origin});
-        }
-        if (noise) {
-          frame.traces.emplace(kWiFiNoiseSeries, TraceReading{*date, *noise, std::move(origin)});
-        }
-      }
+      frame.traces.reserve(std::max<std::size_t>(previousTraces, 2));
+      pendingSignal_ = plainInt(value(kWiFiSignal));
+      pendingNoise_ = plainInt(value(kWiFiNoise));
+      if (pendingSignal_ || pendingNoise_) pendingOrigin_ = wifiOrigin();
     }
     if (!sample) return;
     const auto strength = validRSSI(plainInteger(value(kSignal)));
     if (!strength) return;
-    const auto observed = parseInternetTime(value(kSignalObserved));
+    const std::string_view observedText = value(kSignalObserved);
+    const auto observed =
+        same(observedText, value(kTime)) ? date : observedTimes_.parse(observedText);
     if (!observed) return;
+    const PadTexts& texts = padTexts();
+    frames.back().traces.insert_or_assign(texts.name,
+                                          TraceReading{*observed, *strength, texts.origin});
+  }
+
+  // Adds the Wi-Fi traces of the last frame. They wait until its keypad rows are in: their
+  // names sort after the slot titles, so every trace is appended rather than inserted. A
+  // keypad value stored under one of their names wins, as it would have replaced them.
+  void completeFrame() {
+    if (session_.frames.empty() || (!pendingSignal_ && !pendingNoise_)) return;
+    RadioFrame& frame = session_.frames.back();
+    if (pendingSignal_) {
+      frame.traces.emplace(wifiSignalName_, TraceReading{frame.date, *pendingSignal_, pendingOrigin_});
+    }
+    if (pendingNoise_) {
+      frame.traces.emplace(wifiNoiseName_, TraceReading{frame.date, *pendingNoise_, pendingOrigin_});
+    }
+    pendingSignal_.reset();
+    pendingNoise_.reset();
+  }
+
+  // The origin texts of a file repeat from frame to frame: each distinct one is made once and
+  // shared. The caches are keyed by the raw bytes, which decide the decoded text.
+  const SharedText& wifiOrigin() {
+    const std::string_view band = value(kWiFiBand);
+    const std::string_view channel = value(kWiFiChannel);
+    const std::string_view bssid = value(kWiFiBSSID);
+    if (!wifiCache_.valid || !same(wifiCache_.band, band) || !same(wifiCache_.channel, channel) ||
+        !same(wifiCache_.bssid, bssid)) {
+      std::string bandHolder;
+      std::string bssidHolder;
+      wifiCache_.origin = RadioFrame::wifiOrigin(asText(band, bandHolder), plainInt(channel),
+                                                 asText(bssid, bssidHolder));
+      wifiCache_.band.assign(band);
+      wifiCache_.channel.assign(channel);
+      wifiCache_.bssid.assign(bssid);
+      wifiCache_.valid = true;
+    }
+    return wifiCache_.origin;
+  }
+
+  // The series name and origin of a keypad row.
+  const PadTexts& padTexts() {
+    const std::string_view keypad = value(kKeypad);
+    const std::string_view device = value(kDevice);
+    const std::string_view source = value(kSignalSource);
+    // Rows come in slot order sample after sample, so the entry after the last one used is
+    // usually the one wanted.
+    const std::size_t known = padCache_.size();
+    for (std::size_t k = 0; k < known; ++k) {
+      const std::size_t at = (padHint_ + k) % known;
+      const PadTexts& entry = padCache_[at];
+      if (same(entry.keypad, keypad) && same(entry.source, source) && same(entry.device, device)) {
+        padHint_ = at + 1;
+        return entry;
+      }
+    }
+    // A file with ever new devices must not grow the cache without bound.
+    if (padCache_.size() == kPadCacheSize) padCache_.erase(padCache_.begin());
+    padHint_ = 0;
     std::string deviceHolder;
     std::string sourceHolder;
-    frames.back().traces.insert_or_assign(
-        text(kKeypad),
-        TraceReading{*observed, *strength,
-                     RadioFrame::padOrigin(asText(value(kDevice), deviceHolder),
-                                           asText(value(kSignalSource), sourceHolder))});
+    padCache_.push_back(PadTexts{
+        std::string(keypad), std::string(device), std::string(source), SharedText(text(kKeypad)),
+        RadioFrame::padOrigin(asText(device, deviceHolder), asText(source, sourceHolder))});
+    return padCache_.back();
   }
+
 
   const char* data_ = nullptr;
   std::size_t size_ = 0;
   bool final_ = false;
   std::size_t pos_ = 0;
   bool failed_ = false;
-  std::vector<Span> fields_;       // the read columns of the current row, by position
-  std::string scratch_;            // assembled fields of the current row
-  std::size_t fieldCount_ = 0;     // fields of the current row so far, kept or not
+  std::vector<Span> fields_;    // the read columns of the current row, by position
+  std::string scratch_;         // assembled fields of the current row
+  std::size_t fieldCount_ = 0;  // fields of the current row so far, kept or not
   std::size_t lastFieldLength_ = 0;
   bool headerKnown_ = false;
   std::array<long long, kColumnCount> columns_{};
+  static constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
+  std::size_t blockBase_ = kNoBlock;  // start of the block `blockMask_` describes
+  std::uint64_t blockMask_ = 0;
+  std::optional<int> pendingSignal_;  // Wi-Fi values of the last frame, see completeFrame
+  std::optional<int> pendingNoise_;
+  SharedText pendingOrigin_;
+  const SharedText wifiSignalName_{kWiFiSignalSeries};
+  const SharedText wifiNoiseName_{kWiFiNoiseSeries};
+  TimeCache sampleTimes_;
+  TimeCache observedTimes_;
+  WiFiOrigin wifiCache_;
+  std::vector<PadTexts> padCache_;
+  std::size_t padHint_ = 0;
   GraphSession session_;
 };
 
 GraphReadError fileError(const std::filesystem::path& file, int error) {
   if (error == 0) error = EIO;
   return GraphReadError{std::string(kFileDomain), error,
-                        "Could not read the file \u201C" + file.string() + "\u201D: " +
-                            std::generic_category().message(error) + "."};
+                        "Could not read the file \u201C" + file.string() +
+                            "\u201D: " + std::generic_category().message(error) + "."};
 }
 
 struct FileCloser {

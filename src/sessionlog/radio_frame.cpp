@@ -36,11 +36,14 @@ std::string RadioFrame::padOrigin(std::string_view device, std::string_view sour
 RadioFrame::RadioFrame(TimePoint when, std::string label, const WiFiReading& wifi)
     : date(when), position(std::move(label)) {
   if (!wifi.signal && !wifi.noise) return;
-  std::string origin =
+  // Both traces share one origin text.
+  const SharedText origin =
       wifiOrigin(wifi.band, wifi.channel, wifi.bssid ? std::string_view(*wifi.bssid) : "");
-  if (wifi.signal) traces.emplace(kWiFiSignalSeries, TraceReading{date, *wifi.signal, origin});
+  if (wifi.signal) {
+    traces.emplace(kWiFiSignalSeries, TraceReading{date, *wifi.signal, origin});
+  }
   if (wifi.noise) {
-    traces.emplace(kWiFiNoiseSeries, TraceReading{date, *wifi.noise, std::move(origin)});
+    traces.emplace(kWiFiNoiseSeries, TraceReading{date, *wifi.noise, origin});
   }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "model/time.h"
+#include "sessionlog/trace_map.h"
 
 namespace veltrow {
 
@@ -15,22 +15,11 @@ struct WiFiReading;
 inline constexpr std::string_view kWiFiSignalSeries = "Wi-Fi signal";
 inline constexpr std::string_view kWiFiNoiseSeries = "Wi-Fi noise";
 
-// One value of one series.
-struct TraceReading {
-  TimePoint date;   // when the value was measured
-  int value = 0;    // dBm
-  // Where the value came from. Two consecutive points of a series are joined only when their
-  // origins are equal, so a line breaks when the source changes.
-  std::string origin;
-
-  bool operator==(const TraceReading&) const = default;
-};
-
 // Everything known about one sample: one value per series at most.
 struct RadioFrame {
-  TimePoint date;                               // the sample time
-  std::map<std::string, TraceReading> traces;  // series name → value
-  std::string position;                         // laptop position label; "" when none
+  TimePoint date;        // the sample time
+  TraceMap traces;       // series name → value
+  std::string position;  // laptop position label; "" when none
   // Bluetooth LE advertisers heard in the 15 seconds before the sample; none when scanning was
   // off or the value was not recorded.
   std::optional<int> nearby;

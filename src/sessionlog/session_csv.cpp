@@ -66,7 +66,9 @@ void appendText(std::string& out, const std::optional<std::string>& value) {
 
 }  // namespace
 
-std::string_view header() { return kHeader; }
+std::string_view header() {
+  return kHeader;
+}
 
 bool needsFormulaGuard(std::string_view value) {
   const std::string core = trimmed(value);
@@ -130,10 +132,10 @@ std::string row(TimePoint date, std::string_view location, std::string_view kind
   appendInteger(out, nearby);
   separate();
   // Widened so that extreme values cannot overflow the subtraction.
-  appendInteger(out, wifi.signal && wifi.noise
-                         ? std::optional<long long>(static_cast<long long>(*wifi.signal) -
-                                                    *wifi.noise)
-                         : std::nullopt);
+  appendInteger(out,
+                wifi.signal && wifi.noise
+                    ? std::optional<long long>(static_cast<long long>(*wifi.signal) - *wifi.noise)
+                    : std::nullopt);
   separate();
   appendCell(out, wifi.rate ? rate(*wifi.rate) : std::string());
   separate();

@@ -54,6 +54,15 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
                    metrics.elidedText(text_, Qt::ElideMiddle, width()));
 }
 
+QScrollArea* makeVerticalScrollArea(QWidget* parent) {
+  auto* area = new QScrollArea(parent);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  return area;
+}
+
 QFrame* makeDivider(QWidget* parent) {
   auto* line = new QFrame(parent);
   line->setFrameShape(QFrame::HLine);

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QScrollArea>
 #include <QWidget>
 
 #include "ui/semantic_color.h"
@@ -40,6 +41,9 @@ class ElidedLabel final : public QFrame {
  private:
   QString text_;
 };
+
+// A scrolling area that scrolls vertically only: its content always takes the area's width.
+QScrollArea* makeVerticalScrollArea(QWidget* parent = nullptr);
 
 // A thin horizontal rule.
 QFrame* makeDivider(QWidget* parent = nullptr);

@@ -15,6 +15,7 @@
 
 #include "engine/monitor.h"
 #include "seams/runtime.h"
+#include "ui/basic_widgets.h"
 #include "ui/chart_widget.h"
 #include "ui/monitor_observer.h"
 #include "ui/style.h"
@@ -78,9 +79,7 @@ GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* paren
   if (!pickFile_) pickFile_ = pickSessionFile;
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
+  auto* scroll = makeVerticalScrollArea(this);
   outer->addWidget(scroll);
   auto* content = new QWidget(scroll);
   auto* column = new QVBoxLayout(content);
@@ -191,11 +190,13 @@ GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* paren
       setSeriesShown(state_, name, on);
       refresh();
     });
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* value = secondaryLabel(cell, TextStyle::body);
+    value->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     cellRow->addWidget(box);
     cellRow->addWidget(value);
     cellRow->addStretch(1);
-    legend->addWidget(cell, static_cast<int>(i / 4), static_cast<int>(i % 4), Qt::AlignLeft);
+    legend->addWidget(cell, static_cast<int>(i / 4), static_cast<int>(i % 4));
     legendBoxes_[i] = box;
     legendValues_[i] = value;
   }

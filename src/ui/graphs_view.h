@@ -128,6 +128,13 @@ struct GraphsView {
 // `current` is the end of an empty window.
 GraphsView graphsView(const GraphState& state, const std::deque<RadioFrame>& frames,
                       const std::deque<Incident>& events, TimePoint current);
+// The view points into its frames and events, so they must outlive it.
+GraphsView graphsView(const GraphState&, std::deque<RadioFrame>&&, const std::deque<Incident>&,
+                      TimePoint) = delete;
+GraphsView graphsView(const GraphState&, const std::deque<RadioFrame>&, std::deque<Incident>&&,
+                      TimePoint) = delete;
+GraphsView graphsView(const GraphState&&, const std::deque<RadioFrame>&,
+                      const std::deque<Incident>&, TimePoint) = delete;
 
 // A line of the event list: time, three spaces, kind, three spaces, detail.
 std::string eventLine(const Incident& incident, const TimeText& timeText);

@@ -208,10 +208,7 @@ KeypadsPage::KeypadsPage(PageContext& context, QWidget* parent)
   }
   page->addLayout(header);
 
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  auto* scroll = makeVerticalScrollArea(this);
   auto* card = new Card(scroll);
   auto* rows = new QVBoxLayout(card);
   rows->setContentsMargins(0, 0, 0, 0);

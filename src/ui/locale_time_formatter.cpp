@@ -17,13 +17,15 @@ QString withSeconds(QString format) {
 
 }  // namespace
 
-LocaleTimeFormatter::LocaleTimeFormatter()
-    : format_(withSeconds(QLocale::system().timeFormat(QLocale::ShortFormat)).toStdString()) {}
+LocaleTimeFormatter::LocaleTimeFormatter() : LocaleTimeFormatter(QLocale()) {}
+
+LocaleTimeFormatter::LocaleTimeFormatter(const QLocale& locale)
+    : locale_(locale), format_(withSeconds(locale.timeFormat(QLocale::ShortFormat)).toStdString()) {}
 
 std::string LocaleTimeFormatter::timeOfDay(TimePoint time) const {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch());
   const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms.count()).toLocalTime();
-  return QLocale::system().toString(local.time(), QString::fromStdString(format_)).toStdString();
+  return locale_.toString(local.time(), QString::fromStdString(format_)).toStdString();
 }
 
 }  // namespace veltrow

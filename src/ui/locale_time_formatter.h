@@ -1,18 +1,22 @@
 #pragma once
 
+#include <QLocale>
+
 #include "seams/time_formatter.h"
 
 namespace veltrow {
 
-// The time of day in the user's locale, with seconds and without a date: the locale's short
-// time form, with seconds added after the minutes where that form has none.
-// Example: "14:03:27" or "2:03:27 PM".
+// The time of day in the application's locale (the user's, unless set otherwise), in local
+// time, with seconds and without a date: the locale's short time form, with seconds added after
+// the minutes where that form has none. Example: "14:03:27" or "2:03:27 PM".
 class LocaleTimeFormatter final : public TimeFormatter {
  public:
   LocaleTimeFormatter();
+  explicit LocaleTimeFormatter(const QLocale& locale);
   std::string timeOfDay(TimePoint time) const override;
 
  private:
+  QLocale locale_;
   std::string format_;
 };
 

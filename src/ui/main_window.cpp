@@ -266,10 +266,7 @@ QWidget* MainWindow::makePage(MonitorPage page) {
     case MonitorPage::survey: break;
   }
   // A radio-environment page scrolls as a whole and starts at its top each time it is shown.
-  auto* area = new QScrollArea;
-  area->setWidgetResizable(true);
-  area->setFrameShape(QFrame::NoFrame);
-  area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  auto* area = makeVerticalScrollArea();
   auto* holder = new QWidget(area);
   auto* column = new QVBoxLayout(holder);
   column->setContentsMargins(0, 0, 4, 0);
@@ -322,6 +319,10 @@ void MainWindow::refresh() {
       footer(monitor_.location(), monitor_.logError(), monitor_.radioStatus(), monitor_.logURL());
   position_->setText(qs(foot.position));
   footerStatus_->setText(qs(foot.status));
+  // Wraps onto a second line only when the sentence does not fit on one.
+  footerStatus_->setMinimumWidth(
+      std::min(QFontMetrics(footerStatus_->font()).horizontalAdvance(footerStatus_->text()) + 2,
+               footerStatus_->maximumWidth()));
   setTextColor(footerStatus_, foot.statusColor);
   showLog_->setVisible(foot.showLog);
 }

@@ -18,14 +18,6 @@ namespace veltrow {
 
 namespace {
 
-QScrollArea* makeScrollArea(QWidget* parent) {
-  auto* area = new QScrollArea(parent);
-  area->setWidgetResizable(true);
-  area->setFrameShape(QFrame::NoFrame);
-  area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  return area;
-}
-
 QLabel* titleLabel(std::string_view text, QWidget* parent) {
   auto* label = new QLabel(qs(text), parent);
   styleLabel(label, TextStyle::title2, SemanticColor::primary, QFont::Bold);
@@ -50,7 +42,7 @@ PositionsPage::PositionsPage(PageContext& context, QWidget* parent)
   empty_->setContentsMargins(0, 12, 0, 12);
   column->addWidget(empty_);
 
-  area_ = makeScrollArea(this);
+  area_ = makeVerticalScrollArea(this);
   column->addWidget(area_, 1);
   hint_ = new QLabel(qs(kPositionsHint), this);
   hint_->setWordWrap(true);
@@ -130,7 +122,7 @@ EventLogPage::EventLogPage(PageContext& context, QWidget* parent)
   filler_ = new QWidget(this);
   filler_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   column->addWidget(filler_, 1);
-  area_ = makeScrollArea(this);
+  area_ = makeVerticalScrollArea(this);
   column->addWidget(area_, 1);
 
   connect(&context_.observer, &MonitorObserver::changed, this, &EventLogPage::refresh);
@@ -180,9 +172,12 @@ void EventLogPage::refresh() {
       middle->addWidget(detail);
     }
     line->addLayout(middle, 1);
-    auto* location = new QLabel(qs(entry.location), row);
+    auto* location = new ElidedLabel(row);
     location->setObjectName(QStringLiteral("location"));
-    styleLabel(location, TextStyle::body, SemanticColor::secondary);
+    location->setText(qs(entry.location));
+    location->setToolTip(QString());
+    setTextColor(location, SemanticColor::secondary);
+    location->setMaximumWidth(280);
     line->addWidget(location, 0, Qt::AlignTop);
     rows->addWidget(row);
     rows->addWidget(makeDivider(list));
@@ -204,7 +199,7 @@ std::vector<EventLogPage::Shown> EventLogPage::shown() const {
       entry.detail = detail->text();
       entry.detailShown = true;
     }
-    entry.location = row->findChild<QLabel*>(QStringLiteral("location"))->text();
+    entry.location = row->findChild<ElidedLabel*>(QStringLiteral("location"))->text();
     out.push_back(entry);
   }
   return out;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,12 +19,14 @@ namespace veltrow {
 namespace {
 
 using namespace std::chrono_literals;
-using Traces = std::map<std::string, TraceReading>;
+using Traces = TraceMap;
 
 constexpr std::string_view kMinimalHeader =
     "Time,Position,Record,Keypad,Signal dBm,Wi-Fi signal dBm,Wi-Fi noise dBm\r\n";
 
-TimePoint at(std::string_view text) { return parseInternetTime(text).value(); }
+TimePoint at(std::string_view text) {
+  return parseInternetTime(text).value();
+}
 
 // An event as the test compares it; incident ids are random.
 struct Event {
@@ -50,8 +53,9 @@ GraphSession sessionOf(GraphReadResult result) {
 
 bool isFormatError(const GraphReadResult& result) {
   const auto* error = std::get_if<GraphReadError>(&result);
-  return error && *error == GraphReadError{"Graph log", 1,
-                                           "Choose a Veltrow session CSV containing signal samples."};
+  return error &&
+         *error == GraphReadError{"Graph log", 1,
+                                  "Choose a Veltrow session CSV containing signal samples."};
 }
 
 WiFiReading homeWiFi() {
@@ -129,8 +133,8 @@ TEST(GraphSessionRead, ReadsBackWhatTheWriterWrote) {
 }
 
 TEST(GraphSessionRead, ReadsARecordedFile) {
-  const auto result =
-      GraphSession::read(std::filesystem::path(VELTROW_FIXTURES) / "sessionlog/recorded_session.csv");
+  const auto result = GraphSession::read(std::filesystem::path(VELTROW_FIXTURES) /
+                                         "sessionlog/recorded_session.csv");
   const GraphSession session = sessionOf(result);
   const TimePoint s0 = at("2025-03-14T09:26:53Z");
   const std::string wifiOrigin = "2.4 GHz/6/a0:b1:c2:d3:e4:f5";
@@ -162,9 +166,9 @@ TEST(GraphSessionRead, UnreadableFilesGiveTheSystemError) {
                             "\u201D: No such file or directory."}));
   const std::filesystem::path folder = std::filesystem::path(VELTROW_FIXTURES) / "sessionlog";
   EXPECT_EQ(std::get<GraphReadError>(GraphSession::read(folder)),
-            (GraphReadError{"File", EISDIR,
-                            "Could not read the file \u201C" + folder.string() +
-                                "\u201D: Is a directory."}));
+            (GraphReadError{
+                "File", EISDIR,
+                "Could not read the file \u201C" + folder.string() + "\u201D: Is a directory."}));
 }
 
 // Rows over the minimal header: Time, Position, Record, Keypad, Signal dBm, Wi-Fi signal dBm,
@@ -179,8 +183,9 @@ TEST(GraphSessionRead, ContentProblemsGiveTheFormatError) {
   const Case cases[] = {
       {"empty file", "", std::nullopt},
       {"header only", h, std::nullopt},
-      {"only events", h + "2025-03-14T09:26:53Z,,Session started,,,,\r\n"
-                          "2025-03-14T09:26:56Z,,Disconnected,,,,\r\n",
+      {"only events",
+       h + "2025-03-14T09:26:53Z,,Session started,,,,\r\n"
+           "2025-03-14T09:26:56Z,,Disconnected,,,,\r\n",
        std::nullopt},
       {"header lacking Wi-Fi noise dBm",
        "Time,Position,Record,Keypad,Signal dBm,Wi-Fi signal dBm\r\n"
@@ -197,6 +202,10 @@ TEST(GraphSessionRead, ContentProblemsGiveTheFormatError) {
       {"blank first line", "\r\n" + h + "2025-03-14T09:26:53Z,,Sample,,,,\r\n", std::nullopt},
       {"unclosed quote at the end", h + "2025-03-14T09:26:53Z,,Sample,,,,\r\n\"open", std::nullopt},
       {"quote opened in the header never closes", "Time,\"Position\r\n", std::nullopt},
+      {"quote closing an unquoted field opens a stretch",
+       h + "\"2025-03-14T09:26:53Z\",ab\",\"Sample\",\"\",\"\",\"\",\"\"\r\n"
+           "\"2025-03-14T09:26:54Z\",\"Hall\",\"Sample\",\"\",\"\",\"\",\"\"\r\n",
+       std::nullopt},
       {"sample times that do not parse",
        h + "2025-03-14 09:26:53,,Sample,,,,\r\n2025-03-14T09:26:53.5Z,,Sample,,,,\r\n",
        std::nullopt},
@@ -216,10 +225,11 @@ TEST(GraphSessionRead, ContentProblemsGiveTheFormatError) {
        2},
       {"blank lines between rows",
        h + "2025-03-14T09:26:53Z,,Sample,,,,\r\n\r\n\n\r2025-03-14T09:26:56Z,,Sample,,,,\r\n", 2},
-      {"quoted line break inside a row",
-       h + "2025-03-14T09:26:53Z,\"Row\r\ntwo\",Sample,,,,\r\n", 1},
+      {"quoted line break inside a row", h + "2025-03-14T09:26:53Z,\"Row\r\ntwo\",Sample,,,,\r\n",
+       1},
       {"trailing comma makes an extra empty field", h + "2025-03-14T09:26:53Z,,Sample,,,,,", 1},
-      {"quoted last field closed at the very end", h + "2025-03-14T09:26:53Z,,\"Sample\",,,,\"\"", 1},
+      {"quoted last field closed at the very end", h + "2025-03-14T09:26:53Z,,\"Sample\",,,,\"\"",
+       1},
   };
   for (const auto& c : cases) {
     const auto result = GraphSession::readBytes(c.bytes);
@@ -241,7 +251,8 @@ TEST(GraphSessionRead, QuotingRulesOfTheFields) {
   };
   const Case cases[] = {
       {"unquoted", "Hall A", "Hall A"},
-      {"quoted with comma and doubled quotes", "\"Keypad, \"\"Judge 1\"\"\"", "Keypad, \"Judge 1\""},
+      {"quoted with comma and doubled quotes", "\"Keypad, \"\"Judge 1\"\"\"",
+       "Keypad, \"Judge 1\""},
       {"quoted empty", "\"\"", ""},
       {"only a doubled quote", "\"\"\"\"", "\""},
       {"text after the closing quote", "\"Hall\" A", "Hall A"},
@@ -252,14 +263,22 @@ TEST(GraphSessionRead, QuotingRulesOfTheFields) {
       {"NUL byte kept", std::string("a\0b", 3), std::string("a\0b", 3)},
   };
   for (const auto& c : cases) {
-    const std::string csv = std::string(kMinimalHeader) + "2025-03-14T09:26:53Z," + c.position +
-                            ",Sample,,,,\r\n2025-03-14T09:26:54Z," + c.position +
-                            ",Marked,,,,\r\n";
-    const GraphSession session = sessionOf(GraphSession::readBytes(csv));
-    ASSERT_EQ(session.frames.size(), 1u) << c.name;
-    EXPECT_EQ(session.frames[0].position, c.read) << c.name;
-    ASSERT_EQ(session.events.size(), 1u) << c.name;
-    EXPECT_EQ(session.events[0].location, c.read) << c.name;
+    // Once among unquoted fields, once among quoted ones as the writer makes them.
+    const std::string plain = std::string(kMinimalHeader) + "2025-03-14T09:26:53Z," + c.position +
+                              ",Sample,,,,\r\n2025-03-14T09:26:54Z," + c.position +
+                              ",Marked,,,,\r\n";
+    const std::string quoted = std::string(kMinimalHeader) + "\"2025-03-14T09:26:53Z\"," +
+                               c.position +
+                               ",\"Sample\",\"\",\"\",\"\",\"\"\r\n"
+                               "\"2025-03-14T09:26:54Z\"," +
+                               c.position + ",\"Marked\",\"\",\"\",\"\",\"\"\r\n";
+    for (const std::string& csv : {plain, quoted}) {
+      const GraphSession session = sessionOf(GraphSession::readBytes(csv));
+      ASSERT_EQ(session.frames.size(), 1u) << c.name;
+      EXPECT_EQ(session.frames[0].position, c.read) << c.name;
+      ASSERT_EQ(session.events.size(), 1u) << c.name;
+      EXPECT_EQ(session.events[0].location, c.read) << c.name;
+    }
   }
 }
 
@@ -277,11 +296,10 @@ TEST(GraphSessionRead, RowsOfOneSampleMakeOneFrameWithTheFirstRowsWiFi) {
   const TimePoint s = at("2025-03-14T09:26:53Z");
   EXPECT_EQ(session.frames[0].position, "Front");
   EXPECT_EQ(session.frames[0].nearby, 4);
-  EXPECT_EQ(session.frames[0].traces,
-            (Traces{{"Wi-Fi signal", {s, -55, "2.4 GHz/6/a0:b1"}},
-                    {"Wi-Fi noise", {s, -90, "2.4 GHz/6/a0:b1"}},
-                    {"Keypad 1", {s - 3s, -60, "A/Mac report"}},
-                    {"Keypad 2", {s - 1s, -70, "B/Advertisement"}}}));
+  EXPECT_EQ(session.frames[0].traces, (Traces{{"Wi-Fi signal", {s, -55, "2.4 GHz/6/a0:b1"}},
+                                              {"Wi-Fi noise", {s, -90, "2.4 GHz/6/a0:b1"}},
+                                              {"Keypad 1", {s - 3s, -60, "A/Mac report"}},
+                                              {"Keypad 2", {s - 1s, -70, "B/Advertisement"}}}));
 }
 
 TEST(GraphSessionRead, KeypadValuesNeedAValidStrengthAndObservationTime) {
@@ -304,6 +322,11 @@ TEST(GraphSessionRead, KeypadValuesNeedAValidStrengthAndObservationTime) {
       {"-67.0", "2025-03-14T09:26:52Z", std::nullopt},
       {"+-67", "2025-03-14T09:26:52Z", std::nullopt},
       {"99999999999999999999", "2025-03-14T09:26:52Z", std::nullopt},
+      {"-00000000000000000000067", "2025-03-14T09:26:52Z", -67},
+      {"+00000000000000000000005", "2025-03-14T09:26:52Z", 5},
+      {"+-0000000000000000000005", "2025-03-14T09:26:52Z", std::nullopt},
+      {"--0000000000000000000005", "2025-03-14T09:26:52Z", std::nullopt},
+      {"-9223372036854775808", "2025-03-14T09:26:52Z", std::nullopt},
       {"-67", "", std::nullopt},
       {"-67", "yesterday", std::nullopt},
   };
@@ -352,6 +375,26 @@ TEST(GraphSessionRead, ColumnsAreFoundByNameInAnyOrder) {
   EXPECT_EQ(session.frames[0].traces, (Traces{{"Wi-Fi signal", {s, -55, "//"}},
                                               {"Wi-Fi noise", {s, -90, "//"}},
                                               {"Keypad 4", {s, -60, "/"}}}));
+}
+
+TEST(GraphSessionRead, AKeypadNamedLikeAWiFiSeriesReplacesIt) {
+  // The frame's Wi-Fi traces come first and a keypad value replaces what is under its name.
+  const std::string csv = std::string(kMinimalHeader) +
+                          "\"2025-03-14T09:26:53Z\",\"\",\"Sample\",\"Wi-Fi signal\","
+                          "\"-70\",\"-55\",\"-90\"\r\n";
+  const std::string withTime =
+      "Time,Position,Record,Keypad,Signal dBm,Wi-Fi signal dBm,Wi-Fi noise dBm,"
+      "Signal observed at\r\n"
+      "2025-03-14T09:26:53Z,,Sample,Wi-Fi signal,-70,-55,-90,2025-03-14T09:26:50Z\r\n"
+      "2025-03-14T09:26:53Z,,Sample,Keypad 1,-71,-20,-20,2025-03-14T09:26:51Z\r\n";
+  const TimePoint s = at("2025-03-14T09:26:53Z");
+  EXPECT_EQ(sessionOf(GraphSession::readBytes(csv)).frames.at(0).traces,
+            (Traces{{"Wi-Fi signal", {s, -55, "//"}}, {"Wi-Fi noise", {s, -90, "//"}}}))
+      << "no observation time, so no keypad value";
+  EXPECT_EQ(sessionOf(GraphSession::readBytes(withTime)).frames.at(0).traces,
+            (Traces{{"Keypad 1", {s - 2s, -71, "/"}},
+                    {"Wi-Fi signal", {s - 3s, -70, "/"}},
+                    {"Wi-Fi noise", {s, -90, "//"}}}));
 }
 
 TEST(GraphSessionRead, FramesAreSortedAndEventsKeepFileOrder) {
@@ -424,10 +467,109 @@ TEST(GraphSessionRead, ArbitraryBytesNeverBreakTheReader) {
     const std::size_t length = random() % 300;
     for (std::size_t k = 0; k < length; ++k) {
       bytes.push_back(random() % 4 == 0 ? static_cast<char>(random() % 256)
-                                         : alphabet[random() % alphabet.size()]);
+                                        : alphabet[random() % alphabet.size()]);
     }
     check(bytes, "random");
   }
+}
+
+// A file is read a piece at a time; wherever the pieces are cut, the session must be the one
+// read from the same bytes at once.
+class GraphSessionFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = std::filesystem::temp_directory_path() /
+           ("veltrow-graph-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".csv");
+  }
+  void TearDown() override { std::filesystem::remove(path); }
+
+  void write(const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+
+  // `readable`: whether the bytes hold a session, so that two equal failures cannot pass for
+  // two equal sessions.
+  void expectSameAsInMemory(const std::string& bytes, bool readable, const std::string& label) {
+    write(bytes);
+    const auto fromFile = GraphSession::read(path);
+    const auto inMemory = GraphSession::readBytes(bytes);
+    ASSERT_EQ(std::holds_alternative<GraphSession>(inMemory), readable) << label;
+    ASSERT_EQ(fromFile.index(), inMemory.index()) << label;
+    if (const auto* error = std::get_if<GraphReadError>(&inMemory)) {
+      EXPECT_EQ(std::get<GraphReadError>(fromFile), *error) << label;
+      return;
+    }
+    const auto& a = std::get<GraphSession>(fromFile);
+    const auto& b = std::get<GraphSession>(inMemory);
+    EXPECT_EQ(a.frames, b.frames) << label;
+    EXPECT_EQ(eventsOf(a), eventsOf(b)) << label;
+    EXPECT_EQ(a.disconnects, b.disconnects) << label;
+  }
+
+  std::filesystem::path path;
+};
+
+// Rows with every feature the reader knows, about 300 KB in all.
+std::string variedRows() {
+  std::string rows;
+  const Slot pad(1, "AA:BB:CC:DD:EE:01", "Judge \"1\"", "", "");
+  const Slot tag(2, "", "", "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0", "Tag, blue");
+  TimePoint t = at("2025-03-14T09:26:53Z");
+  for (int i = 0; i < 800; ++i) {
+    const Reading a{Link::connected, -50 - i % 40, "Mac report", t};
+    const Reading b{Link::signalOnly, -60 - i % 30, "Advertisement", t - 1s};
+    rows += SessionCSV::row(t, i % 7 == 0 ? "Row\r\nbreak" : "Stage", "Sample", "", &pad, &a,
+                            homeWiFi(), i % 5);
+    rows += SessionCSV::row(t, "Stage", "Sample", "", &tag, &b, homeWiFi(), i % 5);
+    if (i % 9 == 0) {
+      rows += SessionCSV::row(t, "", "Disconnected", "\"quoted\", -3 dBm", nullptr, nullptr,
+                              WiFiReading{}, std::nullopt);
+    }
+    // Unquoted rows with other line ends.
+    rows += internetTime(t + 1s) + ",Loose,Environment sample,,,,,,,,5 GHz,36,-61,-95,2";
+    rows += i % 2 ? "\r" : "\n";
+    t += 3s;
+  }
+  return rows;
+}
+
+TEST_F(GraphSessionFileTest, PiecesCutAnywhereGiveTheSameSession) {
+  const std::string rows = variedRows();
+  ASSERT_GT(rows.size(), 3u * 64 * 1024);
+  // Padding the header moves every cut through every position of a row.
+  std::string header(SessionCSV::header());
+  header.insert(header.size() - 2, ",Pad");
+  for (std::size_t pad = 0; pad < 320; ++pad) {
+    expectSameAsInMemory(header + rows, true, "pad " + std::to_string(pad));
+    header.insert(header.size() - 2, "x");
+  }
+}
+
+TEST_F(GraphSessionFileTest, RowsAndHeadersLongerThanAPiece) {
+  const std::string rows = variedRows();
+  std::string longHeader(SessionCSV::header());
+  longHeader.insert(longHeader.size() - 2, "," + std::string(200 * 1024, 'n'));
+  expectSameAsInMemory(longHeader + rows, true, "long header");
+  const std::string longDetail = "\"" + std::string(300 * 1024, 'd') + "\"\"\"";
+  const std::string csv = std::string(SessionCSV::header()) + "2025-03-14T09:26:53Z,,Note," +
+                          longDetail + "\r\n" + rows;
+  expectSameAsInMemory(std::string(kMinimalHeader) + "\"2025-03-14T09:26:53Z\",\"" +
+                           std::string(300 * 1024, 'p') + "\",\"Sample\",,,,\r\n",
+                       true, "long quoted position");
+  expectSameAsInMemory(csv, true, "long detail");
+}
+
+TEST_F(GraphSessionFileTest, ContentErrorsAcrossPieces) {
+  const std::string rows = variedRows();
+  expectSameAsInMemory(std::string(SessionCSV::header()) + rows, true, "the rows themselves");
+  expectSameAsInMemory(std::string(SessionCSV::header()) + rows + "\"unclosed", false,
+                       "unclosed quote");
+  expectSameAsInMemory(std::string(SessionCSV::header()) + rows + "\"" + rows, false,
+                       "quote to the end");
+  write("");
+  EXPECT_TRUE(isFormatError(GraphSession::read(path))) << "an empty file";
 }
 
 }  // namespace

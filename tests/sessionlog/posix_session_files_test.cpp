@@ -46,7 +46,8 @@ class PosixSessionFilesTest : public ::testing::Test {
   void TearDown() override {
     std::error_code ignored;
     fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
-    if (fs::exists(sessions)) fs::permissions(sessions, fs::perms::owner_all, fs::perm_options::add, ignored);
+    if (fs::exists(sessions))
+      fs::permissions(sessions, fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(root, ignored);
   }
 
@@ -63,9 +64,9 @@ TEST_F(PosixSessionFilesTest, CreatesTheFoldersAndAFileHoldingTheHeader) {
   EXPECT_TRUE(fs::is_directory(sessions));
   EXPECT_EQ(contents(file), SessionCSV::header());
 
-  const std::string row = SessionCSV::row(kStart, "", "Session started",
-                                          "Monitoring every three seconds.", nullptr, nullptr,
-                                          WiFiReading{}, std::nullopt);
+  const std::string row =
+      SessionCSV::row(kStart, "", "Session started", "Monitoring every three seconds.", nullptr,
+                      nullptr, WiFiReading{}, std::nullopt);
   EXPECT_EQ(log.write(row), std::nullopt);
   EXPECT_EQ(contents(file), std::string(SessionCSV::header()) + row)
       << "appends reach the file without a flush";
@@ -85,8 +86,8 @@ TEST_F(PosixSessionFilesTest, NeverOverwritesAnExistingFile) {
   PosixSessionFiles files(sessions.string());
   SessionLog log;
   EXPECT_EQ(log.open(files, kStart, kTag),
-            "Session log unavailable. Could not create the file \u201C" + (sessions / kName).string() +
-                "\u201D: File exists.");
+            "Session log unavailable. Could not create the file \u201C" +
+                (sessions / kName).string() + "\u201D: File exists.");
   EXPECT_FALSE(log.isOpen());
   EXPECT_EQ(contents(sessions / kName), "earlier session");
 }
@@ -149,8 +150,8 @@ TEST_F(PosixSessionFilesTest, RejectsNamesThatAreNotPlainFileNames) {
   for (std::string_view name : {"", ".", "..", "../escape.csv", "a/b.csv"}) {
     const NewSessionFile result = files.create(name, "header\r\n");
     EXPECT_EQ(result.file, nullptr) << name;
-    EXPECT_EQ(result.error, "Could not create the file \u201C" + std::string(name) +
-                                "\u201D: Invalid argument.");
+    EXPECT_EQ(result.error,
+              "Could not create the file \u201C" + std::string(name) + "\u201D: Invalid argument.");
   }
   EXPECT_FALSE(fs::exists(root / "escape.csv"));
 }

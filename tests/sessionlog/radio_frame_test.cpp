@@ -23,10 +23,8 @@ TEST(RadioFrame, WiFiTracesCarryBandChannelAndBSSIDAsOrigin) {
   EXPECT_EQ(frame.date, kNow);
   EXPECT_EQ(frame.position, "Hall A");
   EXPECT_EQ(frame.nearby, std::nullopt);
-  EXPECT_EQ(frame.traces,
-            (std::map<std::string, TraceReading>{
-                {"Wi-Fi signal", {kNow, -55, "2.4 GHz/6/a0:b1:c2:d3:e4:f5"}},
-                {"Wi-Fi noise", {kNow, -90, "2.4 GHz/6/a0:b1:c2:d3:e4:f5"}}}));
+  EXPECT_EQ(frame.traces, (TraceMap{{"Wi-Fi signal", {kNow, -55, "2.4 GHz/6/a0:b1:c2:d3:e4:f5"}},
+                                    {"Wi-Fi noise", {kNow, -90, "2.4 GHz/6/a0:b1:c2:d3:e4:f5"}}}));
 }
 
 TEST(RadioFrame, MissingWiFiValuesLeaveTracesOutAndOriginPartsEmpty) {
@@ -34,13 +32,13 @@ TEST(RadioFrame, MissingWiFiValuesLeaveTracesOutAndOriginPartsEmpty) {
   signalOnly.band = "5 GHz";
   signalOnly.signal = -61;
   EXPECT_EQ(RadioFrame(kNow, "", signalOnly).traces,
-            (std::map<std::string, TraceReading>{{"Wi-Fi signal", {kNow, -61, "5 GHz//"}}}));
+            (TraceMap{{"Wi-Fi signal", {kNow, -61, "5 GHz//"}}}));
 
   WiFiReading noiseOnly;
   noiseOnly.noise = -92;
   noiseOnly.channel = 11;
   EXPECT_EQ(RadioFrame(kNow, "", noiseOnly).traces,
-            (std::map<std::string, TraceReading>{{"Wi-Fi noise", {kNow, -92, "/11/"}}}));
+            (TraceMap{{"Wi-Fi noise", {kNow, -92, "/11/"}}}));
 
   EXPECT_TRUE(RadioFrame(kNow, "", WiFiReading{}).traces.empty());
 }
@@ -48,7 +46,8 @@ TEST(RadioFrame, MissingWiFiValuesLeaveTracesOutAndOriginPartsEmpty) {
 TEST(RadioFrame, AddPadKeepsTheObservationTimeAndReplacesEarlierValues) {
   RadioFrame frame(kNow, "", WiFiReading{});
   frame.addPad("Keypad 1", "AA:BB \u00B7 Pad", "Mac report", kNow - 2s, -70);
-  EXPECT_EQ(frame.traces.at("Keypad 1"), (TraceReading{kNow - 2s, -70, "AA:BB \u00B7 Pad/Mac report"}));
+  EXPECT_EQ(frame.traces.at("Keypad 1"),
+            (TraceReading{kNow - 2s, -70, "AA:BB \u00B7 Pad/Mac report"}));
   frame.addPad("Keypad 1", "AA:BB \u00B7 Pad", "Advertisement", kNow - 1s, -64);
   EXPECT_EQ(frame.traces.size(), 1u);
   EXPECT_EQ(frame.traces.at("Keypad 1"),

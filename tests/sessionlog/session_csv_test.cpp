@@ -16,9 +16,9 @@ namespace {
 using namespace std::chrono_literals;
 
 TimePoint utc(int y, unsigned m, unsigned d, int hh, int mm, int ss) {
-  return TimePoint(std::chrono::sys_days{std::chrono::year{y} / std::chrono::month{m} /
-                                         std::chrono::day{d}} +
-                   std::chrono::hours{hh} + std::chrono::minutes{mm} + std::chrono::seconds{ss});
+  return TimePoint(
+      std::chrono::sys_days{std::chrono::year{y} / std::chrono::month{m} / std::chrono::day{d}} +
+      std::chrono::hours{hh} + std::chrono::minutes{mm} + std::chrono::seconds{ss});
 }
 
 // The cells of one written row, unquoted. Every cell the writer makes is quoted.
@@ -114,8 +114,8 @@ TEST(SessionCSVRate, ShortestTextWithAFraction) {
     double mbps;
     const char* text;
   };
-  const Case cases[] = {{866.0, "866.0"}, {14.4, "14.4"},   {144.0, "144.0"}, {0.0, "0.0"},
-                        {6.5, "6.5"},     {1300.5, "1300.5"}, {0.1, "0.1"},   {1e16, "1e+16"}};
+  const Case cases[] = {{866.0, "866.0"}, {14.4, "14.4"},     {144.0, "144.0"}, {0.0, "0.0"},
+                        {6.5, "6.5"},     {1300.5, "1300.5"}, {0.1, "0.1"},     {1e16, "1e+16"}};
   for (const auto& c : cases) EXPECT_EQ(SessionCSV::rate(c.mbps), c.text) << c.mbps;
 }
 
@@ -133,8 +133,8 @@ TEST(SessionCSVRow, SampleRowWithEveryValue) {
 
 TEST(SessionCSVRow, EventRowWithTheEmptyReadingHasTwentyFourEmptyishCells) {
   const TimePoint now = utc(2025, 3, 14, 9, 26, 53);
-  EXPECT_EQ(SessionCSV::row(now, "", "Session started", "Monitoring every three seconds.",
-                            nullptr, nullptr, WiFiReading{}, std::nullopt),
+  EXPECT_EQ(SessionCSV::row(now, "", "Session started", "Monitoring every three seconds.", nullptr,
+                            nullptr, WiFiReading{}, std::nullopt),
             "\"2025-03-14T09:26:53Z\",\"\",\"Session started\","
             "\"Monitoring every three seconds.\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\","
             "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
@@ -168,10 +168,11 @@ TEST(SessionCSVRow, DetailTextsAreQuotedAndGuarded) {
   const TimePoint now = utc(2025, 3, 14, 9, 26, 53);
   const std::string row = SessionCSV::row(now, "", "Disconnected", "Keypad 1 \"Judge\" -5 dBm",
                                           nullptr, nullptr, WiFiReading{}, 0);
-  EXPECT_NE(row.find(",\"Disconnected\",\"Keypad 1 \"\"Judge\"\" -5 dBm\",\"\","), std::string::npos)
+  EXPECT_NE(row.find(",\"Disconnected\",\"Keypad 1 \"\"Judge\"\" -5 dBm\",\"\","),
+            std::string::npos)
       << row;
-  const auto guarded = cellsOf(SessionCSV::row(now, "", "Position marked", "-5 dBm", nullptr,
-                                               nullptr, WiFiReading{}, 0));
+  const auto guarded = cellsOf(
+      SessionCSV::row(now, "", "Position marked", "-5 dBm", nullptr, nullptr, WiFiReading{}, 0));
   ASSERT_EQ(guarded.size(), 24u);
   EXPECT_EQ(guarded[3], "'-5 dBm");
   EXPECT_EQ(guarded[14], "0");

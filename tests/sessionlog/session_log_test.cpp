@@ -72,9 +72,9 @@ TEST_F(SessionLogTest, SessionsInTheSameSecondGetDifferentFiles) {
 TEST_F(SessionLogTest, AnExistingNameLeavesTheSessionWithoutALog) {
   ASSERT_EQ(log.open(files, kStart, kTag), std::nullopt);
   SessionLog second;
-  EXPECT_EQ(second.open(files, kStart, kTag),
-            "Session log unavailable. Could not create the file \u201C" + kPath +
-                "\u201D: File exists.");
+  EXPECT_EQ(
+      second.open(files, kStart, kTag),
+      "Session log unavailable. Could not create the file \u201C" + kPath + "\u201D: File exists.");
   EXPECT_FALSE(second.isOpen());
   EXPECT_EQ(second.path(), std::nullopt);
   EXPECT_EQ(second.write(startedRow()), std::nullopt);

@@ -68,7 +68,8 @@ NewSessionFile FakeSessionFiles::create(std::string_view name, std::string_view 
   record->path = path;
   record->contents = std::string(header);
   records_.push_back(record);
-  result.file = std::make_unique<FakeSessionFile>(record, appendNth_, appendFailure_, closeFailure_);
+  result.file =
+      std::make_unique<FakeSessionFile>(record, appendNth_, appendFailure_, closeFailure_);
   result.path = path;
   return result;
 }

@@ -21,9 +21,9 @@ class FakeSessionFiles final : public SessionFiles {
     std::string path;      // folder + "/" + name
     std::string contents;  // the header and every appended byte
     bool open = true;
-    int appends = 0;             // append calls, failed ones included
-    int appendsAfterClose = 0;   // append calls made after the file was closed
-    int closes = 0;              // close calls
+    int appends = 0;            // append calls, failed ones included
+    int appendsAfterClose = 0;  // append calls made after the file was closed
+    int closes = 0;             // close calls
   };
 
   explicit FakeSessionFiles(std::string folder = "/fake/Veltrow/Sessions");
@@ -33,7 +33,9 @@ class FakeSessionFiles final : public SessionFiles {
 
   // --- Failures -------------------------------------------------------------------------------
   // Every following `create` fails with `description` (none: creating works again).
-  void failCreate(std::optional<std::string> description) { createFailure_ = std::move(description); }
+  void failCreate(std::optional<std::string> description) {
+    createFailure_ = std::move(description);
+  }
   // The `nth` append (1-based, the header not counted) to each file created from now on fails
   // with `description` and adds no bytes.
   void failAppend(int nth, std::string description);

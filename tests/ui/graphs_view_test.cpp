@@ -20,7 +20,7 @@ RadioFrame frame(double seconds, std::optional<int> nearby = std::nullopt) {
 
 void pad(RadioFrame& f, const std::string& series, double observed, int value,
          const std::string& origin = "AA · Pad/Mac report") {
-  f.traces[series] = TraceReading{at(observed), value, origin};
+  f.traces.insert_or_assign(series, TraceReading{at(observed), value, origin});
 }
 
 // Frames every 3 s over `seconds`, each with a keypad value measured at the frame time.
@@ -44,6 +44,10 @@ GraphState recorded(double seconds, double duration) {
   return state;
 }
 
+const GraphState kLive;
+const std::deque<RadioFrame> kNoFrames;
+const std::deque<Incident> kNoEvents;
+
 const TimeText kClock = [](TimePoint t) {
   return "t" + std::to_string(static_cast<int>(secondsBetween(kT0, t)));
 };
@@ -53,7 +57,7 @@ TEST(GraphsView, LiveWindowEndsAtNewestFrame) {
   for (const auto& f : recording(300)) frames.push_back(f);  // five minutes
   GraphState state;
   state.offset = 50;  // ignored while live
-  const GraphsView view = graphsView(state, frames, {}, at(10'000));
+  const GraphsView view = graphsView(state, frames, kNoEvents, at(10'000));
   EXPECT_EQ(view.title, "Live signal timeline");
   EXPECT_FALSE(view.recorded);
   EXPECT_EQ(view.window, (TimeWindow{at(180), at(300)}));
@@ -67,7 +71,7 @@ TEST(GraphsView, LiveWindowEndsAtNewestFrame) {
 }
 
 TEST(GraphsView, EmptyPageEndsAtCurrentTime) {
-  const GraphsView view = graphsView(GraphState{}, {}, {}, at(500));
+  const GraphsView view = graphsView(kLive, kNoFrames, kNoEvents, at(500));
   EXPECT_TRUE(view.empty);
   EXPECT_EQ(view.window, (TimeWindow{at(380), at(500)}));
   EXPECT_TRUE(view.frames.empty());
@@ -81,7 +85,7 @@ TEST(GraphsView, EmptyPageEndsAtCurrentTime) {
 TEST(GraphsView, RecordedSliderAndClamping) {
   GraphState state = recorded(1800, 600);
   ASSERT_EQ(scrubRange(state), 1200);
-  GraphsView view = graphsView(state, {}, {}, at(0));
+  GraphsView view = graphsView(state, kNoFrames, kNoEvents, at(0));
   EXPECT_EQ(view.title, "Recorded signal timeline");
   EXPECT_EQ(view.recordedLine, "Keypads 2026.csv · Recorded disconnects: 2");
   EXPECT_EQ(view.slider, (ScrubSlider{1200, 1200}));
@@ -89,7 +93,7 @@ TEST(GraphsView, RecordedSliderAndClamping) {
 
   scrub(state, 0);  // fully left: the first ten minutes
   EXPECT_EQ(state.offset, 1200);
-  view = graphsView(state, {}, {}, at(0));
+  view = graphsView(state, kNoFrames, kNoEvents, at(0));
   EXPECT_EQ(view.window, (TimeWindow{at(0), at(600)}));
   EXPECT_EQ(view.slider, (ScrubSlider{1200, 0}));
 
@@ -98,7 +102,7 @@ TEST(GraphsView, RecordedSliderAndClamping) {
 
   setDuration(state, 1800);  // the whole recording fits: offset clamps to 0, no slider
   EXPECT_EQ(state.offset, 0);
-  view = graphsView(state, {}, {}, at(0));
+  view = graphsView(state, kNoFrames, kNoEvents, at(0));
   EXPECT_FALSE(view.slider);
   EXPECT_EQ(view.window, (TimeWindow{at(0), at(1800)}));
 
@@ -113,7 +117,7 @@ TEST(GraphsView, LoadingAndReturningToLive) {
   beginLoading(state);
   EXPECT_TRUE(state.loading);
   EXPECT_EQ(state.problem, "");
-  GraphsView view = graphsView(state, {}, {}, at(0));
+  GraphsView view = graphsView(state, kNoFrames, kNoEvents, at(0));
   EXPECT_EQ(view.openButton, "Opening…");
   EXPECT_FALSE(view.openEnabled);
 
@@ -158,7 +162,7 @@ TEST(GraphsView, EventsMarkedAndListed) {
   }
   events.emplace_front(at(50), "Wi-Fi survey completed", "", "");
   events.emplace_front(at(60), "Position marked", "Stage", "Stage");
-  const GraphsView view = graphsView(GraphState{}, frames, events, at(0));
+  const GraphsView view = graphsView(kLive, frames, events, at(0));
   EXPECT_EQ(view.markers.size(), 16u);
   ASSERT_EQ(view.listed.size(), 12u);
   EXPECT_EQ(view.listed[0]->kind, "Position marked");
@@ -174,7 +178,7 @@ TEST(GraphsView, EventsMarkedAndListed) {
   session.events = {Incident(at(5), "Disconnected", "a", ""), Incident(at(20), "Reconnected", "b", ""),
                     Incident(at(121), "Disconnected", "after the end", "")};
   state.archive = session;
-  const GraphsView old = graphsView(state, {}, {}, at(0));
+  const GraphsView old = graphsView(state, kNoFrames, kNoEvents, at(0));
   ASSERT_EQ(old.listed.size(), 2u);
   EXPECT_EQ(old.listed[0]->detail, "b");
   EXPECT_EQ(old.listed[1]->detail, "a");
@@ -189,7 +193,7 @@ TEST(GraphsView, LegendKeepsHiddenSeriesAndLatestValues) {
   pad(frames[1], "Keypad 2", 2, -67);
   GraphState state;
   setSeriesShown(state, "Wi-Fi noise", false);
-  const GraphsView view = graphsView(state, frames, {}, at(0));
+  const GraphsView view = graphsView(state, frames, kNoEvents, at(0));
   ASSERT_EQ(view.legend.size(), 8u);
   EXPECT_EQ(view.legend[0], (LegendEntry{"Wi-Fi signal", SemanticColor::blue, true, "-55"}));
   EXPECT_EQ(view.legend[1], (LegendEntry{"Wi-Fi noise", SemanticColor::orange, false, "-91"}));
@@ -231,7 +235,7 @@ TEST(SignalTimeline, JoinRules) {
       t += 3;
     }
     frames.push_back(frame(100));
-    const GraphsView view = graphsView(GraphState{}, frames, {}, at(0));
+    const GraphsView view = graphsView(kLive, frames, kNoEvents, at(0));
     const TimelineGeometry g = signalTimeline(view, 120, 147);
     const auto& trace = g.series.at(2).trace;  // Keypad 1
     ASSERT_EQ(g.series.at(2).name, "Keypad 1");
@@ -248,7 +252,7 @@ TEST(SignalTimeline, PositionsAndWindowStart) {
   pad(frames[1], "Keypad 1", 110, -60);  // measured before the window starts: not drawn
   pad(frames[2], "Keypad 1", 123, 20);
   pad(frames[3], "Keypad 1", 240, -127);
-  const GraphsView view = graphsView(GraphState{}, frames, {}, at(0));
+  const GraphsView view = graphsView(kLive, frames, kNoEvents, at(0));
   ASSERT_EQ(view.window, (TimeWindow{at(120), at(240)}));
   const TimelineGeometry g = signalTimeline(view, 240, 147);
   const auto& dots = g.series.at(2).trace.dots;
@@ -261,7 +265,7 @@ TEST(SignalTimeline, PositionsAndWindowStart) {
 
 TEST(AdvertiserChart, ScaleAndJoins) {
   std::deque<RadioFrame> frames = {frame(0, 2), frame(3, 4), frame(6), frame(9, 1), frame(18, 0)};
-  const GraphsView view = graphsView(GraphState{}, frames, {}, at(0));
+  const GraphsView view = graphsView(kLive, frames, kNoEvents, at(0));
   const AdvertiserGeometry g = advertiserChart(view, 120, 40);
   EXPECT_EQ(g.maximum, 4);
   ASSERT_EQ(g.trace.dots.size(), 4u);
@@ -272,10 +276,12 @@ TEST(AdvertiserChart, ScaleAndJoins) {
   ASSERT_EQ(g.trace.lines.size(), 1u);
   EXPECT_EQ(g.trace.lines[0].size(), 2u);
 
-  const GraphsView none = graphsView(GraphState{}, {frame(0), frame(3)}, {}, at(0));
+  const std::deque<RadioFrame> uncounted = {frame(0), frame(3)};
+  const GraphsView none = graphsView(kLive, uncounted, kNoEvents, at(0));
   EXPECT_EQ(advertiserChart(none, 120, 40).maximum, 1);
   EXPECT_EQ(none.nearbyStatus, "No scan reading");
-  const GraphsView one = graphsView(GraphState{}, {frame(0, 1), frame(3, 0)}, {}, at(0));
+  const std::deque<RadioFrame> small = {frame(0, 1), frame(3, 0)};
+  const GraphsView one = graphsView(kLive, small, kNoEvents, at(0));
   EXPECT_EQ(advertiserChart(one, 120, 40).maximum, 1);
 }
 
@@ -284,7 +290,7 @@ TEST(TimelinePlan, LayersInDrawingOrder) {
   pad(frames[0], "Wi-Fi signal", 0, -50, "o");
   pad(frames[1], "Wi-Fi signal", 3, -51, "o");
   std::deque<Incident> events = {Incident(at(1), "Reconnected", "", "")};
-  const GraphsView view = graphsView(GraphState{}, frames, events, at(0));
+  const GraphsView view = graphsView(kLive, frames, events, at(0));
   const ChartPlan plan = timelinePlan(view, 120, 147);
   ASSERT_EQ(plan.layers.size(), 2u + 8u);
   ASSERT_EQ(plan.layers[0].strokes.size(), 8u);

@@ -11,7 +11,7 @@
 namespace veltrow::cli {
 namespace {
 
-std::string quoted(std::string_view text) {
+std::string inQuotes(std::string_view text) {
   return "\u201C" + std::string(text) + "\u201D";
 }
 
@@ -33,7 +33,9 @@ struct Scanned {
   std::vector<std::string> positionals;
 };
 
-bool isHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
+bool isHelp(std::string_view argument) {
+  return argument == "--help" || argument == "-h";
+}
 
 // Splits the arguments into options (checked against `specs`) and positionals.
 Parsed<Scanned> scan(const std::vector<std::string>& arguments,
@@ -64,17 +66,17 @@ Parsed<Scanned> scan(const std::vector<std::string>& arguments,
       if (candidate.name == name) spec = &candidate;
     }
     if (!spec || !name.starts_with("--")) {
-      return UsageError{"Unknown option " + quoted(name) + "."};
+      return UsageError{"Unknown option " + inQuotes(name) + "."};
     }
     Occurrence occurrence{spec->name, std::nullopt};
     if (equals != std::string::npos) {
       if (spec->value == Value::none) {
-        return UsageError{"The option " + quoted(spec->name) + " takes no value."};
+        return UsageError{"The option " + inQuotes(spec->name) + " takes no value."};
       }
       occurrence.value = argument.substr(equals + 1);
     } else if (spec->value == Value::required) {
       if (i + 1 == arguments.size()) {
-        return UsageError{"The option " + quoted(spec->name) + " needs a value."};
+        return UsageError{"The option " + inQuotes(spec->name) + " needs a value."};
       }
       occurrence.value = arguments[++i];
     }
@@ -87,7 +89,7 @@ Parsed<Scanned> scan(const std::vector<std::string>& arguments,
 Parsed<std::string> oneFile(const Scanned& scanned, std::string_view what) {
   if (scanned.positionals.empty()) return UsageError{"Name " + std::string(what) + "."};
   if (scanned.positionals.size() > 1) {
-    return UsageError{"Unexpected argument " + quoted(scanned.positionals[1]) + "."};
+    return UsageError{"Unexpected argument " + inQuotes(scanned.positionals[1]) + "."};
   }
   return scanned.positionals.front();
 }
@@ -109,7 +111,9 @@ Parsed<Options> fileAndJson(const std::vector<std::string>& arguments, std::stri
   return options;
 }
 
-bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+bool isHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
 
 // Six pairs of upper-case hex digits joined by ":", the normalized form of an address.
 bool isNormalizedAddress(std::string_view address) {
@@ -136,11 +140,11 @@ Parsed<SlotAssignment> parseAssignment(std::string_view text) {
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos) {
     return UsageError{"The option \u201C--assign\u201D takes N=ADDRESS[,BEACON], not " +
-                      quoted(text) + "."};
+                      inQuotes(text) + "."};
   }
   const std::string_view slotText = text.substr(0, equals);
   if (slotText.size() != 1 || slotText[0] < '1' || slotText[0] > '6') {
-    return UsageError{"The slot of \u201C--assign\u201D must be 1 to 6, not " + quoted(slotText) +
+    return UsageError{"The slot of \u201C--assign\u201D must be 1 to 6, not " + inQuotes(slotText) +
                       "."};
   }
   std::string_view rest = text.substr(equals + 1);
@@ -153,14 +157,14 @@ Parsed<SlotAssignment> parseAssignment(std::string_view text) {
   assignment.slot = slotText[0] - '0';
   assignment.device = Accessory::normalizedAddress(rest);
   if (!assignment.device.empty() && !isNormalizedAddress(assignment.device)) {
-    return UsageError{quoted(trimmed(rest)) +
+    return UsageError{inQuotes(trimmed(rest)) +
                       " is not a Bluetooth address such as C4:7C:8D:6A:11:01."};
   }
   const std::string beacon = trimmed(beaconText);
   if (!beacon.empty()) {
     const std::optional<Uuid> id = Uuid::parse(beacon);
     if (!id) {
-      return UsageError{quoted(beacon) +
+      return UsageError{inQuotes(beacon) +
                         " is not an advertiser identifier such as "
                         "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0."};
     }
@@ -192,14 +196,15 @@ Parsed<MonitorOptions> parseMonitorArguments(const std::vector<std::string>& arg
     return options;
   }
   if (!s.positionals.empty()) {
-    return UsageError{"Unexpected argument " + quoted(s.positionals.front()) + "."};
+    return UsageError{"Unexpected argument " + inQuotes(s.positionals.front()) + "."};
   }
   std::set<int> slotsGiven;
   for (const Occurrence& o : s.options) {
     if (o.name == "--simulate") {
       options.simulate = true;
       if (o.value) {
-        if (o.value->empty()) return UsageError{"Name the scenario file after \u201C--simulate=\u201D."};
+        if (o.value->empty())
+          return UsageError{"Name the scenario file after \u201C--simulate=\u201D."};
         options.scenario = *o.value;
       }
     } else if (o.name == "--virtual-time") {
@@ -207,12 +212,14 @@ Parsed<MonitorOptions> parseMonitorArguments(const std::vector<std::string>& arg
     } else if (o.name == "--duration") {
       options.duration = parseDuration(*o.value);
       if (!options.duration) {
-        return UsageError{"The duration must be a number of seconds, more than 0 and at most "
-                          "31622400 (366 days), not " +
-                          quoted(*o.value) + "."};
+        return UsageError{
+            "The duration must be a number of seconds, more than 0 and at most "
+            "31622400 (366 days), not " +
+            inQuotes(*o.value) + "."};
       }
     } else if (o.name == "--sessions-dir") {
-      if (o.value->empty()) return UsageError{"The option \u201C--sessions-dir\u201D needs a folder."};
+      if (o.value->empty())
+        return UsageError{"The option \u201C--sessions-dir\u201D needs a folder."};
       options.sessionsDir = *o.value;
     } else if (o.name == "--assign") {
       auto assignment = parseAssignment(*o.value);
@@ -227,12 +234,14 @@ Parsed<MonitorOptions> parseMonitorArguments(const std::vector<std::string>& arg
     }
   }
   if (options.virtualTime && !options.simulate) {
-    return UsageError{"\u201C--virtual-time\u201D needs \u201C--simulate\u201D: the system\u2019s "
-                      "radios only run in real time."};
+    return UsageError{
+        "\u201C--virtual-time\u201D needs \u201C--simulate\u201D: the system\u2019s "
+        "radios only run in real time."};
   }
   if (options.virtualTime && !options.duration) {
-    return UsageError{"\u201C--virtual-time\u201D needs \u201C--duration\u201D: a session in "
-                      "virtual time would otherwise fill the disk as fast as it can."};
+    return UsageError{
+        "\u201C--virtual-time\u201D needs \u201C--duration\u201D: a session in "
+        "virtual time would otherwise fill the disk as fast as it can."};
   }
   return options;
 }

@@ -53,7 +53,7 @@ struct MonitorOptions {
   bool simulate = false;
   std::optional<std::string> scenario;  // the scenario file of --simulate=FILE
   bool virtualTime = false;
-  std::optional<double> duration;       // seconds, more than 0 and at most kLongestDuration
+  std::optional<double> duration;  // seconds, more than 0 and at most kLongestDuration
   std::optional<std::string> sessionsDir;
   std::vector<SlotAssignment> assignments;  // in the order given, one per slot at most
   bool quiet = false;

@@ -103,10 +103,18 @@ int dispatch(std::string_view name, std::string_view help, const std::vector<std
 
 }  // namespace
 
-std::string_view usageText() { return kUsage; }
-std::string_view monitorHelp() { return kMonitorHelp; }
-std::string_view summarizeHelp() { return kSummarizeHelp; }
-std::string_view reportHelp() { return kReportHelp; }
+std::string_view usageText() {
+  return kUsage;
+}
+std::string_view monitorHelp() {
+  return kMonitorHelp;
+}
+std::string_view summarizeHelp() {
+  return kSummarizeHelp;
+}
+std::string_view reportHelp() {
+  return kReportHelp;
+}
 
 int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
            bool terminal) {
@@ -121,17 +129,19 @@ int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     return kExitSuccess;
   }
   if (command == "summarize") {
-    return dispatch(command, kSummarizeHelp, rest, parseSummarizeArguments,
-                    [&](const SummarizeOptions& o) { return summarizeCommand(o, out, err); }, out, err);
+    return dispatch(
+        command, kSummarizeHelp, rest, parseSummarizeArguments,
+        [&](const SummarizeOptions& o) { return summarizeCommand(o, out, err); }, out, err);
   }
   if (command == "report") {
-    return dispatch(command, kReportHelp, rest, parseReportArguments,
-                    [&](const ReportOptions& o) { return reportCommand(o, out, err); }, out, err);
+    return dispatch(
+        command, kReportHelp, rest, parseReportArguments,
+        [&](const ReportOptions& o) { return reportCommand(o, out, err); }, out, err);
   }
   if (command == "monitor") {
-    return dispatch(command, kMonitorHelp, rest, parseMonitorArguments,
-                    [&](const MonitorOptions& o) { return monitorCommand(o, out, err, terminal); },
-                    out, err);
+    return dispatch(
+        command, kMonitorHelp, rest, parseMonitorArguments,
+        [&](const MonitorOptions& o) { return monitorCommand(o, out, err, terminal); }, out, err);
   }
   err << "veltrow-cli: unknown command \u201C" << command << "\u201D.\n"
       << "Try \u201Cveltrow-cli --help\u201D.\n";

@@ -25,7 +25,8 @@ std::string sampleBlock(const Monitor& monitor, const TimeFormatter& clock) {
   header += std::string(kSeparator) + monitor.radioStatus();
   if (monitor.scanning()) {
     const std::size_t nearby = monitor.nearby().size();
-    header += fmt::format("{}{} {} nearby", kSeparator, nearby, nearby == 1 ? "advertiser" : "advertisers");
+    header += fmt::format("{}{} {} nearby", kSeparator, nearby,
+                          nearby == 1 ? "advertiser" : "advertisers");
   }
   std::string out = oneLine(header) + "\n";
 

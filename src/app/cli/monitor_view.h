@@ -17,9 +17,11 @@ namespace veltrow::cli {
 //   Sample 09:26:53 · Bluetooth on · 4 advertisers nearby
 //     Keypad 1  C4:7C:8D:6A:11:01 · Judge Pad 1  Connected    -54 dBm  Mac report
 //     Keypad 3  Tag · 1096E0                     Signal only        —
-//     Wi-Fi     2.4 GHz · Ch 6  noise -92 dBm
-// Only assigned slots are listed ("  No keypads assigned" when none is); the nearby count only
-// while scanning; a log failure (Monitor::logError) as a last line. "" before the first sample.
+//     Wi-Fi  2.4 GHz · Ch 6  noise -92 dBm
+// The time is the sample's, then the radio status. Only assigned slots are listed ("  No
+// keypads assigned" when none is), one assigned since the sample with "—"; the nearby count
+// only while scanning; a log failure (Monitor::logError) as a last line. "" before the first
+// sample.
 std::string sampleBlock(const Monitor& monitor, const TimeFormatter& clock);
 
 // One incident: "09:26:56  Disconnected · Keypad 1 · … · Stage left" (the detail and the

@@ -52,7 +52,8 @@ std::string strengthText(const Accessory& device) {
 std::string reportText(const BluetoothInventory& inventory) {
   std::string out = "Controller\n";
   std::size_t keyWidth = 0;
-  for (const auto& [key, value] : inventory.controller) keyWidth = std::max(keyWidth, displayWidth(key));
+  for (const auto& [key, value] : inventory.controller)
+    keyWidth = std::max(keyWidth, displayWidth(key));
   for (const auto& [key, value] : inventory.controller) {
     // Lists and objects arrive as indented JSON; their later lines line up under the first.
     std::string line = "  " + key + std::string(keyWidth - displayWidth(key) + 2, ' ');
@@ -74,7 +75,8 @@ std::string reportText(const BluetoothInventory& inventory) {
       {"Address", "Name", "Connection", "Strength", "Source", "BLE keyboard or keypad"}};
   for (const auto& [id, device] : inventory.devices) {
     rows.push_back({oneLine(device.id), oneLine(device.name), std::string(text(device.link)),
-                    strengthText(device), oneLine(device.source), device.isBLEKeyboard() ? "yes" : "no"});
+                    strengthText(device), oneLine(device.source),
+                    device.isBLEKeyboard() ? "yes" : "no"});
   }
   out += layoutColumns(rows, {Align::left, Align::left, Align::left, Align::right}, "  ");
   return out;

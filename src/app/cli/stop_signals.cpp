@@ -1,8 +1,8 @@
 #include "app/cli/stop_signals.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace veltrow::cli {
 namespace {

@@ -18,7 +18,7 @@ namespace veltrow::cli {
 namespace {
 
 constexpr std::array<std::string_view, 8> kKnownSeries = {
-    "Keypad 1", "Keypad 2", "Keypad 3", "Keypad 4",
+    "Keypad 1", "Keypad 2", "Keypad 3",        "Keypad 4",
     "Keypad 5", "Keypad 6", kWiFiSignalSeries, kWiFiNoiseSeries};
 
 struct Accumulator {
@@ -39,7 +39,8 @@ struct Accumulator {
   }
 
   SeriesSummary summary(std::string name) const {
-    SeriesSummary s{.name = std::move(name), .points = points, .minimum = minimum, .maximum = maximum};
+    SeriesSummary s{
+        .name = std::move(name), .points = points, .minimum = minimum, .maximum = maximum};
     if (points > 0) s.mean = static_cast<double>(sum) / static_cast<double>(points);
     return s;
   }
@@ -94,7 +95,8 @@ std::string summaryText(const SessionSummary& summary) {
   out += fmt::format("Events: {}\n", summary.events);
   out += fmt::format("Disconnects: {}\n", summary.disconnects);
   out += "\n";
-  std::vector<std::vector<std::string>> rows{{"Series", "Points", "Min dBm", "Mean dBm", "Max dBm"}};
+  std::vector<std::vector<std::string>> rows{
+      {"Series", "Points", "Min dBm", "Mean dBm", "Max dBm"}};
   for (const SeriesSummary& s : summary.series) {
     rows.push_back({s.name, std::to_string(s.points), dash(s, std::to_string(s.minimum)),
                     dash(s, fmt::format("{:.1f}", s.mean)), dash(s, std::to_string(s.maximum))});
@@ -107,15 +109,13 @@ std::string summaryJson(const SessionSummary& summary) {
   nlohmann::ordered_json series = nlohmann::ordered_json::object();
   for (const SeriesSummary& s : summary.series) {
     if (s.points == 0) continue;
-    series[s.name] = {{"points", s.points}, {"min", s.minimum}, {"mean", s.mean}, {"max", s.maximum}};
+    series[s.name] = {
+        {"points", s.points}, {"min", s.minimum}, {"mean", s.mean}, {"max", s.maximum}};
   }
   const nlohmann::ordered_json document = {
-      {"frames", summary.frames},
-      {"events", summary.events},
-      {"disconnects", summary.disconnects},
-      {"first", internetTime(summary.first)},
-      {"last", internetTime(summary.last)},
-      {"series", std::move(series)},
+      {"frames", summary.frames},           {"events", summary.events},
+      {"disconnects", summary.disconnects}, {"first", internetTime(summary.first)},
+      {"last", internetTime(summary.last)}, {"series", std::move(series)},
   };
   return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }

@@ -13,11 +13,11 @@ namespace veltrow::cli {
 
 // The values of one series over a recorded session.
 struct SeriesSummary {
-  std::string name;     // "Wi-Fi signal", "Keypad 3", …
+  std::string name;         // "Wi-Fi signal", "Keypad 3", …
   std::int64_t points = 0;  // frames with a value of this series
-  int minimum = 0;      // dBm; meaningful only when points > 0
-  int maximum = 0;      // dBm
-  double mean = 0;      // dBm, the sum divided by `points`
+  int minimum = 0;          // dBm; meaningful only when points > 0
+  int maximum = 0;          // dBm
+  double mean = 0;          // dBm, the sum divided by `points`
 
   bool operator==(const SeriesSummary&) const = default;
 };

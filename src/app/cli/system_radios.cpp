@@ -1,7 +1,8 @@
 #include "app/cli/system_radios.h"
 
-#include <optional>
 #include <unistd.h>
+
+#include <optional>
 
 #include "platform/absent/absent_central.h"
 #include "platform/posix/posix_process_runner.h"
@@ -10,9 +11,9 @@
 namespace veltrow::cli {
 namespace {
 
-class PosixRadios final : public SystemRadios {
+class SystemRadios final : public RadioWorld {
  public:
-  explicit PosixRadios(Runtime& runtime) : centrals_(runtime) {
+  explicit SystemRadios(Runtime& runtime) : centrals_(runtime) {
     if (::access(SystemProfilerReport::kDefaultToolPath, X_OK) == 0) report_.emplace(runner_);
   }
 
@@ -33,8 +34,8 @@ class PosixRadios final : public SystemRadios {
 
 }  // namespace
 
-std::unique_ptr<SystemRadios> SystemRadios::make(Runtime& runtime) {
-  return std::make_unique<PosixRadios>(runtime);
+std::unique_ptr<RadioWorld> makeSystemRadios(Runtime& runtime) {
+  return std::make_unique<SystemRadios>(runtime);
 }
 
 }  // namespace veltrow::cli

@@ -17,7 +17,9 @@ class AbsentBleCentral final : public BleCentral {
   std::vector<BlePeripheralPtr> retrieveConnectedPeripherals(const std::vector<BleUuid>&) override {
     return {};
   }
-  std::vector<BlePeripheralPtr> retrievePeripherals(const std::vector<Uuid>&) override { return {}; }
+  std::vector<BlePeripheralPtr> retrievePeripherals(const std::vector<Uuid>&) override {
+    return {};
+  }
 
   void connect(const BlePeripheralPtr& peripheral) override {
     deliver([peripheral](BleCentralDelegate& d, BleCentral& c) {

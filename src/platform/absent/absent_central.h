@@ -23,6 +23,7 @@ class AbsentBleCentralFactory final : public BleCentralFactory {
   Runtime& runtime_;
 };
 
-inline constexpr const char* kAbsentCentralError = "Bluetooth LE is not available on this computer.";
+inline constexpr const char* kAbsentCentralError =
+    "Bluetooth LE is not available on this computer.";
 
 }  // namespace veltrow

@@ -11,7 +11,9 @@
 namespace veltrow {
 namespace {
 
-std::string describe(int error) { return std::system_category().message(error); }
+std::string describe(int error) {
+  return std::system_category().message(error);
+}
 
 std::string quoted(std::string_view path) {
   return "\u201C" + std::string(path) + "\u201D";
@@ -44,7 +46,9 @@ int writeAll(int fd, std::string_view bytes) {
 
 // Closes a descriptor; 0 or the errno value. The descriptor is gone either way (EINTR included:
 // retrying could close a descriptor another thread has just been given).
-int closeDescriptor(int fd) { return ::close(fd) == 0 ? 0 : errno; }
+int closeDescriptor(int fd) {
+  return ::close(fd) == 0 ? 0 : errno;
+}
 
 class PosixSessionFile final : public SessionFile {
  public:
@@ -57,7 +61,17 @@ class PosixSessionFile final : public SessionFile {
 
   std::optional<std::string> append(std::string_view bytes) override {
     if (fd_ < 0) return writeError(path_, EBADF);
-    if (const int error = writeAll(fd_, bytes); error != 0) return writeError(path_, error);
+    struct stat status {};
+    const bool known = ::fstat(fd_, &status) == 0;
+    // Rows written to a file that has been removed could never be read again.
+    if (known && status.st_nlink == 0) return writeError(path_, ENOENT);
+    if (const int error = writeAll(fd_, bytes); error != 0) {
+      // Cut off what part of the rows got in (a full disk takes a piece of them): a torn last
+      // row would make the whole file unreadable. Appends go to the end, so the size before
+      // the write is where the complete rows end.
+      if (known) (void)::ftruncate(fd_, status.st_size);
+      return writeError(path_, error);
+    }
     return std::nullopt;
   }
 
@@ -65,7 +79,8 @@ class PosixSessionFile final : public SessionFile {
     if (fd_ < 0) return std::nullopt;
     const int error = closeDescriptor(fd_);
     fd_ = -1;
-    if (error != 0) return "Could not close the file " + quoted(path_) + ": " + describe(error) + ".";
+    if (error != 0)
+      return "Could not close the file " + quoted(path_) + ": " + describe(error) + ".";
     return std::nullopt;
   }
 

@@ -35,8 +35,7 @@ constexpr double kFastestRate = 100000;
 
 // Keypads named without a peripheral identifier get one made from their address, so the same
 // keypad keeps it from run to run.
-const Uuid kKeypadNamespace =
-    *Uuid::parse("6C1B7E0A-3F52-4C8E-9D21-5A0B7E3C9F14");
+const Uuid kKeypadNamespace = *Uuid::parse("6C1B7E0A-3F52-4C8E-9D21-5A0B7E3C9F14");
 
 // Thrown inside the reader only; `parse` turns it into the error it returns.
 struct Fault {
@@ -145,16 +144,17 @@ double seconds(const json& value, const std::string& path) {
 long long integer(const json& value, const std::string& path, long long lowest, long long highest,
                   std::string_view what = "an integer") {
   std::optional<long long> n;
-  if (value.is_number_integer()) {
-    // Unsigned values above the signed range are out of every range asked for here.
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(highest)) {
-      n.reset();
-    } else {
-      n = value.get<long long>();
-    }
+  if (value.is_number_unsigned()) {
+    // Unsigned values beyond the signed range are out of every range asked for here.
+    const auto u = value.get<std::uint64_t>();
+    if (highest >= 0 && u <= static_cast<std::uint64_t>(highest)) n = static_cast<long long>(u);
+  } else if (value.is_number_integer()) {
+    n = value.get<long long>();
   } else if (value.is_number_float()) {
     const double d = value.get<double>();
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15) n = static_cast<long long>(d);
+    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15) {
+      n = static_cast<long long>(d);
+    }
   }
   if (!n || *n < lowest || *n > highest) {
     fail(path, fmt::format("must be {} from {} to {}.", what, lowest, highest));
@@ -220,22 +220,25 @@ std::vector<Slot> slots(const json& value, const std::string& path) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::string at = element(path, i);
     const Members m(items[i], at, {"id", "device", "deviceName", "beacon", "beaconName"});
-    Slot slot(static_cast<int>(
-        integer(m.require("id"), m.path("id"), 1, kSlotCount, "a slot number")));
+    Slot slot(
+        static_cast<int>(integer(m.require("id"), m.path("id"), 1, kSlotCount, "a slot number")));
     if (!ids.emplace(slot.id, i).second) {
       fail(m.path("id"), fmt::format("slot {} is listed twice.", slot.id));
     }
-    if (const json* v = m.find("device")) slot.device = Accessory::normalizedAddress(text(*v, m.path("device")));
+    if (const json* v = m.find("device"))
+      slot.device = Accessory::normalizedAddress(text(*v, m.path("device")));
     if (const json* v = m.find("deviceName")) slot.deviceName = text(*v, m.path("deviceName"));
     if (const json* v = m.find("beacon")) slot.beacon = upper(trimmed(text(*v, m.path("beacon"))));
     if (const json* v = m.find("beaconName")) slot.beaconName = text(*v, m.path("beaconName"));
     if (!slot.device.empty()) {
       const auto [it, added] = devices.emplace(slot.device, i);
-      if (!added) fail(m.path("device"), fmt::format("{} has the same keypad.", element(path, it->second)));
+      if (!added)
+        fail(m.path("device"), fmt::format("{} has the same keypad.", element(path, it->second)));
     }
     if (!slot.beacon.empty()) {
       const auto [it, added] = beacons.emplace(slot.beacon, i);
-      if (!added) fail(m.path("beacon"), fmt::format("{} has the same signal.", element(path, it->second)));
+      if (!added)
+        fail(m.path("beacon"), fmt::format("{} has the same signal.", element(path, it->second)));
     }
     out.push_back(std::move(slot));
   }
@@ -272,8 +275,10 @@ ScenarioKeypad keypad(const json& value, const std::string& path) {
       fail(m.path("kind"), "must be \u201Cclassic\u201D or \u201Cble-hid\u201D.");
     }
   }
-  if (const json* v = m.find("rssi")) k.rssi = static_cast<int>(integer(*v, m.path("rssi"), -127, 20));
-  if (const json* v = m.find("jitter")) k.jitter = static_cast<int>(integer(*v, m.path("jitter"), 0, 40));
+  if (const json* v = m.find("rssi"))
+    k.rssi = static_cast<int>(integer(*v, m.path("rssi"), -127, 20));
+  if (const json* v = m.find("jitter"))
+    k.jitter = static_cast<int>(integer(*v, m.path("jitter"), 0, 40));
   if (const json* v = m.find("advertises")) k.advertises = boolean(*v, m.path("advertises"));
   if (const json* v = m.find("connected")) {
     k.connected = windows(*v, m.path("connected"));
@@ -299,7 +304,8 @@ std::vector<ScenarioKeypad> keypads(const json& value, const std::string& path) 
     const std::string at = element(path, i);
     ScenarioKeypad k = keypad(items[i], at);
     if (const auto [it, added] = addresses.emplace(k.address, i); !added) {
-      fail(member(at, "address"), fmt::format("{} has the same address.", element(path, it->second)));
+      fail(member(at, "address"),
+           fmt::format("{} has the same address.", element(path, it->second)));
     }
     if (const auto [it, added] = peripherals.emplace(k.peripheral, i); !added) {
       fail(member(at, "peripheral"),
@@ -358,7 +364,8 @@ ScenarioWifi wifi(const json& value, const std::string& path) {
   if (const json* v = m.find("rate")) {
     const std::optional<double> rate = number(*v);
     if (!rate || *rate < 0 || *rate > kFastestRate) {
-      fail(m.path("rate"), fmt::format("must be a number from 0 to {}.", static_cast<long long>(kFastestRate)));
+      fail(m.path("rate"),
+           fmt::format("must be a number from 0 to {}.", static_cast<long long>(kFastestRate)));
     }
     w.rate = *rate;
   }

@@ -44,8 +44,8 @@ struct ScenarioKeypad {
   std::string address;  // normalized Bluetooth address, "D4:3A:2C:10:00:01"
   Uuid peripheral;      // its Bluetooth LE peripheral identifier
   ScenarioKeypadKind kind = ScenarioKeypadKind::bleHid;
-  int rssi = -60;        // mean signal, dBm, −127…20
-  int jitter = 2;        // the signal wanders up to this many dB either side of `rssi`
+  int rssi = -60;           // mean signal, dBm, −127…20
+  int jitter = 2;           // the signal wanders up to this many dB either side of `rssi`
   bool advertises = false;  // also sends Bluetooth LE advertisements (a fallback signal)
   std::vector<ScenarioWindow> connected;  // when it is connected; empty: never
   std::vector<double> presses;            // key presses, ascending seconds
@@ -55,8 +55,8 @@ struct ScenarioKeypad {
 
 // Background Bluetooth LE advertisers: phones, watches, earbuds and the like.
 struct ScenarioAdvertisers {
-  int count = 0;       // 0…500
-  int minimum = -95;   // their signals lie in minimum…maximum dBm
+  int count = 0;      // 0…500
+  int minimum = -95;  // their signals lie in minimum…maximum dBm
   int maximum = -55;
 
   bool operator==(const ScenarioAdvertisers&) const = default;
@@ -74,14 +74,14 @@ struct ScenarioNoiseBurst {
 // Empty texts stand for values the interface does not report.
 struct ScenarioWifi {
   bool power = true;
-  long long band = 1;     // 1 = 2.4 GHz, 2 = 5 GHz, 3 = 6 GHz
-  long long channel = 6;  // 0: no channel reported
-  long long width = 1;    // 1 = 20, 2 = 40, 3 = 80, 4 = 160 MHz
-  long long rssi = -54;   // dBm; 0: not measured
-  long long noise = -92;  // dBm; 0: not measured
-  double rate = 144;      // Mbit/s; 0: none
-  long long phy = 4;      // 1 = 802.11a … 7 = 802.11be
-  long long security = 4; // 0 = open … 15
+  long long band = 1;      // 1 = 2.4 GHz, 2 = 5 GHz, 3 = 6 GHz
+  long long channel = 6;   // 0: no channel reported
+  long long width = 1;     // 1 = 20, 2 = 40, 3 = 80, 4 = 160 MHz
+  long long rssi = -54;    // dBm; 0: not measured
+  long long noise = -92;   // dBm; 0: not measured
+  double rate = 144;       // Mbit/s; 0: none
+  long long phy = 4;       // 1 = 802.11a … 7 = 802.11be
+  long long security = 4;  // 0 = open … 15
   std::string ssid = "Venue";
   std::string bssid = "a4:2b:8c:10:22:3e";
   std::string country = "DE";

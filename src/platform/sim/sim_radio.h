@@ -27,12 +27,12 @@ struct SimLink {
 // A keypad with everything the world derives from its scenario entry.
 struct SimKeypad {
   std::size_t index = 0;
-  ScenarioKeypad spec;
-  std::vector<SimLink> links;        // ascending, never overlapping
-  std::vector<BleService> gatt;      // Device Information, Battery, Human Interface Device
-  AdvertisementData advertisement;   // used when `spec.advertises`
+  ScenarioKeypad entry;
+  std::vector<SimLink> links;       // ascending, never overlapping
+  std::vector<BleService> gatt;     // Device Information, Battery, Human Interface Device
+  AdvertisementData advertisement;  // used when `entry.advertises`
   std::string serialNumber;
-  int battery = 100;                 // percent
+  int battery = 100;  // percent
 };
 
 // A background Bluetooth LE advertiser.
@@ -41,9 +41,9 @@ struct SimAdvertiser {
   Uuid id;
   std::optional<std::string> name;  // the name the Bluetooth stack reports for it
   AdvertisementData advertisement;
-  int rssi = -80;        // its mean signal, dBm
-  int interval = 1;      // advertises every `interval` ticks…
-  int phase = 0;         // …on the ticks where (tick + phase) % interval is 0
+  int rssi = -80;    // its mean signal, dBm
+  int interval = 1;  // advertises every `interval` ticks…
+  int phase = 0;     // …on the ticks where (tick + phase) % interval is 0
   bool connectable = false;
   std::vector<BleService> gatt;  // empty when not connectable
 };
@@ -95,8 +95,7 @@ class SimRadio {
   bool advertisesOn(const SimAdvertiser& advertiser, std::uint64_t tick) const;
   int signal(const SimAdvertiser& advertiser, std::uint64_t tick) const;
 
-  // Every time at which something changes that others must be told about: Bluetooth state
-  // changes and links opening or closing. Ascending, with repeats.
+  // Every time a keypad link opens or closes, ascending, with repeats.
   const std::vector<double>& registryChanges() const { return registryChanges_; }
 
  private:

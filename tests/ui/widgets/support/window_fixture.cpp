@@ -4,6 +4,10 @@
 
 #include "radio/radio_seams.h"
 
+// Fontconfig keeps its configuration for the life of the process and never frees it; the leak
+// checker of sanitizer builds is told so instead of failing every widget test.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace veltrow::testing {
 
 QApplication& application() {
@@ -11,8 +15,10 @@ QApplication& application() {
   static char name[] = "veltrow-ui-test";
   static char* argv[] = {name, nullptr};
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
+  // Kept to the end of the process: destroying it among the static destructors would run Qt's
+  // clean-up after parts of Qt are gone.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 std::optional<std::string> FakeReport::reportDocument() {

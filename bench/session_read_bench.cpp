@@ -1,0 +1,140 @@
+// Reading back a recorded 24-hour session of six keypads, beside a memchr line count of the
+// same file, with the heap it takes while and after loading.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "sessionlog/graph_session.h"
+#include "support/goals.h"
+#include "support/heap_meter.h"
+#include "support/session_generator.h"
+
+namespace veltrow::bench {
+namespace {
+
+struct SessionFile {
+  std::filesystem::path path;
+  GeneratedSession stats;
+};
+
+const SessionFile& sessionFile() {
+  static const SessionFile file = [] {
+    SessionFile f;
+    f.path = std::filesystem::temp_directory_path() / "veltrow-bench-session-24h.csv";
+    f.stats = writeSessionCsv(f.path, 24.0);
+    return f;
+  }();
+  return file;
+}
+
+// The whole file in memory, read as GraphSession::read reads it.
+std::string slurp(const std::filesystem::path& path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(path.c_str(), "rb"), &std::fclose);
+  std::string bytes(std::filesystem::file_size(path), '\0');
+  const std::size_t n = std::fread(bytes.data(), 1, bytes.size(), stream.get());
+  bytes.resize(n);
+  return bytes;
+}
+
+std::size_t countLines(const std::string& bytes) {
+  std::size_t lines = 0;
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  while (const void* hit = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+    ++lines;
+    p = static_cast<const char*>(hit) + 1;
+  }
+  return lines;
+}
+
+std::size_t frameCount(const GraphReadResult& result) {
+  const auto* session = std::get_if<GraphSession>(&result);
+  return session ? session->frames.size() : 0;
+}
+
+void BM_SessionRead(benchmark::State& state) {
+  const SessionFile& file = sessionFile();
+  for (auto _ : state) {
+    GraphReadResult result = GraphSession::read(file.path);
+    if (frameCount(result) != file.stats.samples) state.SkipWithError("wrong frame count");
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.stats.bytes));
+  state.counters["rows"] = static_cast<double>(file.stats.rows);
+}
+BENCHMARK(BM_SessionRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer: the same file read the same way, and its lines counted with memchr.
+void BM_MemchrLineCount(benchmark::State& state) {
+  const SessionFile& file = sessionFile();
+  for (auto _ : state) {
+    const std::string bytes = slurp(file.path);
+    const std::size_t lines = countLines(bytes);
+    if (lines != file.stats.rows + 1) state.SkipWithError("wrong line count");
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.stats.bytes));
+}
+BENCHMARK(BM_MemchrLineCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Parsing alone, from bytes already in memory, beside memchr over the same bytes.
+void BM_SessionParse(benchmark::State& state) {
+  const std::string bytes = slurp(sessionFile().path);
+  for (auto _ : state) {
+    GraphReadResult result = GraphSession::readBytes(bytes);
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_SessionParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MemchrInMemory(benchmark::State& state) {
+  const std::string bytes = slurp(sessionFile().path);
+  for (auto _ : state) benchmark::DoNotOptimize(countLines(bytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_MemchrInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Heap while reading (above the file's own size) and kept by the loaded session per row.
+void BM_SessionFootprint(benchmark::State& state) {
+  const SessionFile& file = sessionFile();
+  double peakOverFile = 0;
+  double perRow = 0;
+  for (auto _ : state) {
+    const std::size_t before = HeapMeter::live();
+    HeapMeter::resetPeak();
+    GraphReadResult result = GraphSession::read(file.path);
+    const double peak = static_cast<double>(HeapMeter::peak() - before);
+    const double kept = static_cast<double>(HeapMeter::live() - before);
+    peakOverFile = (peak - static_cast<double>(file.stats.bytes)) / (1024.0 * 1024.0);
+    perRow = kept / static_cast<double>(file.stats.rows);
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["file_MiB"] = static_cast<double>(file.stats.bytes) / (1024.0 * 1024.0);
+  state.counters["peak_over_file_MiB"] = peakOverFile;
+  state.counters["bytes_per_row"] = perRow;
+}
+BENCHMARK(BM_SessionFootprint)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+const bool kGoals = [] {
+  goalCounterAtLeast("BM_SessionRead", "bytes_per_second", 1e9,
+                     "GraphSession::read of a 24-hour session, bytes per second");
+  goalRatio("BM_SessionRead", "BM_MemchrLineCount", 10.0,
+            "GraphSession::read against a memchr line count of the same file");
+  goalRatio("BM_SessionParse", "BM_MemchrInMemory", 10.0,
+            "parsing in memory against memchr over the same bytes");
+  goalCounterAtMost("BM_SessionFootprint", "peak_over_file_MiB", 20.0,
+                    "peak heap while reading, above the file size (MiB)");
+  goalCounterAtMost("BM_SessionFootprint", "bytes_per_row", 64.0,
+                    "heap kept by the loaded session per row (bytes)");
+  return true;
+}();
+
+}  // namespace
+}  // namespace veltrow::bench

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace veltrow::gui {
+
+// What the desktop program was asked to do.
+struct GuiOptions {
+  bool simulate = false;
+  std::optional<std::string> scenario;    // --simulate=FILE; none: the built-in scenario
+  std::optional<std::string> screenshot;  // --screenshot DIR
+  bool help = false;
+  bool operator==(const GuiOptions&) const = default;
+};
+
+struct GuiUsageError {
+  std::string message;
+  bool operator==(const GuiUsageError&) const = default;
+};
+
+// Parses the arguments after the program name. Toolkit options (those QApplication takes, such
+// as -platform) must already be removed.
+std::variant<GuiOptions, GuiUsageError> parseGuiArguments(const std::vector<std::string>& args);
+
+std::string guiUsage();
+
+}  // namespace veltrow::gui

@@ -1,0 +1,64 @@
+// veltrow: the desktop window over the engine, on this computer's radios or a simulated world.
+#include <QApplication>
+#include <QMessageBox>
+
+#include <iostream>
+
+#include "app/gui/desktop_session.h"
+#include "app/gui/gui_extensions.h"
+#include "app/gui/gui_options.h"
+#include "app/gui/screenshots.h"
+#include "seams/manual_runtime.h"
+#include "ui/main_window.h"
+
+int main(int argc, char** argv) {
+  using namespace veltrow;
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Veltrow");
+  QApplication::setOrganizationName("Veltrow");
+
+  std::vector<std::string> args;
+  for (const QString& arg : QApplication::arguments().mid(1)) args.push_back(arg.toStdString());
+  auto parsed = gui::parseGuiArguments(args);
+  if (const auto* usage = std::get_if<gui::GuiUsageError>(&parsed)) {
+    std::cerr << usage->message << "\n";
+    return 2;
+  }
+  const gui::GuiOptions options = std::get<gui::GuiOptions>(parsed);
+  if (options.help) {
+    std::cout << gui::guiUsage();
+    return 0;
+  }
+
+  auto opened = gui::openDesktopSession(
+      {options.simulate, options.scenario, options.screenshot.has_value()});
+  if (const auto* problem = std::get_if<std::string>(&opened)) {
+    std::cerr << *problem << "\n";
+    if (!options.screenshot) QMessageBox::critical(nullptr, "Veltrow", QString::fromStdString(*problem));
+    return 1;
+  }
+  auto session = std::move(std::get<std::unique_ptr<gui::DesktopSession>>(opened));
+
+  int status = 0;
+  {
+    MainWindow window(*session->monitor, *session->runtime, session->sessionsFolder,
+                      session->simulated, gui::desktopExtensions(*session));
+    if (options.screenshot) {
+      std::string error;
+      auto* manual = static_cast<ManualRuntime*>(session->runtime.get());
+      const auto files =
+          gui::takeScreenshots(*session->monitor, *manual, window, *options.screenshot, error);
+      if (files.empty()) {
+        std::cerr << (error.empty() ? "No pictures were written." : error) << "\n";
+        status = 1;
+      } else {
+        for (const auto& file : files) std::cout << file.string() << "\n";
+      }
+    } else {
+      window.show();
+      status = QApplication::exec();
+    }
+  }
+  session.reset();
+  return status;
+}

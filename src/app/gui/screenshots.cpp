@@ -1,0 +1,110 @@
+#include "app/gui/screenshots.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPixmap>
+#include <QString>
+
+#include <system_error>
+
+#include "engine/monitor.h"
+#include "seams/manual_runtime.h"
+#include "ui/main_window.h"
+#include "ui/shell_view.h"
+
+namespace veltrow::gui {
+namespace {
+
+std::string_view caseName(MonitorPage page) {
+  switch (page) {
+    case MonitorPage::keypads: return "keypads";
+    case MonitorPage::graphs: return "graphs";
+    case MonitorPage::positions: return "positions";
+    case MonitorPage::log: return "log";
+    case MonitorPage::nearby: return "nearby";
+    case MonitorPage::known: return "known";
+    case MonitorPage::adapter: return "adapter";
+    case MonitorPage::wifi: return "wifi";
+    case MonitorPage::survey: return "survey";
+  }
+  return "page";
+}
+
+void settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+bool save(QWidget& widget, const std::filesystem::path& file, std::string& error) {
+  settle();
+  if (!widget.grab().save(QString::fromStdString(file.string()), "PNG")) {
+    error = "Could not write the picture \u201C" + file.string() + "\u201D.";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> takeScreenshots(Monitor& monitor, ManualRuntime& runtime,
+                                                   MainWindow& window,
+                                                   const std::filesystem::path& folder,
+                                                   std::string& error) {
+  std::vector<std::filesystem::path> written;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    error = "Could not create the folder \u201C" + folder.string() + "\u201D: " + ec.message() + ".";
+    return {};
+  }
+
+  window.show();
+  monitor.start();
+  for (int second = 0; second < 60; ++second) {
+    runtime.advance(1.0);
+    QApplication::processEvents();
+  }
+
+  for (MonitorPage page : kAllPages) {
+    if (!window.pickerAction(page)->isEnabled()) continue;
+    window.showPage(page);
+    const auto file = folder / (std::string(caseName(page)) + ".png");
+    if (!save(window, file, error)) return {};
+    written.push_back(file);
+  }
+  window.showPage(MonitorPage::keypads);
+
+  const auto sheet = [&](Sheet which, std::string_view name) -> bool {
+    if (!window.canOpen(which)) return true;
+    window.openSheet(which);
+    QDialog* dialog = window.sheetDialog();
+    if (!dialog) return true;
+    const auto file = folder / (std::string(name) + ".png");
+    const bool ok = save(*dialog, file, error);
+    dialog->reject();
+    settle();
+    if (ok) written.push_back(file);
+    return ok;
+  };
+  if (!sheet(Sheet::position, "position") || !sheet(Sheet::assign, "assign")) return {};
+
+  if (window.canInspect()) {
+    for (const Slot& slot : monitor.slots()) {
+      if (!slot.assigned()) continue;
+      window.inspect(slot.device, slot.beacon, slot.title());
+      if (QDialog* dialog = window.detailsDialog()) {
+        const auto file = folder / "device.png";
+        const bool ok = save(*dialog, file, error);
+        dialog->reject();
+        settle();
+        if (!ok) return {};
+        written.push_back(file);
+      }
+      break;
+    }
+  }
+  monitor.stop();
+  settle();
+  return written;
+}
+
+}  // namespace veltrow::gui

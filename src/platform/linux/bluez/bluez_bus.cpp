@@ -1,0 +1,370 @@
+#include "platform/linux/bluez/bluez_bus.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusError>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
+#include <algorithm>
+#include <atomic>
+
+#include "platform/linux/bluez/bluez_properties.h"
+
+namespace veltrow {
+namespace {
+
+const QString kObjectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+
+QString q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString uniqueConnectionName() {
+  static std::atomic<int> counter{0};
+  return QStringLiteral("veltrow-bluez-%1").arg(counter.fetch_add(1));
+}
+
+QDBusConnection openConnection(const std::optional<std::string>& address, const QString& name) {
+  if (address) return QDBusConnection::connectToBus(QString::fromStdString(*address), name);
+  return QDBusConnection::connectToBus(QDBusConnection::SystemBus, name);
+}
+
+bool below(std::string_view path, std::string_view root) {
+  return path == root ||
+         (path.size() > root.size() && path.substr(0, root.size()) == root && path[root.size()] == '/');
+}
+
+std::set<std::string> allNames(const QVariantMap& properties) {
+  std::set<std::string> names;
+  for (auto it = properties.constBegin(); it != properties.constEnd(); ++it) {
+    names.insert(it.key().toStdString());
+  }
+  return names;
+}
+
+}  // namespace
+
+BluezBus::BluezBus(std::optional<std::string> busAddress)
+    : connectionName_(uniqueConnectionName()),
+      ownConnection_(true),
+      connection_(openConnection(busAddress, connectionName_)) {
+  if (!connection_.isConnected()) {
+    snapshot_.availability = BluezAvailability::noBus;
+    return;
+  }
+  const QString service = q(kBluezService);
+  // Subscribed before the first load, so that no change falls between the two.
+  connection_.connect(service, QStringLiteral("/"), kObjectManager,
+                      QStringLiteral("InterfacesAdded"), this,
+                      SLOT(onInterfacesAdded(QDBusMessage)));
+  connection_.connect(service, QStringLiteral("/"), kObjectManager,
+                      QStringLiteral("InterfacesRemoved"), this,
+                      SLOT(onInterfacesRemoved(QDBusMessage)));
+  connection_.connect(service, QString(), kProperties, QStringLiteral("PropertiesChanged"), this,
+                      SLOT(onPropertiesChanged(QDBusMessage)));
+  watcher_ = std::make_unique<QDBusServiceWatcher>(
+      service, connection_,
+      QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration);
+  connect(watcher_.get(), &QDBusServiceWatcher::serviceRegistered, this,
+          &BluezBus::onServiceRegistered);
+  connect(watcher_.get(), &QDBusServiceWatcher::serviceUnregistered, this,
+          &BluezBus::onServiceUnregistered);
+  load();
+}
+
+BluezBus::~BluezBus() {
+  // Pending replies are children of this object and go with it, unanswered.
+  watcher_.reset();
+  if (scanners_ > 0 && !discoveryAdapter_.empty() && connection_.isConnected()) {
+    // The discovery session ends with the connection anyway; stopping it first is polite.
+    QDBusMessage stop = QDBusMessage::createMethodCall(q(kBluezService), q(discoveryAdapter_),
+                                                       q(kAdapterInterface),
+                                                       QStringLiteral("StopDiscovery"));
+    connection_.send(stop);
+  }
+  if (ownConnection_) QDBusConnection::disconnectFromBus(connectionName_);
+}
+
+BluezSnapshot BluezBus::snapshot() const {
+  std::lock_guard lock(mutex_);
+  return snapshot_;
+}
+
+void BluezBus::addListener(Listener* listener) { listeners_.push_back(listener); }
+
+void BluezBus::removeListener(Listener* listener) {
+  std::erase(listeners_, listener);
+}
+
+void BluezBus::publish(const Change& change) {
+  // Copied: a listener may add or remove listeners while it is told.
+  const std::vector<Listener*> listeners = listeners_;
+  for (Listener* listener : listeners) {
+    if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) {
+      listener->bluezChanged(change);
+    }
+  }
+}
+
+void BluezBus::call(const std::string& path, std::string_view interface, std::string_view method,
+                    const QVariantList& arguments, ReplyHandler onReply, int timeoutMs) {
+  QDBusMessage message = QDBusMessage::createMethodCall(q(kBluezService), q(path), q(interface),
+                                                        q(method));
+  message.setArguments(arguments);
+  if (!connection_.isConnected()) {
+    if (onReply) {
+      const QDBusMessage failure = message.createErrorReply(
+          QDBusError::Disconnected, QStringLiteral("The system bus cannot be reached."));
+      QMetaObject::invokeMethod(
+          this, [onReply = std::move(onReply), failure] { onReply(failure); },
+          Qt::QueuedConnection);
+    }
+    return;
+  }
+  auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(message, timeoutMs), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this,
+          [onReply = std::move(onReply)](QDBusPendingCallWatcher* finished) {
+            finished->deleteLater();
+            if (onReply) onReply(finished->reply());
+          });
+}
+
+void BluezBus::load() {
+  const std::uint64_t load = ++load_;
+  call("/", kObjectManager.toStdString(), "GetManagedObjects", {},
+       [this, load](const QDBusMessage& reply) {
+         if (load != load_) return;
+         if (reply.type() == QDBusMessage::ErrorMessage) {
+           const QString name = reply.errorName();
+           setAvailability(name == QLatin1String("org.freedesktop.DBus.Error.AccessDenied")
+                               ? BluezAvailability::accessDenied
+                               : BluezAvailability::noService);
+           return;
+         }
+         const auto objects = reply.arguments().isEmpty()
+                                  ? std::nullopt
+                                  : managedObjects(reply.arguments().constFirst());
+         if (!objects) {
+           setAvailability(BluezAvailability::noService);
+           return;
+         }
+         {
+           std::lock_guard lock(mutex_);
+           snapshot_ = BluezSnapshot{};
+         }
+         for (const auto& [path, interfaces] : *objects) {
+           for (const auto& [interface, properties] : interfaces) {
+             apply(path.toStdString(), interface, properties, {}, true);
+           }
+         }
+         setAvailability(BluezAvailability::ready);
+       },
+       kLoadTimeoutMs);
+}
+
+void BluezBus::setAvailability(BluezAvailability availability) {
+  {
+    std::lock_guard lock(mutex_);
+    snapshot_.availability = availability;
+    if (availability != BluezAvailability::ready) {
+      snapshot_.adapters.clear();
+      snapshot_.devices.clear();
+      snapshot_.services.clear();
+      snapshot_.characteristics.clear();
+    }
+  }
+  if (availability != BluezAvailability::ready) {
+    // BlueZ forgot this client's discovery and connections with it.
+    discoveryAdapter_.clear();
+    holds_.clear();
+  }
+  publish(Change{Change::Kind::availability});
+}
+
+std::optional<BluezBus::Change> BluezBus::apply(const std::string& path, const QString& interface,
+                                                const QVariantMap& changed,
+                                                const QStringList& invalidated, bool added) {
+  Change change;
+  change.path = path;
+  change.added = added;
+  std::lock_guard lock(mutex_);
+  if (interface == q(kAdapterInterface)) {
+    change.kind = Change::Kind::adapter;
+    auto [it, fresh] = snapshot_.adapters.try_emplace(path);
+    if (fresh && !added) {
+      // A change of an adapter never announced: wait for its InterfacesAdded.
+      snapshot_.adapters.erase(it);
+      return std::nullopt;
+    }
+    it->second.path = path;
+    change.properties = applyAdapterProperties(it->second, changed, invalidated);
+  } else if (interface == q(kDeviceInterface) || interface == q(kBatteryInterface)) {
+    change.kind = Change::Kind::device;
+    auto [it, fresh] = snapshot_.devices.try_emplace(path);
+    if (fresh && !added) {
+      snapshot_.devices.erase(it);
+      return std::nullopt;
+    }
+    it->second.path = path;
+    change.properties = interface == q(kDeviceInterface)
+                            ? applyDeviceProperties(it->second, changed, invalidated)
+                            : applyBatteryProperties(it->second, changed, invalidated);
+    if (fresh) change.properties = allNames(changed);
+  } else if (interface == q(kGattServiceInterface)) {
+    change.kind = Change::Kind::gatt;
+    auto [it, fresh] = snapshot_.services.try_emplace(path);
+    if (fresh && !added) {
+      snapshot_.services.erase(it);
+      return std::nullopt;
+    }
+    it->second.path = path;
+    change.properties = applyGattServiceProperties(it->second, changed, invalidated);
+  } else if (interface == q(kGattCharacteristicInterface)) {
+    change.kind = Change::Kind::gatt;
+    auto [it, fresh] = snapshot_.characteristics.try_emplace(path);
+    if (fresh && !added) {
+      snapshot_.characteristics.erase(it);
+      return std::nullopt;
+    }
+    it->second.path = path;
+    change.properties = applyGattCharacteristicProperties(it->second, changed, invalidated);
+  } else {
+    return std::nullopt;
+  }
+  if (change.properties.empty() && !added) return std::nullopt;
+  return change;
+}
+
+void BluezBus::dropBelow(const std::string& path) {
+  std::erase_if(snapshot_.adapters, [&](const auto& entry) { return below(entry.first, path); });
+  std::erase_if(snapshot_.devices, [&](const auto& entry) { return below(entry.first, path); });
+  std::erase_if(snapshot_.services, [&](const auto& entry) { return below(entry.first, path); });
+  std::erase_if(snapshot_.characteristics,
+                [&](const auto& entry) { return below(entry.first, path); });
+}
+
+void BluezBus::onInterfacesAdded(const QDBusMessage& message) {
+  const QVariantList arguments = message.arguments();
+  if (arguments.size() < 2) return;
+  const std::string path = arguments.at(0).value<QDBusObjectPath>().path().toStdString();
+  if (path.empty()) return;
+  for (const auto& [interface, properties] : interfaceMap(arguments.at(1))) {
+    if (auto change = apply(path, interface, properties, {}, true)) publish(*change);
+  }
+}
+
+void BluezBus::onInterfacesRemoved(const QDBusMessage& message) {
+  const QVariantList arguments = message.arguments();
+  if (arguments.size() < 2) return;
+  const std::string path = arguments.at(0).value<QDBusObjectPath>().path().toStdString();
+  const QStringList interfaces = arguments.at(1).toStringList();
+  if (path.empty()) return;
+  std::vector<Change> changes;
+  {
+    std::lock_guard lock(mutex_);
+    if (interfaces.contains(q(kAdapterInterface)) && snapshot_.adapters.contains(path)) {
+      // An unplugged adapter takes its devices along, whether or not each is announced.
+      std::vector<std::string> gone;
+      for (const auto& [devicePath, device] : snapshot_.devices) {
+        if (device.adapterPath == path || below(devicePath, path)) gone.push_back(devicePath);
+      }
+      for (const std::string& devicePath : gone) {
+        changes.push_back(Change{Change::Kind::deviceRemoved, devicePath});
+      }
+      dropBelow(path);
+      for (auto it = snapshot_.devices.begin(); it != snapshot_.devices.end();) {
+        it = it->second.adapterPath == path ? snapshot_.devices.erase(it) : std::next(it);
+      }
+      changes.push_back(Change{Change::Kind::adapter, path});
+    }
+    if (interfaces.contains(q(kDeviceInterface)) && snapshot_.devices.contains(path)) {
+      dropBelow(path);
+      changes.push_back(Change{Change::Kind::deviceRemoved, path});
+    } else if (interfaces.contains(q(kBatteryInterface))) {
+      if (auto it = snapshot_.devices.find(path); it != snapshot_.devices.end()) {
+        if (it->second.battery) {
+          it->second.battery.reset();
+          changes.push_back(Change{Change::Kind::device, path, {"Percentage"}});
+        }
+      }
+    }
+    if (interfaces.contains(q(kGattServiceInterface)) && snapshot_.services.contains(path)) {
+      dropBelow(path);
+      changes.push_back(Change{Change::Kind::gatt, path});
+    }
+    if (interfaces.contains(q(kGattCharacteristicInterface)) &&
+        snapshot_.characteristics.erase(path) > 0) {
+      changes.push_back(Change{Change::Kind::gatt, path});
+    }
+  }
+  for (const Change& change : changes) publish(change);
+}
+
+void BluezBus::onPropertiesChanged(const QDBusMessage& message) {
+  const QVariantList arguments = message.arguments();
+  if (arguments.size() < 2) return;
+  const QString interface = arguments.at(0).toString();
+  const QVariantMap changed = propertyMap(arguments.at(1));
+  const QStringList invalidated = arguments.size() > 2 ? arguments.at(2).toStringList() : QStringList{};
+  if (auto change = apply(message.path().toStdString(), interface, changed, invalidated, false)) {
+    publish(*change);
+  }
+}
+
+void BluezBus::onServiceRegistered(const QString&) {
+  setAvailability(BluezAvailability::connecting);
+  load();
+}
+
+void BluezBus::onServiceUnregistered(const QString&) {
+  ++load_;  // a load under way belongs to the BlueZ that went away
+  setAvailability(BluezAvailability::noService);
+}
+
+void BluezBus::beginDiscovery() {
+  if (++scanners_ == 1) startDiscovery();
+}
+
+void BluezBus::endDiscovery() {
+  if (scanners_ == 0 || --scanners_ > 0) return;
+  ++discovery_;
+  if (discoveryAdapter_.empty()) return;
+  call(discoveryAdapter_, kAdapterInterface, "StopDiscovery", {}, {});
+  discoveryAdapter_.clear();
+}
+
+void BluezBus::startDiscovery() {
+  const BluezAdapter* adapter = snapshot_.defaultAdapter();
+  if (snapshot_.availability != BluezAvailability::ready || !adapter || !adapter->powered) return;
+  const std::uint64_t discovery = ++discovery_;
+  const std::string path = adapter->path;
+  discoveryAdapter_ = path;
+  QVariantMap filter;
+  filter.insert(QStringLiteral("Transport"), QStringLiteral("le"));
+  filter.insert(QStringLiteral("DuplicateData"), true);
+  // Started once the filter is in place, so the first advertisements already follow it; an
+  // older BlueZ that refuses the filter still discovers.
+  call(path, kAdapterInterface, "SetDiscoveryFilter", {filter},
+       [this, discovery, path](const QDBusMessage&) {
+         if (discovery != discovery_ || discoveryAdapter_ != path) return;
+         call(path, kAdapterInterface, "StartDiscovery", {}, {});
+       });
+}
+
+void BluezBus::holdLink(const std::string& devicePath, bool startedHere) {
+  Hold& hold = holds_[devicePath];
+  ++hold.holders;
+  hold.startedHere = hold.startedHere || startedHere;
+}
+
+bool BluezBus::releaseLink(const std::string& devicePath) {
+  auto it = holds_.find(devicePath);
+  if (it == holds_.end()) return false;
+  if (--it->second.holders > 0) return false;
+  const bool startedHere = it->second.startedHere;
+  holds_.erase(it);
+  return startedHere;
+}
+
+}  // namespace veltrow

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+namespace veltrow {
+
+// Immutable text whose copies share one buffer: a pointer wide, with a thread-safe count.
+// Series names and origins repeat in every frame of a session, so a long recorded session
+// holds each distinct text once. Compares by content; converts to std::string_view and to
+// std::string.
+class SharedText {
+ public:
+  SharedText() noexcept = default;  // ""
+  SharedText(std::string_view text);
+  SharedText(const std::string& text) : SharedText(std::string_view(text)) {}
+  SharedText(const char* text) : SharedText(std::string_view(text)) {}
+  SharedText(const SharedText& other) noexcept;
+  SharedText(SharedText&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+  SharedText& operator=(const SharedText& other) noexcept;
+  SharedText& operator=(SharedText&& other) noexcept;
+  ~SharedText();
+
+  std::string_view view() const noexcept;
+  std::string str() const { return std::string(view()); }
+  operator std::string_view() const noexcept { return view(); }
+  operator std::string() const { return str(); }
+  bool empty() const noexcept { return block_ == nullptr; }
+  std::size_t size() const noexcept { return view().size(); }
+
+  friend bool operator==(const SharedText& a, const SharedText& b) noexcept {
+    return a.block_ == b.block_ || a.view() == b.view();
+  }
+  friend bool operator==(const SharedText& a, std::string_view b) noexcept { return a.view() == b; }
+  friend bool operator==(const SharedText& a, const std::string& b) noexcept {
+    return a.view() == b;
+  }
+  friend bool operator==(const SharedText& a, const char* b) noexcept {
+    return a.view() == std::string_view(b);
+  }
+  friend std::strong_ordering operator<=>(const SharedText& a, const SharedText& b) noexcept {
+    return a.view() <=> b.view();
+  }
+  friend std::strong_ordering operator<=>(const SharedText& a, std::string_view b) noexcept {
+    return a.view() <=> b;
+  }
+  friend std::ostream& operator<<(std::ostream& out, const SharedText& text);
+
+ private:
+  struct Block;
+  Block* block_ = nullptr;
+};
+
+}  // namespace veltrow
+
+template <>
+struct fmt::formatter<veltrow::SharedText> : fmt::formatter<std::string_view> {
+  template <typename Context>
+  auto format(const veltrow::SharedText& text, Context& context) const {
+    return fmt::formatter<std::string_view>::format(text.view(), context);
+  }
+};

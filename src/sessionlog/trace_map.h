@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "model/time.h"
+#include "sessionlog/shared_text.h"
+
+namespace veltrow {
+
+// One value of one series.
+struct TraceReading {
+  TimePoint date;  // when the value was measured
+  int value = 0;   // dBm
+  // Where the value came from. Two consecutive points of a series are joined only when their
+  // origins are equal, so a line breaks when the source changes.
+  SharedText origin;
+
+  bool operator==(const TraceReading&) const = default;
+};
+
+// Series name → value, sorted by name, at most one value per name. Used like a std::map. The
+// entries sit in one small array, 32 bytes each with names and origins shared between frames:
+// a frame holds a handful of series, and a day-long session tens of thousands of frames.
+class TraceMap {
+ public:
+  using value_type = std::pair<SharedText, TraceReading>;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  TraceMap() = default;
+  // Like a std::map built from a list: of two entries with the same name the first stays.
+  TraceMap(std::initializer_list<value_type> entries);
+
+  const_iterator begin() const { return items_.begin(); }
+  const_iterator end() const { return items_.end(); }
+  std::size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  void reserve(std::size_t n) { items_.reserve(n); }
+
+  const_iterator find(std::string_view name) const;
+  bool contains(std::string_view name) const { return find(name) != end(); }
+  std::size_t count(std::string_view name) const { return contains(name) ? 1 : 0; }
+  // The value under `name`; throws std::out_of_range when there is none, as std::map does.
+  const TraceReading& at(std::string_view name) const;
+
+  // Stores `reading` under `name`, replacing a value stored earlier.
+  void insert_or_assign(SharedText name, TraceReading reading);
+  // Stores `reading` under `name` unless a value is there already; true when stored.
+  bool emplace(SharedText name, TraceReading reading);
+
+  bool operator==(const TraceMap&) const = default;
+
+ private:
+  std::vector<value_type>::iterator lowerBound(std::string_view name);
+
+  std::vector<value_type> items_;
+};
+
+}  // namespace veltrow

@@ -1,0 +1,137 @@
+#include "ui/device_details_view.h"
+
+#include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
+
+#include "model/link.h"
+#include "model/text.h"
+#include "model/uuid.h"
+
+namespace veltrow {
+
+namespace {
+
+// The advertisement fields that say who a device is.
+constexpr std::array<std::string_view, 3> kIdentifyingFields = {
+    "Local name", "Advertising company", "Advertised services"};
+
+std::string unavailable() { return std::string(kDetailsUnavailable); }
+
+// An advertiser that says it takes no connections has nothing to read.
+bool broadcastOnly(const std::optional<Advert>& beacon) {
+  if (!beacon) return false;
+  const auto it = beacon->properties.find("Connectable");
+  return it != beacon->properties.end() && it->second == "No";
+}
+
+IdentificationSection identification(const DeviceDetailsMemory& memory,
+                                     const DeviceDetailsInputs& inputs) {
+  IdentificationSection section;
+  if (memory.lastBeacon) {
+    FieldMap advertised;
+    for (std::string_view label : kIdentifyingFields) {
+      const auto it = memory.lastBeacon->properties.find(std::string(label));
+      if (it != memory.lastBeacon->properties.end()) advertised.insert(*it);
+    }
+    section.advertised = std::move(advertised);
+  }
+  if (inputs.identity.reading) {
+    section.action = IdentityAction::cancelRead;
+  } else if (broadcastOnly(memory.lastBeacon)) {
+    section.action = IdentityAction::broadcastOnly;
+  } else {
+    section.action = IdentityAction::read;
+  }
+  section.readEnabled = inputs.scanning;
+  if (!inputs.identity.status.empty()) section.status = inputs.identity.status;
+  if (!inputs.identity.fields.empty()) section.fields = inputs.identity.fields;
+  return section;
+}
+
+MacRecordSection macRecord(const DeviceSelection& selection, const DeviceDetailsMemory& memory,
+                           const DeviceDetailsInputs& inputs, const DateTexts& dates) {
+  MacRecordSection section;
+  const auto& paired = memory.lastPaired;
+  section.rows["Bluetooth address"] = selection.pairedID;
+  section.rows["Connection at last check"] =
+      paired ? std::string(text(paired->link)) : unavailable();
+  section.rows["Last checked"] =
+      memory.lastPairedTime ? dates.numericShort(*memory.lastPairedTime) : unavailable();
+  section.rows["Signal at last check"] =
+      paired && paired->strength ? fmt::format("{} dBm{}{}", *paired->strength, kSeparator,
+                                               paired->source)
+                                 : unavailable();
+  section.absent = !inputs.devices.contains(selection.pairedID);
+  if (paired) section.systemFields = paired->identificationFields();
+  return section;
+}
+
+AdvertisementSection advertisements(const DeviceSelection& selection,
+                                    const DeviceDetailsMemory& memory,
+                                    const DeviceDetailsInputs& inputs, const DateTexts& dates) {
+  AdvertisementSection section;
+  section.identifier["Core Bluetooth identifier"] = selection.beaconID;
+  const auto& beacon = memory.lastBeacon;
+  if (!beacon) {
+    section.waiting = true;
+    return section;
+  }
+  FieldMap rows;
+  rows["First observed"] = dates.numericShort(beacon->firstSeen.value_or(beacon->seen));
+  rows["Last advertisement"] = dates.abbreviatedStandard(beacon->seen);
+  rows["Discoveries received"] = std::to_string(beacon->packets);
+  rows["Last signal"] = beacon->strength ? fmt::format("{} dBm", *beacon->strength) : unavailable();
+  rows["Signal range"] = beacon->minimum && beacon->maximum
+                             ? fmt::format("{} to {} dBm", *beacon->minimum, *beacon->maximum)
+                             : unavailable();
+  section.rows = std::move(rows);
+  section.chartNow = inputs.updated.value_or(beacon->seen);
+  section.properties = beacon->properties;
+  return section;
+}
+
+}  // namespace
+
+DeviceDetailsMemory DeviceDetailsMemory::opened(const DeviceSelection& selection,
+                                                const std::optional<TimePoint>& updated) {
+  DeviceDetailsMemory memory;
+  memory.lastPaired = selection.paired;
+  memory.lastBeacon = selection.beacon;
+  if (selection.paired) memory.lastPairedTime = updated;
+  return memory;
+}
+
+void DeviceDetailsMemory::follow(const DeviceSelection& selection, const DeviceMap& devices,
+                                 const std::vector<Advert>& nearby,
+                                 const std::optional<TimePoint>& updated) {
+  if (const auto it = devices.find(selection.pairedID);
+      !selection.pairedID.empty() && it != devices.end()) {
+    lastPaired = it->second;
+    lastPairedTime = updated;
+  }
+  if (selection.beaconID.empty()) return;
+  const auto heard = std::find_if(nearby.begin(), nearby.end(), [&](const Advert& advert) {
+    return advert.id == selection.beaconID;
+  });
+  if (heard != nearby.end()) lastBeacon = *heard;
+}
+
+bool readsCachedProfile(const DeviceSelection& selection, bool scanning) {
+  return !selection.pairedID.empty() && scanning;
+}
+
+DeviceDetailsView deviceDetails(const DeviceSelection& selection, const DeviceDetailsMemory& memory,
+                                const DeviceDetailsInputs& inputs, const DateTexts& dates) {
+  DeviceDetailsView view;
+  if (Uuid::parse(selection.beaconID)) view.identification = identification(memory, inputs);
+  if (!selection.pairedID.empty()) view.macRecord = macRecord(selection, memory, inputs, dates);
+  if (!inputs.profile.empty()) view.profile = inputs.profile;
+  if (!selection.beaconID.empty()) {
+    view.advertisements = advertisements(selection, memory, inputs, dates);
+  }
+  return view;
+}
+
+}  // namespace veltrow

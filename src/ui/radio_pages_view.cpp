@@ -1,0 +1,84 @@
+#include "ui/radio_pages_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "model/link.h"
+#include "model/text.h"
+
+namespace veltrow {
+
+NearbyView nearbyView(const std::vector<Advert>& nearby, bool running) {
+  NearbyView view;
+  view.count = fmt::format("{} seen in the last 15 seconds{}Strongest first", nearby.size(),
+                           kSeparator);
+  if (nearby.empty()) view.empty = std::string(running ? kNearbyWaiting : kNearbyStopped);
+  view.rows.reserve(nearby.size());
+  for (const Advert& advert : nearby) {
+    view.rows.push_back({advert.label(), advert.signalLabel(), {"", advert.id, advert.displayName()}});
+  }
+  return view;
+}
+
+KnownView knownView(const DeviceMap& devices, bool running) {
+  KnownView view;
+  if (devices.empty()) view.empty = std::string(running ? kKnownEmpty : kKnownStopped);
+  std::vector<const Accessory*> sorted;
+  sorted.reserve(devices.size());
+  for (const auto& [id, device] : devices) sorted.push_back(&device);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Accessory* a, const Accessory* b) {
+    return naturalCompare(a->label(), b->label()) < 0;
+  });
+  for (const Accessory* device : sorted) {
+    view.rows.push_back({device->label(),
+                         device->strength ? fmt::format("{} dBm", *device->strength)
+                                          : std::string(text(device->link)),
+                         {device->id, "", device->name}});
+  }
+  return view;
+}
+
+std::map<std::string, std::string> wifiLinkFields(const WiFiReading& reading) {
+  std::map<std::string, std::string> fields;
+  fields["Channel"] = reading.label();
+  const auto number = [&fields](const char* label, const std::optional<int>& value,
+                                std::string_view unit) {
+    if (value) fields[label] = fmt::format("{} {}", *value, unit);
+  };
+  const auto textField = [&fields](const char* label, const std::optional<std::string>& value) {
+    if (value) fields[label] = *value;
+  };
+  number("Width", reading.width, "MHz");
+  number("Signal", reading.signal, "dBm");
+  number("Noise", reading.noise, "dBm");
+  number("Signal-to-noise ratio", reading.snr(), "dB");
+  // A rate outside this range would not round to a meaningful integer.
+  if (reading.rate && std::isfinite(*reading.rate) && std::fabs(*reading.rate) < 1e12) {
+    fields["Transmit rate"] = fmt::format("{} Mbps", std::llround(*reading.rate));
+  }
+  textField("PHY", reading.phy);
+  textField("Security", reading.security);
+  textField("Interface", reading.interfaceName);
+  textField("Network name", reading.network);
+  textField("Access point (BSSID)", reading.bssid);
+  textField("Country code", reading.country);
+  return fields;
+}
+
+SurveyView surveyView(bool running, bool surveying, std::string_view status,
+                      const std::vector<WiFiChannelSummary>& channels) {
+  SurveyView view;
+  view.button = std::string(surveying ? kSurveyButtonBusy : kSurveyButton);
+  view.buttonEnabled = running && !surveying;
+  view.status = status.empty() ? std::string(kSurveyHint) : std::string(status);
+  for (const WiFiChannelSummary& channel : channels) {
+    view.rows.push_back({fmt::format("Channel {}", channel.id), std::to_string(channel.networks),
+                         channel.strongest ? fmt::format("{} dBm", *channel.strongest)
+                                           : std::string(kAbsent)});
+  }
+  return view;
+}
+
+}  // namespace veltrow

@@ -1,0 +1,207 @@
+#include "app/cli/arguments.h"
+
+#include <gtest/gtest.h>
+
+namespace veltrow::cli {
+namespace {
+
+using Args = std::vector<std::string>;
+
+template <typename T>
+std::string errorOf(const Parsed<T>& parsed) {
+  if (const auto* e = std::get_if<UsageError>(&parsed)) return e->message;
+  return "";
+}
+
+struct FileCase {
+  const char* name;
+  Args args;
+  SummarizeOptions expected;
+};
+
+TEST(SummarizeArguments, Accepted) {
+  const std::vector<FileCase> cases = {
+      {"file", {"a.csv"}, {.file = "a.csv"}},
+      {"json after", {"a.csv", "--json"}, {.file = "a.csv", .json = true}},
+      {"json before", {"--json", "a.csv"}, {.file = "a.csv", .json = true}},
+      {"dash file after --", {"--", "-odd.csv"}, {.file = "-odd.csv"}},
+      {"--json after -- is a file", {"--", "--json"}, {.file = "--json"}},
+      {"help wins over errors", {"--bogus", "--help"}, {.help = true}},
+      {"short help", {"-h"}, {.help = true}},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = parseSummarizeArguments(c.args);
+    ASSERT_TRUE(std::holds_alternative<SummarizeOptions>(parsed))
+        << c.name << ": " << errorOf(parsed);
+    EXPECT_EQ(std::get<SummarizeOptions>(parsed), c.expected) << c.name;
+  }
+}
+
+struct ErrorCase {
+  const char* name;
+  Args args;
+  std::string message;
+};
+
+TEST(SummarizeArguments, Refused) {
+  const std::vector<ErrorCase> cases = {
+      {"no file", {}, "Name one session CSV file."},
+      {"only json", {"--json"}, "Name one session CSV file."},
+      {"two files", {"a.csv", "b.csv"}, "Unexpected argument \u201Cb.csv\u201D."},
+      {"unknown long", {"a.csv", "--jsn"}, "Unknown option \u201C--jsn\u201D."},
+      {"unknown short", {"-j", "a.csv"}, "Unknown option \u201C-j\u201D."},
+      {"value for a flag",
+       {"a.csv", "--json=yes"},
+       "The option \u201C--json\u201D takes no value."},
+      {"help after -- is a file",
+       {"a.csv", "--", "--help"},
+       "Unexpected argument \u201C--help\u201D."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(errorOf(parseSummarizeArguments(c.args)), c.message) << c.name;
+  }
+}
+
+TEST(ReportArguments, NamesItsOwnFile) {
+  EXPECT_EQ(errorOf(parseReportArguments({})), "Name one saved Bluetooth report file.");
+  const auto parsed = parseReportArguments({"--json", "r.json"});
+  ASSERT_TRUE(std::holds_alternative<ReportOptions>(parsed));
+  EXPECT_EQ(std::get<ReportOptions>(parsed), (ReportOptions{.file = "r.json", .json = true}));
+}
+
+struct MonitorCase {
+  const char* name;
+  Args args;
+  MonitorOptions expected;
+};
+
+TEST(MonitorArguments, Accepted) {
+  const std::vector<MonitorCase> cases = {
+      {"nothing", {}, {}},
+      {"simulate", {"--simulate"}, {.simulate = true}},
+      {"scenario", {"--simulate=room.json"}, {.simulate = true, .scenario = "room.json"}},
+      {"virtual time",
+       {"--simulate", "--virtual-time", "--duration", "86400"},
+       {.simulate = true, .virtualTime = true, .duration = 86400.0}},
+      {"duration with =", {"--duration=0.5"}, {.duration = 0.5}},
+      {"sessions dir", {"--sessions-dir", "/tmp/s"}, {.sessionsDir = "/tmp/s"}},
+      {"sessions dir with =", {"--sessions-dir=/tmp/s"}, {.sessionsDir = "/tmp/s"}},
+      {"quiet", {"--quiet"}, {.quiet = true}},
+      {"two assignments in order",
+       {"--assign", "2=c4-7c-8d-6a-11-02", "--assign=1=,e2c56db5-dffb-48d2-b060-d0f5a71096e0"},
+       {.assignments = {{2, "C4:7C:8D:6A:11:02", ""},
+                        {1, "", "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0"}}}},
+      {"later duration wins", {"--duration", "5", "--duration", "7"}, {.duration = 7.0}},
+      {"help", {"--duration", "x", "--help"}, {.help = true}},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = parseMonitorArguments(c.args);
+    ASSERT_TRUE(std::holds_alternative<MonitorOptions>(parsed))
+        << c.name << ": " << errorOf(parsed);
+    EXPECT_EQ(std::get<MonitorOptions>(parsed), c.expected) << c.name;
+  }
+}
+
+TEST(MonitorArguments, Refused) {
+  const std::string durationRule =
+      "The duration must be a number of seconds, more than 0 and at most 31622400 (366 days), not ";
+  const std::vector<ErrorCase> cases = {
+      {"positional", {"now"}, "Unexpected argument \u201Cnow\u201D."},
+      {"unknown", {"--simulated"}, "Unknown option \u201C--simulated\u201D."},
+      {"missing duration value",
+       {"--duration"},
+       "The option \u201C--duration\u201D needs a value."},
+      {"missing assign value",
+       {"--quiet", "--assign"},
+       "The option \u201C--assign\u201D needs a value."},
+      {"word duration", {"--duration", "soon"}, durationRule + "\u201Csoon\u201D."},
+      {"zero duration", {"--duration", "0"}, durationRule + "\u201C0\u201D."},
+      {"negative duration", {"--duration=-3"}, durationRule + "\u201C-3\u201D."},
+      {"too long", {"--duration", "31622401"}, durationRule + "\u201C31622401\u201D."},
+      {"infinite", {"--duration", "inf"}, durationRule + "\u201Cinf\u201D."},
+      {"unit", {"--duration", "60s"}, durationRule + "\u201C60s\u201D."},
+      {"empty scenario", {"--simulate="}, "Name the scenario file after \u201C--simulate=\u201D."},
+      {"empty folder",
+       {"--sessions-dir="},
+       "The option \u201C--sessions-dir\u201D needs a folder."},
+      {"quiet with value", {"--quiet=1"}, "The option \u201C--quiet\u201D takes no value."},
+      {"virtual time alone",
+       {"--virtual-time", "--duration", "60"},
+       "\u201C--virtual-time\u201D needs \u201C--simulate\u201D: the system\u2019s radios only run "
+       "in "
+       "real time."},
+      {"virtual time without end",
+       {"--simulate", "--virtual-time"},
+       "\u201C--virtual-time\u201D needs \u201C--duration\u201D: a session in virtual time would "
+       "otherwise fill the disk as fast as it can."},
+      {"slot twice",
+       {"--assign", "1=C4:7C:8D:6A:11:01", "--assign", "1="},
+       "Slot 1 is assigned twice."},
+      {"bad assignment",
+       {"--assign", "7=C4:7C:8D:6A:11:01"},
+       "The slot of \u201C--assign\u201D must be 1 to 6, not \u201C7\u201D."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(errorOf(parseMonitorArguments(c.args)), c.message) << c.name;
+  }
+}
+
+struct AssignmentCase {
+  const char* text;
+  SlotAssignment expected;
+};
+
+TEST(Assignment, Accepted) {
+  const std::vector<AssignmentCase> cases = {
+      {"1=C4:7C:8D:6A:11:01", {1, "C4:7C:8D:6A:11:01", ""}},
+      {"6= c4-7c-8d-6a-11-0f ", {6, "C4:7C:8D:6A:11:0F", ""}},
+      {"3=,e2c56db5-dffb-48d2-b060-d0f5a71096e0", {3, "", "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0"}},
+      {"2=C4:7C:8D:6A:11:02, E2C56DB5-DFFB-48D2-B060-D0F5A71096E0",
+       {2, "C4:7C:8D:6A:11:02", "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0"}},
+      {"4=", {4, "", ""}},
+      {"5=,", {5, "", ""}},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = parseAssignment(c.text);
+    ASSERT_TRUE(std::holds_alternative<SlotAssignment>(parsed))
+        << c.text << ": " << errorOf(parsed);
+    EXPECT_EQ(std::get<SlotAssignment>(parsed), c.expected) << c.text;
+  }
+}
+
+TEST(Assignment, Refused) {
+  const std::string address = " is not a Bluetooth address such as C4:7C:8D:6A:11:01.";
+  const std::string beacon =
+      " is not an advertiser identifier such as E2C56DB5-DFFB-48D2-B060-D0F5A71096E0.";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"C4:7C:8D:6A:11:01",
+       "The option \u201C--assign\u201D takes N=ADDRESS[,BEACON], not "
+       "\u201CC4:7C:8D:6A:11:01\u201D."},
+      {"0=C4:7C:8D:6A:11:01",
+       "The slot of \u201C--assign\u201D must be 1 to 6, not \u201C0\u201D."},
+      {"10=C4:7C:8D:6A:11:01",
+       "The slot of \u201C--assign\u201D must be 1 to 6, not \u201C10\u201D."},
+      {"=C4:7C:8D:6A:11:01", "The slot of \u201C--assign\u201D must be 1 to 6, not \u201C\u201D."},
+      {"1=pad", "\u201Cpad\u201D" + address},
+      {"1=C4:7C:8D:6A:11", "\u201CC4:7C:8D:6A:11\u201D" + address},
+      {"1=C4:7C:8D:6A:11:0G", "\u201CC4:7C:8D:6A:11:0G\u201D" + address},
+      {"1=C47C8D6A1101", "\u201CC47C8D6A1101\u201D" + address},
+      {"1=C4:7C:8D:6A:11:01,tag", "\u201Ctag\u201D" + beacon},
+      {"1=C4:7C:8D:6A:11:01,E2C56DB5,X", "\u201CE2C56DB5,X\u201D" + beacon},
+  };
+  for (const auto& [text, message] : cases) {
+    EXPECT_EQ(errorOf(parseAssignment(text)), message) << text;
+  }
+}
+
+TEST(Duration, Bounds) {
+  EXPECT_EQ(parseDuration("60"), 60.0);
+  EXPECT_EQ(parseDuration("0.25"), 0.25);
+  EXPECT_EQ(parseDuration("31622400"), kLongestDuration);
+  for (const char* bad : {"", "0", "-1", "1e3", "nan", " 5", "5 ", "+5", "31622400.5"}) {
+    EXPECT_EQ(parseDuration(bad), std::nullopt) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace veltrow::cli

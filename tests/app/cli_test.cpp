@@ -1,0 +1,66 @@
+#include "app/cli/cli.h"
+
+#include <gtest/gtest.h>
+
+#include "app/cli_test_support.h"
+
+namespace veltrow::cli {
+namespace {
+
+TEST(Cli, HelpGoesToStandardOutput) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string_view text;
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, usageText()},
+      {{"-h"}, usageText()},
+      {{"help"}, usageText()},
+      {{"monitor", "--help"}, monitorHelp()},
+      {{"summarize", "-h"}, summarizeHelp()},
+      {{"report", "x.json", "--help"}, reportHelp()},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = runCommand(c.args);
+    EXPECT_EQ(run.status, 0) << c.args.front();
+    EXPECT_EQ(run.out, c.text) << c.args.front();
+    EXPECT_EQ(run.err, "") << c.args.front();
+  }
+  EXPECT_TRUE(usageText().starts_with("Usage: veltrow-cli COMMAND [OPTIONS]\n"));
+  EXPECT_TRUE(summarizeHelp().starts_with("Usage: veltrow-cli summarize FILE.csv [--json]\n"));
+  EXPECT_TRUE(reportHelp().starts_with("Usage: veltrow-cli report FILE.json [--json]\n"));
+  EXPECT_TRUE(monitorHelp().starts_with("Usage: veltrow-cli monitor [--simulate[=FILE]]"));
+}
+
+TEST(Cli, WrongCallsExplainThemselvesWithStatusTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{}, std::string(usageText())},
+      {{"watch"},
+       "veltrow-cli: unknown command \u201Cwatch\u201D.\nTry \u201Cveltrow-cli --help\u201D.\n"},
+      {{"--json"},
+       "veltrow-cli: unknown command \u201C--json\u201D.\nTry \u201Cveltrow-cli --help\u201D.\n"},
+      {{"summarize"},
+       "veltrow-cli summarize: Name one session CSV file.\nTry \u201Cveltrow-cli summarize "
+       "--help\u201D.\n"},
+      {{"report", "a.json", "--pretty"},
+       "veltrow-cli report: Unknown option \u201C--pretty\u201D.\nTry \u201Cveltrow-cli report "
+       "--help\u201D.\n"},
+      {{"monitor", "--duration", "forever"},
+       "veltrow-cli monitor: The duration must be a number of seconds, more than 0 and at most "
+       "31622400 (366 days), not \u201Cforever\u201D.\nTry \u201Cveltrow-cli monitor "
+       "--help\u201D.\n"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = runCommand(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+}  // namespace
+}  // namespace veltrow::cli

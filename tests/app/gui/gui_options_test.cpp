@@ -1,0 +1,48 @@
+#include "app/gui/gui_options.h"
+
+#include <gtest/gtest.h>
+
+namespace veltrow::gui {
+namespace {
+
+TEST(GuiOptions, Accepted) {
+  struct Case {
+    std::vector<std::string> args;
+    GuiOptions expected;
+  };
+  const Case cases[] = {
+      {{}, GuiOptions{}},
+      {{"--simulate"}, GuiOptions{.simulate = true}},
+      {{"--simulate=day.json"}, GuiOptions{.simulate = true, .scenario = "day.json"}},
+      {{"--simulate", "--screenshot", "out"}, GuiOptions{.simulate = true, .screenshot = "out"}},
+      {{"--screenshot=out", "--simulate"}, GuiOptions{.simulate = true, .screenshot = "out"}},
+      {{"--help"}, GuiOptions{.help = true}},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = parseGuiArguments(c.args);
+    ASSERT_TRUE(std::holds_alternative<GuiOptions>(parsed)) << c.args.size();
+    EXPECT_EQ(std::get<GuiOptions>(parsed), c.expected);
+  }
+}
+
+TEST(GuiOptions, Refused) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "Unknown option \u201C--bogus\u201D. Try \u201Cveltrow --help\u201D."},
+      {{"--simulate="}, "The option \u201C--simulate=\u201D needs a file name."},
+      {{"--simulate", "--screenshot"}, "The option \u201C--screenshot\u201D needs a folder."},
+      {{"--screenshot", "out"},
+       "Screenshots are taken of a simulated session: add \u201C--simulate\u201D."},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = parseGuiArguments(c.args);
+    ASSERT_TRUE(std::holds_alternative<GuiUsageError>(parsed)) << c.message;
+    EXPECT_EQ(std::get<GuiUsageError>(parsed).message, c.message);
+  }
+}
+
+}  // namespace
+}  // namespace veltrow::gui

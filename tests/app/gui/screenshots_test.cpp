@@ -1,0 +1,34 @@
+// Runs the built program in screenshot mode, as a user would, and checks the pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+TEST(Screenshots, OnePicturePerPageAndSheet) {
+  const auto folder = std::filesystem::temp_directory_path() / "veltrow-screenshot-test";
+  std::filesystem::remove_all(folder);
+  const std::string command = std::string("QT_QPA_PLATFORM=offscreen XDG_DATA_HOME=") +
+                              (folder / "data").string() + " XDG_CONFIG_HOME=" +
+                              (folder / "config").string() + " '" + VELTROW_GUI +
+                              "' --simulate --screenshot '" + (folder / "shots").string() +
+                              "' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  for (const char* name : {"keypads", "graphs", "positions", "log", "position"}) {
+    const auto file = folder / "shots" / (std::string(name) + ".png");
+    ASSERT_TRUE(std::filesystem::exists(file)) << name;
+    std::ifstream in(file, std::ios::binary);
+    char signature[8] = {};
+    in.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG") << name;
+    EXPECT_GT(std::filesystem::file_size(file), 5000u) << name;
+  }
+  // The simulated session wrote its log beside the real sessions folder, never into it.
+  EXPECT_TRUE(std::filesystem::exists(folder / "data" / "Veltrow" / "Simulated sessions"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "data" / "Veltrow" / "Sessions"));
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+#include "app/cli/monitor_command.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/cli_test_support.h"
+#include "engine/slot_assignments.h"
+#include "platform/qt/qt_preferences.h"
+#include "sessionlog/graph_session.h"
+
+extern char** environ;
+
+namespace veltrow::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every run gets a home and data folder of its own, so nothing touches the user's files.
+class MonitorCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/veltrow-cli-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root = pattern;
+    saveAndSet("HOME", (root / "home").string());
+    saveAndSet("XDG_DATA_HOME", (root / "data").string());
+    saveAndSet("XDG_CONFIG_HOME", (root / "config").string());
+    saveAndSet("TZ", "UTC");
+    ::tzset();
+  }
+
+  void TearDown() override {
+    for (const auto& [name, value] : saved) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+    ::tzset();
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+
+  void saveAndSet(const std::string& name, const std::string& value) {
+    const char* old = std::getenv(name.c_str());
+    saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    ::setenv(name.c_str(), value.c_str(), 1);
+  }
+
+  static std::vector<fs::path> csvFiles(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+      if (entry.path().extension() == ".csv") files.push_back(entry.path());
+    }
+    return files;
+  }
+
+  static std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  static std::string lastLine(const std::string& text) {
+    const std::size_t end = text.rfind("\r\n");
+    const std::size_t start = text.rfind("\r\n", end - 1);
+    return text.substr(start + 2, end - start - 2);
+  }
+
+  static int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+      ++n;
+    return n;
+  }
+
+  fs::path sessions() const { return root / "sessions"; }
+
+  fs::path root;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+TEST_F(MonitorCommandTest, VirtualMinuteWritesACompleteSession) {
+  const CliRun run = runCommand({"monitor", "--simulate", "--virtual-time", "--duration", "60",
+                                 "--quiet", "--sessions-dir", sessions().string()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+
+  const auto files = csvFiles(sessions());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(files[0].filename().string().starts_with("Keypads 2027-03-14T09-00-00Z "))
+      << files[0];
+  const std::string text = contents(files[0]);
+  EXPECT_TRUE(lastLine(text).starts_with("\"2027-03-14T09:01:00Z\",\"\",\"Session stopped\",\"\","))
+      << lastLine(text);
+
+  const GraphReadResult read = GraphSession::read(files[0]);
+  ASSERT_TRUE(std::holds_alternative<GraphSession>(read));
+  const GraphSession& session = std::get<GraphSession>(read);
+  EXPECT_EQ(session.frames.size(), 21u);  // a sample every three seconds, 0 s to 60 s
+  ASSERT_FALSE(session.events.empty());
+  EXPECT_EQ(session.events.front().kind, "Session started");
+  EXPECT_EQ(session.events.back().kind, "Session stopped");
+  EXPECT_EQ(session.frames.back().traces.size(), 6u);  // four keypads and the two Wi-Fi series
+
+  // The scenario's assignment went to the simulated store, never to the operator's.
+  EXPECT_TRUE(fs::exists(root / "data/Veltrow/Simulated preferences.ini"));
+  EXPECT_FALSE(fs::exists(root / "config"));
+  EXPECT_FALSE(fs::exists(root / "home/.config"));
+}
+
+TEST_F(MonitorCommandTest, LiveViewShowsIncidentsSamplesAndTheFile) {
+  const CliRun run = runCommand({"monitor", "--simulate", "--virtual-time", "--duration", "6",
+                                 "--sessions-dir", sessions().string()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  const auto files = csvFiles(sessions());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(
+      run.out.starts_with("09:00:00  Session started \u00B7 Monitoring every three seconds.\n"
+                          "09:00:00  Bluetooth status \u00B7 Bluetooth on\n"
+                          "09:00:00  Connection report \u00B7 Mac connection readings available.\n"
+                          "Sample 09:00:00 \u00B7 Bluetooth on \u00B7 0 advertisers nearby\n"
+                          "  Keypad 1  D4:3A:2C:10:00:01 \u00B7 Scoring Keypad A  Connected  "))
+      << run.out;
+  EXPECT_EQ(count(run.out, "\nSample "), 3);  // 0, 3 and 6 seconds
+  EXPECT_EQ(count(run.out, "  Wi-Fi  2.4 GHz \u00B7 Ch 6  noise -92 dBm\n"), 3);
+  EXPECT_TRUE(
+      run.out.ends_with("09:00:06  Session stopped\nSession file: " + files[0].string() + "\n"))
+      << run.out;
+}
+
+TEST_F(MonitorCommandTest, SimulatedSessionsHaveAFolderOfTheirOwn) {
+  const CliRun run =
+      runCommand({"monitor", "--simulate", "--virtual-time", "--duration", "3", "--quiet"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(csvFiles(root / "data/Veltrow/Simulated sessions").size(), 1u);
+  EXPECT_FALSE(fs::exists(root / "data/Veltrow/Sessions"));
+}
+
+TEST_F(MonitorCommandTest, AssignmentsTakeEffectAndAreSavedApart) {
+  const CliRun run = runCommand({"monitor", "--simulate", "--virtual-time", "--duration", "3",
+                                 "--quiet", "--sessions-dir", sessions().string(), "--assign",
+                                 "1=", "--assign", "5=d4-3a-2c-10-00-01"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  const auto files = csvFiles(sessions());
+  ASSERT_EQ(files.size(), 1u);
+  const std::string text = contents(files[0]);
+  EXPECT_EQ(count(text, "\"Sample\",\"\",\"Keypad 1\""), 0);
+  EXPECT_EQ(count(text, "\"Sample\",\"\",\"Keypad 5\",\"D4:3A:2C:10:00:01 \u00B7 \",\"Connected\""),
+            2);
+
+  QtPreferences store(root / "data/Veltrow/Simulated preferences.ini");
+  const auto bytes = store.data(std::string(kAssignmentsKey));
+  ASSERT_TRUE(bytes);
+  const auto slots = decodeSlots(*bytes);
+  ASSERT_TRUE(slots);
+  ASSERT_EQ(slots->size(), 6u);
+  EXPECT_EQ((*slots)[0], Slot(1));
+  EXPECT_EQ((*slots)[4], Slot(5, "D4:3A:2C:10:00:01", "", "", ""));
+  EXPECT_FALSE(fs::exists(root / "config"));
+}
+
+TEST_F(MonitorCommandTest, AScenarioFileCanStopTheSessionItself) {
+  const CliRun run =
+      runCommand({"monitor", "--simulate=" + fixture("short_scenario.json"), "--virtual-time",
+                  "--duration", "600", "--quiet", "--sessions-dir", sessions().string()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  // Its reassignment at 3 s gives one keypad to two slots; the engine refuses it.
+  EXPECT_EQ(run.err,
+            "The scenario\u2019s assignment at 3 s was refused: it gives one keypad or advertising "
+            "signal to two slots.\n");
+  const auto files = csvFiles(sessions());
+  ASSERT_EQ(files.size(), 1u);
+  const GraphReadResult read = GraphSession::read(files[0]);
+  ASSERT_TRUE(std::holds_alternative<GraphSession>(read));
+  const GraphSession& session = std::get<GraphSession>(read);
+  EXPECT_EQ(session.frames.size(), 4u);  // 0, 3, 6 and 9 seconds
+  EXPECT_EQ(session.events.back().kind, "Session stopped");
+  EXPECT_TRUE(session.frames.back().traces.contains("Keypad 1"));
+  EXPECT_FALSE(session.frames.back().traces.contains("Keypad 2"));
+}
+
+TEST_F(MonitorCommandTest, RefusedCallsWriteNoSession) {
+  const std::string badScenario = (root / "bad.json").string();
+  std::ofstream(badScenario) << R"({"keypads": 3})";
+  struct Case {
+    std::vector<std::string> extra;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"--simulate", "--assign", "5=D4:3A:2C:10:00:02"},
+       "Slot 2 already holds D4:3A:2C:10:00:02; give it another keypad or clear it with "
+       "\u201C--assign 2=\u201D.\n"},
+      {{"--simulate=" + badScenario}, "keypads: must be a list.\n"},
+      {{"--simulate=" + (root / "none.json").string()},
+       "Could not read the scenario \u201C" + (root / "none.json").string() +
+           "\u201D: No such file or directory.\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"monitor", "--virtual-time", "--duration",       "3",
+                                     "--quiet", "--sessions-dir", sessions().string()};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const CliRun run = runCommand(args);
+    EXPECT_EQ(run.status, 2) << c.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_FALSE(fs::exists(sessions()));
+  }
+}
+
+TEST_F(MonitorCommandTest, ALostLogIsAFailure) {
+  // The sessions folder is a file: the log cannot open, the session runs without it.
+  std::ofstream(root / "taken") << "x";
+  const CliRun run = runCommand({"monitor", "--simulate", "--virtual-time", "--duration", "3",
+                                 "--sessions-dir", (root / "taken").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.starts_with("Session log unavailable. ")) << run.err;
+  EXPECT_EQ(count(run.err, "\n"), 1);
+  EXPECT_EQ(run.out.find("Session file:"), std::string::npos);
+  EXPECT_NE(run.out.find("  Session log unavailable. "), std::string::npos);
+}
+
+TEST_F(MonitorCommandTest, RealTimeRunEndsCleanlyAfterItsDuration) {
+  const CliRun run = runCommand({"monitor", "--simulate", "--duration", "1", "--quiet",
+                                 "--sessions-dir", sessions().string()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  const auto files = csvFiles(sessions());
+  ASSERT_EQ(files.size(), 1u);
+  const GraphReadResult read = GraphSession::read(files[0]);
+  ASSERT_TRUE(std::holds_alternative<GraphSession>(read));
+  EXPECT_EQ(std::get<GraphSession>(read).events.back().kind, "Session stopped");
+}
+
+TEST_F(MonitorCommandTest, TerminationSignalStopsTheSessionCleanly) {
+  const std::string folder = sessions().string();
+  std::vector<std::string> words = {VELTROW_CLI, "monitor",        "--simulate",
+                                    "--quiet",   "--sessions-dir", folder};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  ASSERT_EQ(::posix_spawn(&child, VELTROW_CLI, nullptr, nullptr, argv.data(), environ), 0);
+
+  // Wait for the first sample row: the session is running then.
+  bool sampled = false;
+  for (int i = 0; i < 600 && !sampled; ++i) {
+    const auto files = csvFiles(sessions());
+    sampled = !files.empty() && contents(files[0]).find("\"Sample\"") != std::string::npos;
+    if (!sampled) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(sampled);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const auto files = csvFiles(sessions());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_NE(lastLine(contents(files[0])).find(",\"Session stopped\","), std::string::npos);
+}
+
+TEST(Assignments, LaidOverTheCurrentSlots) {
+  std::vector<Slot> current = defaultSlots();
+  current[0] = Slot(1, "C4:7C:8D:6A:11:01", "Pad A", "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0", "Tag");
+  current[1] = Slot(2, "C4:7C:8D:6A:11:02", "Pad B", "", "");
+  const std::vector<Slot> slots = assignedSlots(
+      current, {{1, "C4:7C:8D:6A:11:01", ""}, {2, "C4:7C:8D:6A:11:03", ""}, {4, "", ""}});
+  EXPECT_EQ(slots[0], Slot(1, "C4:7C:8D:6A:11:01", "Pad A", "", ""));  // same keypad keeps its name
+  EXPECT_EQ(slots[1], Slot(2, "C4:7C:8D:6A:11:03", "", "", ""));
+  EXPECT_EQ(slots[3], Slot(4));
+  EXPECT_EQ(slots[2], current[2]);
+}
+
+TEST(Assignments, ConflictsNameTheSlotThatHoldsTheAddress) {
+  std::vector<Slot> slots = defaultSlots();
+  slots[0] = Slot(1, "C4:7C:8D:6A:11:01", "", "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0", "");
+  slots[2] = Slot(3, "C4:7C:8D:6A:11:01", "", "", "");
+  slots[3] = Slot(4, "", "", "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0", "");
+  EXPECT_EQ(assignmentConflict(slots, {{3, "C4:7C:8D:6A:11:01", ""}}),
+            "Slot 1 already holds C4:7C:8D:6A:11:01; give it another keypad or clear it with "
+            "\u201C--assign 1=\u201D.");
+  EXPECT_EQ(
+      assignmentConflict(slots, {{4, "", "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0"}}),
+      "Slot 1 already holds E2C56DB5-DFFB-48D2-B060-D0F5A71096E0; give it another advertising "
+      "signal or clear it with \u201C--assign 1=\u201D.");
+  EXPECT_EQ(assignmentConflict(slots, {{2, "C4:7C:8D:6A:11:09", ""}}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace veltrow::cli

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "sessionlog/shared_text.h"
+#include "sessionlog/trace_map.h"
+
+namespace veltrow {
+namespace {
+
+const TimePoint kNow = TimePoint{} + std::chrono::seconds(1'710'408'413);
+
+std::vector<std::string> names(const TraceMap& traces) {
+  std::vector<std::string> out;
+  for (const auto& [name, reading] : traces) out.push_back(name);
+  return out;
+}
+
+TEST(TraceMap, KeepsNamesSortedWhateverTheOrderOfInsertion) {
+  TraceMap traces;
+  traces.insert_or_assign("Wi-Fi signal", {kNow, -55, "a"});
+  traces.insert_or_assign("Keypad 2", {kNow, -60, "b"});
+  traces.insert_or_assign("Keypad 10", {kNow, -61, "c"});
+  traces.insert_or_assign("Keypad 1", {kNow, -62, "d"});
+  traces.insert_or_assign("Wi-Fi noise", {kNow, -90, "a"});
+  EXPECT_EQ(names(traces), (std::vector<std::string>{"Keypad 1", "Keypad 10", "Keypad 2",
+                                                     "Wi-Fi noise", "Wi-Fi signal"}));
+  EXPECT_EQ(traces.size(), 5u);
+}
+
+TEST(TraceMap, InsertOrAssignReplacesAndEmplaceDoesNot) {
+  TraceMap traces;
+  EXPECT_TRUE(traces.emplace("Keypad 1", {kNow, -60, "first"}));
+  EXPECT_FALSE(traces.emplace("Keypad 1", {kNow, -50, "second"}));
+  EXPECT_EQ(traces.at("Keypad 1").value, -60);
+  traces.insert_or_assign("Keypad 1", {kNow, -40, "third"});
+  EXPECT_EQ(traces.at("Keypad 1"), (TraceReading{kNow, -40, "third"}));
+  EXPECT_EQ(traces.size(), 1u);
+}
+
+TEST(TraceMap, LookupByName) {
+  const TraceMap traces{{"Keypad 1", {kNow, -60, "x"}},
+                        {"Keypad 1", {kNow, -10, "y"}},
+                        {"Keypad 3", {kNow, -70, "z"}}};
+  EXPECT_EQ(traces.size(), 2u) << "of two equal names the first stays, as in a std::map";
+  EXPECT_EQ(traces.at("Keypad 1").value, -60);
+  EXPECT_TRUE(traces.contains("Keypad 3"));
+  EXPECT_EQ(traces.count("Keypad 2"), 0u);
+  EXPECT_EQ(traces.find("Keypad 2"), traces.end());
+  EXPECT_EQ(traces.find("Keypad 3")->second.origin, "z");
+  EXPECT_THROW(traces.at("Keypad 4"), std::out_of_range);
+  EXPECT_TRUE(TraceMap{}.empty());
+}
+
+TEST(SharedText, ComparesByContentAndSharesCopies) {
+  const SharedText a = std::string("AA:BB \u00B7 Pad/Mac report");
+  const SharedText copy = a;
+  const SharedText same("AA:BB \u00B7 Pad/Mac report");
+  EXPECT_EQ(a, copy);
+  EXPECT_EQ(a, same);
+  EXPECT_NE(a, SharedText("AA:BB \u00B7 Pad/Advertisement"));
+  EXPECT_EQ(a, "AA:BB \u00B7 Pad/Mac report");
+  EXPECT_EQ(a, std::string("AA:BB \u00B7 Pad/Mac report"));
+  EXPECT_EQ(copy.view().data(), a.view().data()) << "a copy shares the text";
+  EXPECT_EQ(SharedText(), SharedText(""));
+  EXPECT_TRUE(SharedText("").empty());
+  EXPECT_EQ(SharedText().view(), "");
+  std::ostringstream out;
+  out << a;
+  EXPECT_EQ(out.str(), "AA:BB \u00B7 Pad/Mac report");
+}
+
+}  // namespace
+}  // namespace veltrow
