@@ -100,9 +100,10 @@ std::optional<long long> plainInteger(std::string_view text) {
   return negative ? static_cast<long long>(0 - magnitude) : static_cast<long long>(magnitude);
 }
 
-// Equality of two byte ranges of the same, usually short, length.
+// Equality of two byte ranges of the same, usually short, length: texts such as a device
+// label are compared word by word without a library call.
 bool sameBytes(const char* a, const char* b, std::size_t n) {
-  if (n > 24) return std::memcmp(a, b, n) == 0;
+  if (n > 64) return std::memcmp(a, b, n) == 0;
   std::size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     std::uint64_t x;
@@ -110,6 +111,14 @@ bool sameBytes(const char* a, const char* b, std::size_t n) {
     std::memcpy(&x, a + i, 8);
     std::memcpy(&y, b + i, 8);
     if (x != y) return false;
+  }
+  if (n >= 8) {
+    // The last eight bytes, overlapping what was compared already.
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a + n - 8, 8);
+    std::memcpy(&y, b + n - 8, 8);
+    return x == y;
   }
   for (; i < n; ++i) {
     if (a[i] != b[i]) return false;
@@ -615,13 +624,14 @@ class Parser {
     // Rows come in slot order sample after sample, so the entry after the last one used is
     // usually the one wanted.
     const std::size_t known = padCache_.size();
+    std::size_t at = padHint_ < known ? padHint_ : 0;
     for (std::size_t k = 0; k < known; ++k) {
-      const std::size_t at = (padHint_ + k) % known;
       const PadTexts& entry = padCache_[at];
       if (same(entry.keypad, keypad) && same(entry.source, source) && same(entry.device, device)) {
         padHint_ = at + 1;
         return entry;
       }
+      if (++at == known) at = 0;
     }
     // A file with ever new devices must not grow the cache without bound.
     if (padCache_.size() == kPadCacheSize) padCache_.erase(padCache_.begin());

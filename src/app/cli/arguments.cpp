@@ -61,22 +61,22 @@ Parsed<Scanned> scan(const std::vector<std::string>& arguments,
     }
     const std::size_t equals = argument.find('=');
     const std::string_view name = std::string_view(argument).substr(0, equals);
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* option = nullptr;
     for (const OptionSpec& candidate : specs) {
-      if (candidate.name == name) spec = &candidate;
+      if (candidate.name == name) option = &candidate;
     }
-    if (!spec || !name.starts_with("--")) {
+    if (!option || !name.starts_with("--")) {
       return UsageError{"Unknown option " + inQuotes(name) + "."};
     }
-    Occurrence occurrence{spec->name, std::nullopt};
+    Occurrence occurrence{option->name, std::nullopt};
     if (equals != std::string::npos) {
-      if (spec->value == Value::none) {
-        return UsageError{"The option " + inQuotes(spec->name) + " takes no value."};
+      if (option->value == Value::none) {
+        return UsageError{"The option " + inQuotes(option->name) + " takes no value."};
       }
       occurrence.value = argument.substr(equals + 1);
-    } else if (spec->value == Value::required) {
+    } else if (option->value == Value::required) {
       if (i + 1 == arguments.size()) {
-        return UsageError{"The option " + inQuotes(spec->name) + " needs a value."};
+        return UsageError{"The option " + inQuotes(option->name) + " needs a value."};
       }
       occurrence.value = arguments[++i];
     }

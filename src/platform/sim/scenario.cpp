@@ -225,20 +225,23 @@ std::vector<Slot> slots(const json& value, const std::string& path) {
     if (!ids.emplace(slot.id, i).second) {
       fail(m.path("id"), fmt::format("slot {} is listed twice.", slot.id));
     }
-    if (const json* v = m.find("device"))
+    if (const json* v = m.find("device")) {
       slot.device = Accessory::normalizedAddress(text(*v, m.path("device")));
+    }
     if (const json* v = m.find("deviceName")) slot.deviceName = text(*v, m.path("deviceName"));
     if (const json* v = m.find("beacon")) slot.beacon = upper(trimmed(text(*v, m.path("beacon"))));
     if (const json* v = m.find("beaconName")) slot.beaconName = text(*v, m.path("beaconName"));
     if (!slot.device.empty()) {
       const auto [it, added] = devices.emplace(slot.device, i);
-      if (!added)
+      if (!added) {
         fail(m.path("device"), fmt::format("{} has the same keypad.", element(path, it->second)));
+      }
     }
     if (!slot.beacon.empty()) {
       const auto [it, added] = beacons.emplace(slot.beacon, i);
-      if (!added)
+      if (!added) {
         fail(m.path("beacon"), fmt::format("{} has the same signal.", element(path, it->second)));
+      }
     }
     out.push_back(std::move(slot));
   }
@@ -275,10 +278,12 @@ ScenarioKeypad keypad(const json& value, const std::string& path) {
       fail(m.path("kind"), "must be \u201Cclassic\u201D or \u201Cble-hid\u201D.");
     }
   }
-  if (const json* v = m.find("rssi"))
+  if (const json* v = m.find("rssi")) {
     k.rssi = static_cast<int>(integer(*v, m.path("rssi"), -127, 20));
-  if (const json* v = m.find("jitter"))
+  }
+  if (const json* v = m.find("jitter")) {
     k.jitter = static_cast<int>(integer(*v, m.path("jitter"), 0, 40));
+  }
   if (const json* v = m.find("advertises")) k.advertises = boolean(*v, m.path("advertises"));
   if (const json* v = m.find("connected")) {
     k.connected = windows(*v, m.path("connected"));

@@ -413,12 +413,14 @@ void SimCentralFactory::advertise(std::uint64_t tick) {
   if (!anyone) return;
   std::vector<std::tuple<Uuid, AdvertisementData, int>> batch;
   for (const SimKeypad& k : ble_->radio->keypads()) {
-    if (k.entry.advertises)
+    if (k.entry.advertises) {
       batch.emplace_back(k.entry.peripheral, k.advertisement, ble_->radio->signal(k, t, "advert"));
+    }
   }
   for (const SimAdvertiser& a : ble_->radio->advertisers()) {
-    if (ble_->radio->advertisesOn(a, tick))
+    if (ble_->radio->advertisesOn(a, tick)) {
       batch.emplace_back(a.id, a.advertisement, ble_->radio->signal(a, tick));
+    }
   }
   if (batch.empty()) return;
   for (SimCentral* central : ble_->live) {

@@ -31,8 +31,9 @@ HidProperties keypadProperties(const SimKeypad& keypad) {
       {"ProductID", std::int64_t{SimKeypadInfo::product}},
       {"SerialNumber", keypad.serialNumber},
   };
-  if (!classic)
+  if (!classic) {
     p[std::string(HidProperty::physicalDeviceUniqueID)] = keypad.entry.peripheral.text();
+  }
   return p;
 }
 

@@ -1,0 +1,278 @@
+#include "ui/assignment_sheet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "engine/monitor.h"
+#include "identify/keypad_press_listener.h"
+#include "ui/monitor_observer.h"
+#include "ui/style.h"
+
+namespace veltrow {
+
+namespace {
+
+constexpr int kPadding = 24;
+
+QComboBox* makeList(QWidget* parent) {
+  auto* list = new QComboBox(parent);
+  // The sheet has a fixed width: long device labels are shortened in the closed list and shown
+  // whole in its menu.
+  list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  list->setMinimumContentsLength(12);
+  list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  return list;
+}
+
+QLabel* wrapped(std::string_view text, TextStyle style, SemanticColor color, QWidget* parent) {
+  auto* label = new QLabel(qs(text), parent);
+  styleLabel(label, style, color);
+  label->setWordWrap(true);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+// Refills a list only when its options changed, so an open menu is not disturbed by a redraw.
+void showOptions(QComboBox* list, std::vector<AssignmentOption>& shown,
+                 const std::vector<AssignmentOption>& options, const std::string& selected) {
+  const QSignalBlocker blocker(list);
+  if (shown != options) {
+    list->clear();
+    for (const AssignmentOption& option : options) {
+      list->addItem(qs(option.text), qs(option.value));
+    }
+    shown = options;
+  }
+  int index = -1;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    if (options[i].value == selected) index = static_cast<int>(i);
+  }
+  list->setCurrentIndex(index);
+  list->setToolTip(index >= 0 ? list->itemText(index) : QString());
+}
+
+}  // namespace
+
+AssignmentView::AssignmentView(PageContext& context, HidInput* hid, QWidget* parent)
+    : QDialog(parent), context_(context), draft_(context.monitor.slots()) {
+  setWindowTitle(qs(kAssignTitle));
+  if (hid) {
+    listener_ = std::make_unique<KeypadPressListener>(context_.runtime, *hid);
+    listener_->setOnChange([this] { refresh(); });
+  }
+
+  column_ = new QVBoxLayout(this);
+  column_->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+  column_->setSpacing(15);
+  column_->setSizeConstraint(QLayout::SetNoConstraint);
+
+  auto* title = new QLabel(qs(kAssignTitle), this);
+  styleLabel(title, TextStyle::title2, SemanticColor::primary, QFont::Bold);
+  column_->addWidget(title);
+  column_->addWidget(wrapped(kAssignIntro, TextStyle::body, SemanticColor::secondary, this));
+  radioLine_ = wrapped("", TextStyle::body, SemanticColor::orange, this);
+  column_->addWidget(radioLine_);
+  toggle_ = new QCheckBox(qs(kAssignAdvertToggle), this);
+  column_->addWidget(toggle_);
+  advertNote_ = wrapped(kAssignAdvertNote, TextStyle::callout, SemanticColor::secondary, this);
+  column_->addWidget(advertNote_);
+
+  grid_ = new QGridLayout;
+  grid_->setHorizontalSpacing(12);
+  grid_->setVerticalSpacing(12);
+  const auto header = [this](std::string_view text) {
+    auto* label = new QLabel(qs(text), this);
+    styleLabel(label, TextStyle::caption, SemanticColor::secondary, QFont::DemiBold);
+    return label;
+  };
+  grid_->addWidget(header(kAssignColumnKeypad), 0, 0);
+  grid_->addWidget(header(kAssignColumnDevice), 0, 1);
+  signalHeader_ = header(kAssignColumnSignal);
+  grid_->addWidget(signalHeader_, 0, 3);
+  grid_->setColumnStretch(1, 1);
+  grid_->setColumnStretch(3, 1);
+
+  const auto& slots = draft_.slots();
+  rows_.resize(slots.size());
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    Row& row = rows_[i];
+    const int r = static_cast<int>(i) + 1;
+    row.title = new QLabel(this);
+    row.title->setFont(fontOf(TextStyle::body, QFont::Medium));
+    grid_->addWidget(row.title, r, 0);
+    row.device = makeList(this);
+    grid_->addWidget(row.device, r, 1);
+    row.press = new QPushButton(this);
+    row.press->setAutoDefault(false);
+    grid_->addWidget(row.press, r, 2);
+    row.signal = makeList(this);
+    grid_->addWidget(row.signal, r, 3);
+    connect(row.device, &QComboBox::activated, this, [this, i](int index) { chooseDevice(i, index); });
+    connect(row.signal, &QComboBox::activated, this, [this, i](int index) { chooseSignal(i, index); });
+    connect(row.press, &QPushButton::clicked, this, [this, i] { pressKey(i); });
+  }
+  column_->addLayout(grid_);
+
+  message_ = wrapped("", TextStyle::callout, SemanticColor::secondary, this);
+  column_->addWidget(message_);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  cancel_ = new QPushButton(qs(kAssignCancel), this);
+  cancel_->setAutoDefault(false);
+  save_ = new QPushButton(qs(kAssignSave), this);
+  save_->setDefault(true);
+  buttons->addWidget(cancel_);
+  buttons->addWidget(save_);
+  column_->addLayout(buttons);
+
+  toggle_->setChecked(draft_.useAdvert());
+  connect(toggle_, &QCheckBox::toggled, this, [this](bool on) {
+    draft_.setUseAdvert(on);
+    refresh();
+  });
+  // Escape rejects the dialog as well; either way nothing is assigned.
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(save_, &QPushButton::clicked, this, &AssignmentView::save);
+  connect(&context_.observer, &MonitorObserver::changed, this, &AssignmentView::refresh);
+  if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(application, &QGuiApplication::applicationStateChanged, this,
+            &AssignmentView::applicationStateChanged);
+  }
+  refresh();
+}
+
+AssignmentView::~AssignmentView() {
+  if (listener_) {
+    listener_->setOnChange(nullptr);
+    listener_->stop();
+  }
+}
+
+std::string AssignmentView::message() const {
+  return listener_ ? listener_->message() : ownMessage_;
+}
+
+void AssignmentView::setMessage(std::string text) {
+  if (listener_) {
+    listener_->setMessage(std::move(text));  // publishes, which redraws
+    return;
+  }
+  ownMessage_ = std::move(text);
+  refresh();
+}
+
+void AssignmentView::refresh() {
+  const Monitor& monitor = context_.monitor;
+  const std::string text = message();
+  AssignmentInputs inputs{monitor.devices(), monitor.nearby()};
+  inputs.running = monitor.running();
+  inputs.reportAvailable = monitor.reportAvailable();
+  inputs.scanning = monitor.scanning();
+  inputs.radioStatus = monitor.radioStatus();
+  inputs.listening = listener_ ? listener_->slotID() : std::nullopt;
+  inputs.message = text;
+  inputs.keyPressAvailable = listener_ != nullptr;
+  const AssignmentSheetView view = assignmentSheet(draft_, inputs);
+
+  radioLine_->setVisible(view.radioLine.has_value());
+  radioLine_->setText(view.radioLine ? qs(*view.radioLine) : QString());
+  {
+    const QSignalBlocker blocker(toggle_);
+    toggle_->setChecked(view.useAdvert);
+  }
+  toggle_->setEnabled(view.toggleEnabled);
+  advertNote_->setVisible(view.useAdvert);
+  signalHeader_->setVisible(view.useAdvert);
+  for (std::size_t i = 0; i < rows_.size() && i < view.rows.size(); ++i) {
+    Row& row = rows_[i];
+    const AssignmentRowView& shown = view.rows[i];
+    row.title->setText(qs(shown.title));
+    showOptions(row.device, row.deviceOptions, shown.deviceOptions, shown.device);
+    row.device->setAccessibleName(qs(shown.deviceAccessibleName));
+    row.device->setEnabled(shown.listsEnabled);
+    row.signal->setVisible(view.useAdvert);
+    if (view.useAdvert) showOptions(row.signal, row.signalOptions, shown.signalOptions, shown.beacon);
+    row.signal->setAccessibleName(qs(shown.signalAccessibleName));
+    row.signal->setEnabled(shown.listsEnabled);
+    row.press->setText(qs(shown.pressText));
+    row.press->setAccessibleName(qs(shown.pressAccessibleName));
+    row.press->setToolTip(qs(shown.pressTooltip));
+    row.press->setEnabled(shown.pressEnabled);
+  }
+  message_->setVisible(view.message.has_value());
+  message_->setText(view.message ? qs(*view.message) : QString());
+  save_->setEnabled(view.saveEnabled);
+  fitHeight(view.width);
+}
+
+void AssignmentView::fitHeight(int width) {
+  if (this->width() != width || minimumWidth() != width) setFixedWidth(width);
+  column_->activate();
+  const int height = column_->hasHeightForWidth() ? column_->heightForWidth(width)
+                                                  : column_->sizeHint().height();
+  const int fitted = std::max(height, column_->minimumSize().height());
+  if (this->height() != fitted || minimumHeight() != fitted) setFixedHeight(fitted);
+}
+
+void AssignmentView::chooseDevice(std::size_t position, int index) {
+  if (position >= rows_.size()) return;
+  const auto& options = rows_[position].deviceOptions;
+  if (index < 0 || static_cast<std::size_t>(index) >= options.size()) return;
+  const std::string address = options[static_cast<std::size_t>(index)].value;
+  setMessage(draft_.chooseDevice(address, reportedName(context_.monitor.devices(), address),
+                                 position));
+  refresh();
+}
+
+void AssignmentView::chooseSignal(std::size_t position, int index) {
+  if (position >= rows_.size()) return;
+  const auto& options = rows_[position].signalOptions;
+  if (index < 0 || static_cast<std::size_t>(index) >= options.size()) return;
+  draft_.chooseSignal(options[static_cast<std::size_t>(index)].value, position,
+                      context_.monitor.nearby());
+  refresh();
+}
+
+void AssignmentView::pressKey(std::size_t position) {
+  if (!listener_ || position >= draft_.slots().size()) return;
+  const int slot = draft_.slots()[position].id;
+  if (listener_->slotID() == slot) {
+    listener_->stop();
+    listener_->setMessage("");
+    return;
+  }
+  // The listener shows the returned text and publishes it, which redraws the lists too.
+  listener_->start(slot, [this, position](const std::string& address, const std::string& name) {
+    return draft_.chooseDevice(address, name, position);
+  });
+}
+
+void AssignmentView::save() {
+  const SaveOutcome outcome = saveAssignments(
+      draft_, [this](const std::vector<Slot>& slots) { return context_.monitor.assign(slots); });
+  if (outcome.close) {
+    accept();
+    return;
+  }
+  setMessage(outcome.message.value_or(std::string()));
+}
+
+void AssignmentView::applicationStateChanged(Qt::ApplicationState state) {
+  if (state == Qt::ApplicationActive || !listener_ || !listener_->listening()) return;
+  listener_->stop();
+  listener_->setMessage(std::string(kAssignFocusLost));
+}
+
+void AssignmentView::done(int result) {
+  if (listener_) listener_->stop();
+  QDialog::done(result);
+}
+
+}  // namespace veltrow
