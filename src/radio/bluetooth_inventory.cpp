@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "model/json_screen.h"
 #include "model/text.h"
 #include "model/valid_rssi.h"
 
@@ -18,33 +19,6 @@ using nlohmann::json;
 // Real reports nest five or six levels. The tree code recurses when it copies, compares or
 // writes a value, so a document nested deeper than this is refused before it is built.
 constexpr int kMaximumNesting = 512;
-
-// Refuses what the JSON reader would take wrongly: deep nesting, and NUL bytes, at which it
-// stops reading as if the document ended there. A NUL is never valid JSON text.
-bool refusedBeforeParsing(std::string_view document) {
-  int depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (const char c : document) {
-    if (c == '\0') return true;
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaximumNesting) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
 
 // The plain text form of a value: a text as it is, a number in decimal.
 std::string plainText(const json& value) {
@@ -180,7 +154,7 @@ bool switchedOn(const json& entry) {
 }
 
 std::optional<BluetoothInventory> parse(std::string_view document) {
-  if (refusedBeforeParsing(document)) return std::nullopt;
+  if (screenJson(document, kMaximumNesting)) return std::nullopt;
   const json root = json::parse(document.begin(), document.end(), nullptr,
                                 /*allow_exceptions=*/false, /*ignore_comments=*/false);
   if (root.is_discarded() || !root.is_object()) return std::nullopt;

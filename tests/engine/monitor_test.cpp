@@ -1,7 +1,6 @@
 #include "engine/monitor.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
@@ -12,6 +11,7 @@
 #include "sessionlog/graph_session.h"
 #include "support/fake_central.h"
 #include "support/fake_hid.h"
+#include "support/fake_report.h"
 #include "support/fake_session_files.h"
 #include "support/fake_wifi.h"
 
@@ -20,38 +20,6 @@ namespace {
 
 const std::string kPadA = "C4:7C:8D:6A:11:01";
 const std::string kPadB = "C4:7C:8D:6A:11:02";
-
-// A report tool stand-in: the test sets which devices are connected.
-class FakeReport final : public BluetoothReportSource {
- public:
-  struct Device {
-    std::string address;
-    std::string name;
-    bool connected = true;
-    std::optional<int> rssi;
-  };
-  std::vector<Device> devices;
-  bool failing = false;
-  int calls = 0;
-
-  std::optional<std::string> reportDocument() override {
-    ++calls;
-    if (failing) return std::nullopt;
-    nlohmann::json connected = nlohmann::json::array();
-    nlohmann::json notConnected = nlohmann::json::array();
-    for (const Device& d : devices) {
-      nlohmann::json props = {{"device_address", d.address}, {"device_minorType", "Keypad"}};
-      if (d.rssi) props["device_rssi"] = std::to_string(*d.rssi);
-      (d.connected ? connected : notConnected).push_back({{d.name, props}});
-    }
-    nlohmann::json controller = {
-        {"controller_properties",
-         {{"controller_address", "F0:18:98:2A:4C:7E"}, {"controller_state", "attrib_on"}}},
-        {"device_connected", connected},
-        {"device_not_connected", notConnected}};
-    return nlohmann::json{{"SPBluetoothDataType", nlohmann::json::array({controller})}}.dump();
-  }
-};
 
 class MonitorTest : public ::testing::Test {
  protected:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/json_screen.h"
 #include "model/link.h"
 #include "model/text.h"
 #include "model/uuid.h"
@@ -53,6 +54,34 @@ TEST(Uuid, ParseTextAndNames) {
   // RFC 4122 appendix example: DNS namespace, "www.example.com".
   const auto dns = Uuid::parse("6ba7b810-9dad-11d1-80b4-00c04fd430c8");
   EXPECT_EQ(Uuid::fromName(*dns, "www.example.com").text(), "2ED6657D-E927-568B-95E1-2665A8AEA6A2");
+}
+
+}  // namespace
+}  // namespace veltrow
+
+namespace veltrow {
+namespace {
+
+TEST(JsonScreen, FindsNulBytesAndDeepNestingOutsideStrings) {
+  struct Case {
+    std::string text;
+    int deepest;
+    JsonScreen::Problem problem;
+    std::size_t offset;
+  };
+  const Case cases[] = {
+      {"{\"a\":[1,2]}", 2, JsonScreen::Problem::none, 0},
+      {"[[1]]", 1, JsonScreen::Problem::tooDeep, 1},
+      {"[\"[[[[\"]", 1, JsonScreen::Problem::none, 0},
+      {"[\"\\\"[[\"]", 1, JsonScreen::Problem::none, 0},
+      {std::string("{}\0x", 4), 8, JsonScreen::Problem::nulByte, 2},
+      {"]]]][", 1, JsonScreen::Problem::none, 0},
+  };
+  for (const auto& c : cases) {
+    const JsonScreen screen = screenJson(c.text, c.deepest);
+    EXPECT_EQ(screen.problem, c.problem) << c.text;
+    EXPECT_EQ(screen.offset, c.offset) << c.text;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "model/json_screen.h"
+
 #include "model/accessory.h"
 #include "model/text.h"
 #include "platform/sim/builtin_scenario.h"
@@ -54,32 +56,17 @@ std::string element(const std::string& path, std::size_t index) {
   return fmt::format("{}[{}]", path, index);
 }
 
-// Refuses what the JSON reader should never see: NUL bytes (never valid JSON, and some readers
-// stop at them) and nesting far beyond anything a scenario needs.
+// NUL bytes are never valid JSON (and the reader stops at them); nesting far beyond anything a
+// scenario needs is refused before the reader recurses into it.
 std::optional<std::string> refusedBeforeParsing(std::string_view text) {
-  int depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\0') return fmt::format("The scenario is not valid JSON (byte {}).", i + 1);
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kDeepestNesting) {
-        return fmt::format("The scenario nests deeper than {} levels.", kDeepestNesting);
-      }
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
+  const JsonScreen screen = screenJson(text, kDeepestNesting);
+  switch (screen.problem) {
+    case JsonScreen::Problem::nulByte:
+      return fmt::format("The scenario is not valid JSON (byte {}).", screen.offset + 1);
+    case JsonScreen::Problem::tooDeep:
+      return fmt::format("The scenario nests deeper than {} levels.", kDeepestNesting);
+    case JsonScreen::Problem::none:
+      break;
   }
   return std::nullopt;
 }

@@ -21,23 +21,6 @@ QApplication& application() {
   return *app;
 }
 
-std::optional<std::string> FakeReport::reportDocument() {
-  if (failing) return std::nullopt;
-  nlohmann::json connected = nlohmann::json::array();
-  nlohmann::json notConnected = nlohmann::json::array();
-  for (const Device& d : devices) {
-    nlohmann::json props = {{"device_address", d.address}, {"device_minorType", "Keypad"}};
-    if (d.rssi) props["device_rssi"] = std::to_string(*d.rssi);
-    (d.connected ? connected : notConnected).push_back({{d.name, props}});
-  }
-  nlohmann::json controller = {
-      {"controller_properties",
-       {{"controller_address", "F0:18:98:2A:4C:7E"}, {"controller_state", "attrib_on"}}},
-      {"device_connected", connected},
-      {"device_not_connected", notConnected}};
-  return nlohmann::json{{"SPBluetoothDataType", nlohmann::json::array({controller})}}.dump();
-}
-
 EngineFixture::EngineFixture() : centrals(runtime) {
   RadioSeams radio;
   radio.report = &report;

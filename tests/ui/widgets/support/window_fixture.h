@@ -13,6 +13,7 @@
 #include "seams/manual_runtime.h"
 #include "seams/time_formatter.h"
 #include "support/fake_central.h"
+#include "support/fake_report.h"
 #include "support/fake_session_files.h"
 #include "support/fake_wifi.h"
 
@@ -20,21 +21,6 @@ namespace veltrow::testing {
 
 // The Qt application of a widget test program, made once on the offscreen platform.
 QApplication& application();
-
-// A Bluetooth report tool stand-in: the test lists the devices and whether they are connected.
-class FakeReport final : public BluetoothReportSource {
- public:
-  struct Device {
-    std::string address;
-    std::string name;
-    bool connected = true;
-    std::optional<int> rssi;
-  };
-  std::vector<Device> devices;
-  bool failing = false;
-
-  std::optional<std::string> reportDocument() override;
-};
 
 // An engine over scripted fakes in virtual time, for the window and its pages.
 class EngineFixture : public ::testing::Test {
