@@ -2,6 +2,7 @@
 // script (standard library json) doing the same walk on the same document.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -38,9 +39,12 @@ void BM_ReportParse(benchmark::State& state) {
 BENCHMARK(BM_ReportParse)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReportParsePython(benchmark::State& state) {
-  const auto file = std::filesystem::temp_directory_path() / "veltrow-bench-report-200.json";
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("veltrow-bench-report-" + std::to_string(::getpid()) + ".json");
   std::ofstream(file, std::ios::binary) << document();
   runPythonPeer(state, "report_walk.py", file.string());
+  std::error_code ignored;
+  std::filesystem::remove(file, ignored);
 }
 BENCHMARK(BM_ReportParsePython)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

@@ -2,6 +2,7 @@
 // same file, with the heap it takes while and after loading.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -22,15 +23,20 @@ namespace {
 struct SessionFile {
   std::filesystem::path path;
   GeneratedSession stats;
+  ~SessionFile() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove(path, ignored);
+  }
 };
 
+std::filesystem::path sessionPath() {
+  return std::filesystem::temp_directory_path() /
+         ("veltrow-bench-session-" + std::to_string(::getpid()) + ".csv");
+}
+
+// Generated once per run and removed at exit.
 const SessionFile& sessionFile() {
-  static const SessionFile file = [] {
-    SessionFile f;
-    f.path = std::filesystem::temp_directory_path() / "veltrow-bench-session-24h.csv";
-    f.stats = writeSessionCsv(f.path, 24.0);
-    return f;
-  }();
+  static const SessionFile file{sessionPath(), writeSessionCsv(sessionPath(), 24.0)};
   return file;
 }
 
@@ -114,6 +120,8 @@ BENCHMARK(BM_MemchrInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_SessionFootprint(benchmark::State& state) {
   const SessionFile& file = sessionFile();
   double peakOverFile = 0;
+  double peakMiB = 0;
+  double keptMiB = 0;
   double perRow = 0;
   for (auto _ : state) {
     const std::size_t before = HeapMeter::live();
@@ -122,10 +130,14 @@ void BM_SessionFootprint(benchmark::State& state) {
     const double peak = static_cast<double>(HeapMeter::peak() - before);
     const double kept = static_cast<double>(HeapMeter::live() - before);
     peakOverFile = (peak - static_cast<double>(file.stats.bytes)) / (1024.0 * 1024.0);
+    peakMiB = peak / (1024.0 * 1024.0);
+    keptMiB = kept / (1024.0 * 1024.0);
     perRow = kept / static_cast<double>(file.stats.rows);
     benchmark::DoNotOptimize(result);
   }
   state.counters["file_MiB"] = static_cast<double>(file.stats.bytes) / (1024.0 * 1024.0);
+  state.counters["peak_MiB"] = peakMiB;
+  state.counters["kept_MiB"] = keptMiB;
   state.counters["peak_over_file_MiB"] = peakOverFile;
   state.counters["bytes_per_row"] = perRow;
 }

@@ -1,6 +1,7 @@
 // The main of every benchmark program: Google Benchmark's own run, then the goal table.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <fmt/format.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/goals.h"
@@ -51,6 +53,8 @@ std::string baseName(const benchmark::BenchmarkReporter::Run& run) {
 
 class Collector final : public benchmark::ConsoleReporter {
  public:
+  explicit Collector(bool color) : ConsoleReporter(color ? OO_ColorTabular : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
@@ -130,9 +134,15 @@ void goalCounterAtMost(std::string subject, std::string counter, double limit, s
 
 int main(int argc, char** argv) {
   using namespace veltrow::bench;
+  // Colours for a terminal only, and never when asked not to (read before Initialize takes
+  // the flag out).
+  bool color = ::isatty(STDOUT_FILENO) != 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--benchmark_color=false") color = false;
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Collector collector;
+  Collector collector(color);
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
 

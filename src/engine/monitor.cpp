@@ -50,6 +50,7 @@ void Monitor::start() {
   pending_ = false;
   lastSample_.reset();
   detector_ = Detector();
+  nearby_.clear();  // it points into the advertiser table
   adverts_.clear();
 
   events_.clear();
@@ -59,7 +60,6 @@ void Monitor::start() {
   devices_.clear();
   readings_.clear();
   wifi_ = WiFiReading{};
-  nearby_.clear();
   updated_.reset();
   location_.clear();
   positions_.clear();
@@ -187,16 +187,16 @@ void Monitor::receive(std::optional<BluetoothInventory> report, WiFiReading wifi
   reportAvailable_ = sampleDevices.has_value();
   devices_ = sampleDevices ? *sampleDevices : DeviceMap{};
 
+  nearby_.clear();  // it points into the table about to be pruned
   std::erase_if(adverts_, [&](const auto& entry) {
     const double age = secondsBetween(entry.second.seen, now);
     return age > kAdvertAge || age < 0.0;
   });
-  nearby_.clear();
   for (const auto& [id, advert] : adverts_) {
     const double age = secondsBetween(advert.seen, now);
     if (age >= 0.0 && age <= kNearbyAge) nearby_.push_back(advert);
   }
-  std::sort(nearby_.begin(), nearby_.end(), Advert::strongestFirst);
+  nearby_.sortStrongestFirst();
 
   const std::optional<int> nearby = nearbyCount();
   RadioFrame frame(now, location_, wifi_);
@@ -308,8 +308,8 @@ void Monitor::centralDidUpdateState(BleCentral& central) {
   radioGeneration_ = Uuid::random();
   detector_.resetBaseline();
   keypadSignals_->stop();
-  adverts_.clear();
   nearby_.clear();
+  adverts_.clear();
   devices_.clear();
   readings_.clear();
   reportAvailable_ = false;

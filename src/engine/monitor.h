@@ -13,6 +13,7 @@
 #include "engine/position_summary.h"
 #include "model/accessory.h"
 #include "model/advert.h"
+#include "model/advert_list.h"
 #include "model/incident.h"
 #include "model/reading.h"
 #include "model/slot.h"
@@ -86,7 +87,8 @@ class Monitor final : public BleCentralDelegate {
   bool running() const { return running_; }
   const std::vector<Slot>& slots() const { return slots_; }
   const DeviceMap& devices() const { return devices_; }
-  const std::vector<Advert>& nearby() const { return nearby_; }
+  // Refers into the engine's advertiser table; valid until the engine next changes.
+  const AdvertList& nearby() const { return nearby_; }
   const std::map<int, Reading>& readings() const { return readings_; }
   const std::map<int, std::vector<SignalPoint>>& history() const { return history_; }
   const std::deque<Incident>& events() const { return events_; }
@@ -135,7 +137,7 @@ class Monitor final : public BleCentralDelegate {
   bool running_ = false;
   std::vector<Slot> slots_;
   DeviceMap devices_;
-  std::vector<Advert> nearby_;
+  AdvertList nearby_;
   std::map<int, Reading> readings_;
   std::map<int, std::vector<SignalPoint>> history_;
   std::deque<Incident> events_;

@@ -76,40 +76,41 @@ std::string lastCharacters(std::string_view text, std::size_t n) {
   return std::string(text.substr(pos));
 }
 
-int naturalCompare(std::string_view a, std::string_view b) {
+std::string naturalSortKey(std::string_view text) {
+  std::string key;
+  key.reserve(text.size() + 4);
   std::size_t i = 0;
-  std::size_t j = 0;
-  while (i < a.size() && j < b.size()) {
-    const auto ca = static_cast<unsigned char>(a[i]);
-    const auto cb = static_cast<unsigned char>(b[j]);
-    if (isDigit(ca) && isDigit(cb)) {
-      std::size_t ia = i;
-      std::size_t jb = j;
-      while (ia < a.size() && a[ia] == '0') ++ia;
-      while (jb < b.size() && b[jb] == '0') ++jb;
-      std::size_t ea = ia;
-      std::size_t eb = jb;
-      while (ea < a.size() && isDigit(static_cast<unsigned char>(a[ea]))) ++ea;
-      while (eb < b.size() && isDigit(static_cast<unsigned char>(b[eb]))) ++eb;
-      const std::size_t la = ea - ia;
-      const std::size_t lb = eb - jb;
-      if (la != lb) return la < lb ? -1 : 1;
-      for (std::size_t k = 0; k < la; ++k) {
-        if (a[ia + k] != b[jb + k]) return a[ia + k] < b[jb + k] ? -1 : 1;
-      }
-      i = ea;
-      j = eb;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (!isDigit(c)) {
+      key.push_back(static_cast<char>(fold(c)));
+      ++i;
       continue;
     }
-    const unsigned char fa = fold(ca);
-    const unsigned char fb = fold(cb);
-    if (fa != fb) return fa < fb ? -1 : 1;
-    ++i;
-    ++j;
+    // A run of digits compares by value: leading zeros go, then the run's length, then its
+    // digits. The length byte stays within '0'…'9', so a run still sorts against any other
+    // character exactly as a digit would.
+    std::size_t start = i;
+    while (start < text.size() && text[start] == '0') ++start;
+    std::size_t end = start;
+    while (end < text.size() && isDigit(static_cast<unsigned char>(text[end]))) ++end;
+    const std::size_t length = end - start;
+    if (length <= 8) {
+      key.push_back(static_cast<char>('0' + length));
+    } else {
+      key.push_back('9');
+      for (int shift = 24; shift >= 0; shift -= 8) {
+        key.push_back(static_cast<char>((length >> shift) & 0xFF));
+      }
+    }
+    key.append(text.substr(start, length));
+    i = end;
   }
-  if (i < a.size()) return 1;
-  if (j < b.size()) return -1;
-  return 0;
+  return key;
+}
+
+int naturalCompare(std::string_view a, std::string_view b) {
+  return naturalSortKey(a).compare(naturalSortKey(b));
 }
 
 }  // namespace veltrow

@@ -24,4 +24,9 @@ std::string lastCharacters(std::string_view text, std::size_t n);
 // only in case compare equal.
 int naturalCompare(std::string_view a, std::string_view b);
 
+// A text whose plain byte order is the natural order of `text`: comparing two keys gives the
+// same answer as naturalCompare of their texts. Sorting many names by key costs one key per
+// name instead of a full comparison of names at every step.
+std::string naturalSortKey(std::string_view text);
+
 }  // namespace veltrow

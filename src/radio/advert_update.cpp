@@ -1,6 +1,9 @@
 #include "radio/advert_update.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "model/accessory.h"
 #include "model/text.h"
@@ -44,14 +47,20 @@ void chooseName(Advert& advert, const AdvertisementData& data,
 // The identifier in the form of Uuid::text(), written into a buffer that is reused, so that
 // finding an advertiser already known allocates nothing.
 const std::string& identifierText(const Uuid& identifier) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+  // Both digits of every byte value at once: the key is made for every advertisement.
+  static constexpr auto kPairs = [] {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t b = 0; b < pairs.size(); ++b) pairs[b] = {kHex[b >> 4], kHex[b & 0x0F]};
+    return pairs;
+  }();
+  // Where each byte's two digits go in "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX".
+  static constexpr std::array<std::uint8_t, 16> kAt = {0,  2,  4,  6,  9,  11, 14, 16,
+                                                       19, 21, 24, 26, 28, 30, 32, 34};
   thread_local std::string text(36, '-');
-  char* p = text.data();
   const auto& bytes = identifier.bytes();
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) ++p;  // over the dash
-    *p++ = kHex[bytes[i] >> 4];
-    *p++ = kHex[bytes[i] & 0x0F];
+    std::memcpy(text.data() + kAt[i], kPairs[bytes[i]].data(), 2);
   }
   return text;
 }
@@ -63,11 +72,13 @@ void addSample(Advert& advert, TimePoint now) {
     if (age >= 0.0 && age < kAdvertSampleSpacing) return;
   }
   // Samples dated after `now` come from before the clock was set back; kept, they would hold
-  // back every new sample until the clock caught up with them.
+  // back every new sample until the clock caught up with them. The window is compared in
+  // clock ticks: the same test as in seconds, without a conversion for every sample.
+  const TimePoint oldest = now - std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(kAdvertSampleWindow));
   samples.erase(std::remove_if(samples.begin(), samples.end(),
-                               [now](const SignalPoint& point) {
-                                 const double age = secondsBetween(point.date, now);
-                                 return age > kAdvertSampleWindow || age < 0.0;
+                               [now, oldest](const SignalPoint& point) {
+                                 return point.date < oldest || point.date > now;
                                }),
                 samples.end());
   samples.push_back(SignalPoint{

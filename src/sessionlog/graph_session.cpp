@@ -15,6 +15,7 @@
 
 #include "model/valid_rssi.h"
 #include "sessionlog/internet_time.h"
+#include "sessionlog/quote_mask.h"
 #include "sessionlog/utf8.h"
 
 namespace veltrow {
@@ -100,27 +101,31 @@ std::optional<long long> plainInteger(std::string_view text) {
   return negative ? static_cast<long long>(0 - magnitude) : static_cast<long long>(magnitude);
 }
 
-// Equality of two byte ranges of the same, usually short, length: texts such as a device
-// label are compared word by word without a library call.
+std::uint64_t load64(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+std::uint32_t load32(const char* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// Equality of two byte ranges of the same, usually short, length: labels such as a device name
+// are compared a word at a time with overlapping loads, without a loop or a library call.
 bool sameBytes(const char* a, const char* b, std::size_t n) {
-  if (n > 64) return std::memcmp(a, b, n) == 0;
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t x;
-    std::uint64_t y;
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    if (x != y) return false;
-  }
   if (n >= 8) {
-    // The last eight bytes, overlapping what was compared already.
-    std::uint64_t x;
-    std::uint64_t y;
-    std::memcpy(&x, a + n - 8, 8);
-    std::memcpy(&y, b + n - 8, 8);
-    return x == y;
+    if (n <= 16) return load64(a) == load64(b) && load64(a + n - 8) == load64(b + n - 8);
+    if (n <= 32) {
+      return load64(a) == load64(b) && load64(a + 8) == load64(b + 8) &&
+             load64(a + n - 16) == load64(b + n - 16) && load64(a + n - 8) == load64(b + n - 8);
+    }
+    return std::memcmp(a, b, n) == 0;
   }
-  for (; i < n; ++i) {
+  if (n >= 4) return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
+  for (std::size_t i = 0; i < n; ++i) {
     if (a[i] != b[i]) return false;
   }
   return true;
@@ -214,10 +219,13 @@ class Parser {
   GraphReadResult finish() {
     if (failed_ || session_.frames.empty()) return GraphSession::formatError();
     completeFrame();
+    auto& frames = session_.frames;
     auto byDate = [](const RadioFrame& a, const RadioFrame& b) { return a.date < b.date; };
-    if (!std::is_sorted(session_.frames.begin(), session_.frames.end(), byDate)) {
-      std::stable_sort(session_.frames.begin(), session_.frames.end(), byDate);
+    if (!std::is_sorted(frames.begin(), frames.end(), byDate)) {
+      std::stable_sort(frames.begin(), frames.end(), byDate);
     }
+    // The room reserved from the file size is a guess; a session is kept for long.
+    if (frames.capacity() - frames.size() > frames.size() / 8) frames.shrink_to_fit();
     return std::move(session_);
   }
 
@@ -246,37 +254,45 @@ class Parser {
     const std::size_t size = size_;
     Span* const out = fields_.data();
     const std::size_t kept = fields_.size();
+    // The quotes at or after pos_, from the block left by the previous row when it covers pos_.
     std::size_t base = blockBase_;
     std::uint64_t mask = blockMask_;
-    auto nextQuote = [&](std::size_t from) {
-      while (true) {
-        if (base == kNoBlock || from < base || from - base >= 64) {
-          if (from >= size) return size;
-          base = from;
-          mask = quoteMask(data, size, from);
-        }
-        const std::uint64_t rest = mask & (~0ull << (from - base));
-        if (rest) return base + static_cast<std::size_t>(std::countr_zero(rest));
-        from = base + 64;
-        if (from >= size) return size;
+    if (base == kNoBlock || pos_ < base || pos_ - base >= 64) {
+      base = pos_;
+      mask = quoteMask(data, size, base);
+    } else {
+      mask &= ~0ull << (pos_ - base);
+    }
+    // Quotes are taken from the mask in order. The next field's opening quote must be the very
+    // next quote, so the loop runs on the mask alone and the checks of each field's bytes stay
+    // off its critical path.
+    auto take = [&]() {
+      while (mask == 0) {
+        base += 64;
+        if (base >= size) return size;
+        mask = quoteMask(data, size, base);
       }
+      const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(mask));
+      mask &= mask - 1;
+      return at;
     };
 
-    std::size_t open = pos_;
+    std::size_t expected = pos_;
     std::size_t count = 0;
     bool done = false;
     std::size_t end = 0;
     std::size_t lastLength = 0;
     while (true) {
-      const std::size_t close = nextQuote(open + 1);
+      const std::size_t open = take();
+      if (open != expected) break;  // text between the fields, or no quote at all
+      const std::size_t close = take();
       if (close + 2 > size) break;  // no closing quote, or it ends the window
       lastLength = close - open - 1;
       if (count < kept) out[count] = Span{open + 1, lastLength, false};
       ++count;
       const char c = data[close + 1];
       if (c == ',') {
-        open = close + 2;
-        if (open == size || data[open] != '"') break;
+        expected = close + 2;
         continue;
       }
       end = close + 2;
@@ -289,43 +305,16 @@ class Parser {
       done = true;
       break;
     }
+    if (!done) {
+      blockBase_ = kNoBlock;
+      return false;
+    }
     blockBase_ = base;
     blockMask_ = mask;
-    if (!done) return false;
     fieldCount_ = count;
     lastFieldLength_ = lastLength;
     pos_ = end;
     return true;
-  }
-
-  // Bit k set when byte base+k is a double quote; bytes past the end count as none.
-  static std::uint64_t quoteMask(const char* data, std::size_t size, std::size_t base) {
-    if constexpr (std::endian::native == std::endian::little) {
-      if (base + 64 <= size) {
-        const char* p = data + base;
-        return quoteByte(p) | quoteByte(p + 8) << 8 | quoteByte(p + 16) << 16 |
-               quoteByte(p + 24) << 24 | quoteByte(p + 32) << 32 | quoteByte(p + 40) << 40 |
-               quoteByte(p + 48) << 48 | quoteByte(p + 56) << 56;
-      }
-    }
-    std::uint64_t mask = 0;
-    const std::size_t stop = std::min(size, base + 64);
-    for (std::size_t i = base; i < stop; ++i) {
-      if (data[i] == '"') mask |= 1ull << (i - base);
-    }
-    return mask;
-  }
-
-  // Bit k set when byte k of the eight at `p` is a double quote.
-  static std::uint64_t quoteByte(const char* p) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    const std::uint64_t x = word ^ repeated('"');
-    // Exact, unlike zeroBytes: the high bit of every byte of x that is zero.
-    constexpr std::uint64_t low = 0x7F7F7F7F7F7F7F7Full;
-    const std::uint64_t zero = ~(((x & low) + low) | x | low);
-    // Gathers the eight high bits into one byte, byte k to bit k.
-    return ((zero >> 7) * 0x0102040810204080ull) >> 56;
   }
 
   // Offset of the first double quote at or after `from`, or size_.
@@ -513,14 +502,20 @@ class Parser {
     std::string bssid;
     SharedText origin;
   };
-  struct PadTexts {
-    std::string keypad;
+  struct Series {
+    std::string keypad;  // the Keypad column's bytes
+    SharedText name;
+    bool known = false;  // device, source and origin are set
     std::string device;
     std::string source;
-    SharedText name;
     SharedText origin;
   };
-  static constexpr std::size_t kPadCacheSize = 32;
+  struct PadOrigin {
+    std::string device;
+    std::string source;
+    SharedText origin;
+  };
+  static constexpr std::size_t kCacheSize = 32;
 
   // The rows of one sample share its time, and a value is often observed at the sample time:
   // the last text parsed is kept with its result.
@@ -546,9 +541,9 @@ class Parser {
     const auto date = sampleTimes_.parse(value(kTime));
     if (!date) return;
     const std::string_view kind = value(kRecord);
-    const bool sample = same(kind, "Sample");
-    if (!sample && !same(kind, "Environment sample")) {
-      if (same(kind, "Disconnected")) ++session_.disconnects;
+    const bool sample = kind == "Sample";
+    if (!sample && kind != "Environment sample") {
+      if (kind == "Disconnected") ++session_.disconnects;
       session_.events.emplace_back(*date, text(kRecord), text(kDetail), text(kPosition));
       return;
     }
@@ -575,9 +570,9 @@ class Parser {
     const auto observed =
         same(observedText, value(kTime)) ? date : observedTimes_.parse(observedText);
     if (!observed) return;
-    const PadTexts& texts = padTexts();
-    frames.back().traces.insert_or_assign(texts.name,
-                                          TraceReading{*observed, *strength, texts.origin});
+    const Series& series = seriesTexts();
+    frames.back().traces.insert_or_assign(series.name,
+                                          TraceReading{*observed, *strength, series.origin});
   }
 
   // Adds the Wi-Fi traces of the last frame. They wait until its keypad rows are in: their
@@ -587,10 +582,12 @@ class Parser {
     if (session_.frames.empty() || (!pendingSignal_ && !pendingNoise_)) return;
     RadioFrame& frame = session_.frames.back();
     if (pendingSignal_) {
-      frame.traces.emplace(wifiSignalName_, TraceReading{frame.date, *pendingSignal_, pendingOrigin_});
+      frame.traces.emplace(wifiSignalName_,
+                           TraceReading{frame.date, *pendingSignal_, pendingOrigin_});
     }
     if (pendingNoise_) {
-      frame.traces.emplace(wifiNoiseName_, TraceReading{frame.date, *pendingNoise_, pendingOrigin_});
+      frame.traces.emplace(wifiNoiseName_,
+                           TraceReading{frame.date, *pendingNoise_, pendingOrigin_});
     }
     pendingSignal_.reset();
     pendingNoise_.reset();
@@ -616,34 +613,49 @@ class Parser {
     return wifiCache_.origin;
   }
 
-  // The series name and origin of a keypad row.
-  const PadTexts& padTexts() {
+  // The series name and origin of a keypad row. Rows come in slot order sample after sample,
+  // so the series after the one used last is usually the one wanted; and a slot keeps its
+  // device and source for long stretches.
+  const Series& seriesTexts() {
     const std::string_view keypad = value(kKeypad);
     const std::string_view device = value(kDevice);
     const std::string_view source = value(kSignalSource);
-    // Rows come in slot order sample after sample, so the entry after the last one used is
-    // usually the one wanted.
-    const std::size_t known = padCache_.size();
-    std::size_t at = padHint_ < known ? padHint_ : 0;
-    for (std::size_t k = 0; k < known; ++k) {
-      const PadTexts& entry = padCache_[at];
-      if (same(entry.keypad, keypad) && same(entry.source, source) && same(entry.device, device)) {
-        padHint_ = at + 1;
-        return entry;
-      }
+    const std::size_t known = series_.size();
+    std::size_t at = seriesHint_ < known ? seriesHint_ : 0;
+    std::size_t k = 0;
+    for (; k < known; ++k) {
+      if (same(series_[at].keypad, keypad)) break;
       if (++at == known) at = 0;
     }
-    // A file with ever new devices must not grow the cache without bound.
-    if (padCache_.size() == kPadCacheSize) padCache_.erase(padCache_.begin());
-    padHint_ = 0;
-    std::string deviceHolder;
-    std::string sourceHolder;
-    padCache_.push_back(PadTexts{
-        std::string(keypad), std::string(device), std::string(source), SharedText(text(kKeypad)),
-        RadioFrame::padOrigin(asText(device, deviceHolder), asText(source, sourceHolder))});
-    return padCache_.back();
+    if (k == known) {
+      // A file with ever new names must not grow the table without bound.
+      if (series_.size() == kCacheSize) series_.erase(series_.begin());
+      series_.push_back(Series{std::string(keypad), SharedText(text(kKeypad))});
+      at = series_.size() - 1;
+    }
+    seriesHint_ = at + 1;
+    Series& series = series_[at];
+    if (!series.known || !same(series.device, device) || !same(series.source, source)) {
+      series.origin = originOf(device, source);
+      series.device.assign(device);
+      series.source.assign(source);
+      series.known = true;
+    }
+    return series;
   }
 
+  SharedText originOf(std::string_view device, std::string_view source) {
+    for (const PadOrigin& known : origins_) {
+      if (same(known.device, device) && same(known.source, source)) return known.origin;
+    }
+    if (origins_.size() == kCacheSize) origins_.erase(origins_.begin());
+    std::string deviceHolder;
+    std::string sourceHolder;
+    origins_.push_back(PadOrigin{
+        std::string(device), std::string(source),
+        RadioFrame::padOrigin(asText(device, deviceHolder), asText(source, sourceHolder))});
+    return origins_.back().origin;
+  }
 
   const char* data_ = nullptr;
   std::size_t size_ = 0;
@@ -667,8 +679,9 @@ class Parser {
   TimeCache sampleTimes_;
   TimeCache observedTimes_;
   WiFiOrigin wifiCache_;
-  std::vector<PadTexts> padCache_;
-  std::size_t padHint_ = 0;
+  std::vector<Series> series_;
+  std::size_t seriesHint_ = 0;
+  std::vector<PadOrigin> origins_;
   GraphSession session_;
 };
 
@@ -697,7 +710,7 @@ GraphReadResult GraphSession::readBytes(std::string_view bytes) {
 
 GraphReadResult GraphSession::read(const std::filesystem::path& file) {
   errno = 0;
-  std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(file.c_str(), "rb"));
+  std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(file.string().c_str(), "rb"));
   if (!stream) return fileError(file, errno);
   // The stream's own buffer would only add a copy.
   std::setvbuf(stream.get(), nullptr, _IONBF, 0);

@@ -31,9 +31,11 @@ struct GraphSession {
   std::vector<Incident> events;    // every event row, in file order
   int disconnects = 0;             // event rows of kind "Disconnected"
 
-  // Reads and parses the whole file. Blocking, and touches no shared state, so it may run on
-  // any thread. An unreadable file gives a "File" error with the system's description, e.g.
-  // "Could not read the file “/tmp/x.csv”: No such file or directory.".
+  // Reads and parses the whole file, a piece at a time, so that memory holds the session and
+  // not the file. Blocking, and touches no shared state, so it may run on any thread. An
+  // unreadable file gives a "File" error with the system's description, e.g.
+  // "Could not read the file “/tmp/x.csv”: No such file or directory.". Content problems give
+  // `formatError()` as `readBytes` does.
   static std::variant<GraphSession, GraphReadError> read(const std::filesystem::path& file);
 
   // Parses the bytes of a session CSV. The columns are found by their header names, in any

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <compare>
 #include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -20,13 +22,25 @@ class SharedText {
   SharedText(std::string_view text);
   SharedText(const std::string& text) : SharedText(std::string_view(text)) {}
   SharedText(const char* text) : SharedText(std::string_view(text)) {}
-  SharedText(const SharedText& other) noexcept;
+  SharedText(const SharedText& other) noexcept : block_(other.block_) { retain(); }
   SharedText(SharedText&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
-  SharedText& operator=(const SharedText& other) noexcept;
-  SharedText& operator=(SharedText&& other) noexcept;
-  ~SharedText();
+  SharedText& operator=(const SharedText& other) noexcept {
+    SharedText copy(other);
+    std::swap(block_, copy.block_);
+    return *this;
+  }
+  SharedText& operator=(SharedText&& other) noexcept {
+    SharedText taken(std::move(other));
+    std::swap(block_, taken.block_);
+    return *this;
+  }
+  ~SharedText() {
+    if (block_) release();
+  }
 
-  std::string_view view() const noexcept;
+  std::string_view view() const noexcept {
+    return block_ ? std::string_view(characters(), length()) : std::string_view();
+  }
   std::string str() const { return std::string(view()); }
   operator std::string_view() const noexcept { return view(); }
   operator std::string() const { return str(); }
@@ -52,7 +66,20 @@ class SharedText {
   friend std::ostream& operator<<(std::ostream& out, const SharedText& text);
 
  private:
-  struct Block;
+  // The count and the length, followed by the characters in the same allocation.
+  struct Block {
+    std::atomic<std::size_t> references{1};
+    std::size_t size = 0;
+  };
+
+  const char* characters() const noexcept { return reinterpret_cast<const char*>(block_ + 1); }
+  std::size_t length() const noexcept { return block_->size; }
+  void retain() noexcept {
+    // A new reference needs no ordering: the text is immutable and the source holds one.
+    if (block_) block_->references.fetch_add(1, std::memory_order_relaxed);
+  }
+  void release() noexcept;
+
   Block* block_ = nullptr;
 };
 

@@ -20,6 +20,13 @@ namespace {
 
 constexpr int kPadding = 24;
 
+// The sheet's title is a step above the pages' title-2 headings.
+QFont sheetTitleFont() {
+  QFont font = fontOf(TextStyle::body, QFont::Bold);
+  font.setPointSizeF(font.pointSizeF() * 22.0 / 13.0);
+  return font;
+}
+
 QComboBox* makeList(QWidget* parent) {
   auto* list = new QComboBox(parent);
   // The sheet has a fixed width: long device labels are shortened in the closed list and shown
@@ -73,7 +80,7 @@ AssignmentView::AssignmentView(PageContext& context, HidInput* hid, QWidget* par
   column_->setSizeConstraint(QLayout::SetNoConstraint);
 
   auto* title = new QLabel(qs(kAssignTitle), this);
-  styleLabel(title, TextStyle::title2, SemanticColor::primary, QFont::Bold);
+  title->setFont(sheetTitleFont());
   column_->addWidget(title);
   column_->addWidget(wrapped(kAssignIntro, TextStyle::body, SemanticColor::secondary, this));
   radioLine_ = wrapped("", TextStyle::body, SemanticColor::orange, this);
@@ -110,6 +117,11 @@ AssignmentView::AssignmentView(PageContext& context, HidInput* hid, QWidget* par
     grid_->addWidget(row.device, r, 1);
     row.press = new QPushButton(this);
     row.press->setAutoDefault(false);
+    // Wide enough for both of its texts, so the grid does not shift while a row listens.
+    const QFontMetrics metrics(row.press->font());
+    row.press->setMinimumWidth(
+        std::max(metrics.horizontalAdvance(qs(kAssignPress)),
+                 metrics.horizontalAdvance(qs(kAssignCancelPress))) + 24);
     grid_->addWidget(row.press, r, 2);
     row.signal = makeList(this);
     grid_->addWidget(row.signal, r, 3);
@@ -190,6 +202,8 @@ void AssignmentView::refresh() {
   toggle_->setEnabled(view.toggleEnabled);
   advertNote_->setVisible(view.useAdvert);
   signalHeader_->setVisible(view.useAdvert);
+  // Without the signal column the device lists take the whole width.
+  grid_->setColumnStretch(3, view.useAdvert ? 1 : 0);
   for (std::size_t i = 0; i < rows_.size() && i < view.rows.size(); ++i) {
     Row& row = rows_[i];
     const AssignmentRowView& shown = view.rows[i];

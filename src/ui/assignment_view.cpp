@@ -52,7 +52,7 @@ std::string AssignmentDraft::chooseDevice(std::string_view address, std::string_
 }
 
 void AssignmentDraft::chooseSignal(std::string_view beacon, std::size_t position,
-                                   const std::vector<Advert>& nearby) {
+                                   const AdvertList& nearby) {
   if (position >= slots_.size()) return;
   if (otherOwner(beacon, SlotField::beacon, position)) return;
   Slot& slot = slots_[position];
@@ -87,7 +87,7 @@ std::vector<AssignmentOption> AssignmentDraft::deviceOptions(std::size_t positio
 }
 
 std::vector<AssignmentOption> AssignmentDraft::signalOptions(std::size_t position,
-                                                             const std::vector<Advert>& nearby) const {
+                                                             const AdvertList& nearby) const {
   std::vector<AssignmentOption> options{{std::string(kAssignNoSignal), ""}};
   if (position >= slots_.size()) return options;
   const Slot& slot = slots_[position];

@@ -9,6 +9,7 @@
 
 #include "model/accessory.h"
 #include "model/advert.h"
+#include "model/advert_list.h"
 #include "model/reading.h"
 #include "model/slot.h"
 
@@ -51,7 +52,7 @@ class AssignmentDraft {
 
   // Gives the slot at `position` the advertising signal `beacon` ("" for none), named after
   // the entry of `nearby` with that identifier. A signal another slot holds is ignored.
-  void chooseSignal(std::string_view beacon, std::size_t position, const std::vector<Advert>& nearby);
+  void chooseSignal(std::string_view beacon, std::size_t position, const AdvertList& nearby);
 
   // The device list of the row at `position`: "Unassigned"; the current keypad by the slot's
   // subtitle while it is missing from `devices`; then every device no other slot holds,
@@ -62,7 +63,7 @@ class AssignmentDraft {
   // that order) no other slot holds; then the saved signal as "Last seen · name · 1096E0" while
   // it is not heard.
   std::vector<AssignmentOption> signalOptions(std::size_t position,
-                                              const std::vector<Advert>& nearby) const;
+                                              const AdvertList& nearby) const;
 
   // The slots a save proposes: the copy, without any advertising signal while the
   // advertising column is off.
@@ -92,7 +93,7 @@ SaveOutcome saveAssignments(const AssignmentDraft& draft,
 // What the engine tells the sheet.
 struct AssignmentInputs {
   const DeviceMap& devices;
-  const std::vector<Advert>& nearby;
+  AdvertList nearby;
   bool running = false;
   bool reportAvailable = false;
   bool scanning = false;

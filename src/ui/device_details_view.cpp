@@ -104,7 +104,7 @@ DeviceDetailsMemory DeviceDetailsMemory::opened(const DeviceSelection& selection
 }
 
 void DeviceDetailsMemory::follow(const DeviceSelection& selection, const DeviceMap& devices,
-                                 const std::vector<Advert>& nearby,
+                                 const AdvertList& nearby,
                                  const std::optional<TimePoint>& updated) {
   if (const auto it = devices.find(selection.pairedID);
       !selection.pairedID.empty() && it != devices.end()) {

@@ -9,6 +9,7 @@
 
 #include "model/accessory.h"
 #include "model/advert.h"
+#include "model/advert_list.h"
 #include "model/reading.h"
 #include "model/time.h"
 #include "ui/device_selection.h"
@@ -40,7 +41,7 @@ struct DeviceDetailsMemory {
   // Takes the selection's devices from the engine's latest state; a device that is missing
   // keeps its last known record.
   void follow(const DeviceSelection& selection, const DeviceMap& devices,
-              const std::vector<Advert>& nearby, const std::optional<TimePoint>& updated);
+              const AdvertList& nearby, const std::optional<TimePoint>& updated);
 
   bool operator==(const DeviceDetailsMemory&) const = default;
 };

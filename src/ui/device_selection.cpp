@@ -6,7 +6,7 @@ namespace veltrow {
 
 DeviceSelection inspectSelection(const std::vector<Slot>& slots,
                                  const std::map<std::string, Accessory>& devices,
-                                 const std::vector<Advert>& nearby, std::string_view paired,
+                                 const AdvertList& nearby, std::string_view paired,
                                  std::string_view beacon, std::string_view name) {
   const auto found = std::find_if(slots.begin(), slots.end(), [&](const Slot& slot) {
     return (!paired.empty() && paired == slot.device) || (!beacon.empty() && beacon == slot.beacon);

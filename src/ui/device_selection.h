@@ -8,6 +8,7 @@
 
 #include "model/accessory.h"
 #include "model/advert.h"
+#include "model/advert_list.h"
 #include "model/slot.h"
 
 namespace veltrow {
@@ -32,7 +33,7 @@ struct DeviceSelection {
 // exact. Example: paired "", beacon "E2C5…" of slot 2 gives slot 2's device as `pairedID`.
 DeviceSelection inspectSelection(const std::vector<Slot>& slots,
                                  const std::map<std::string, Accessory>& devices,
-                                 const std::vector<Advert>& nearby, std::string_view paired,
+                                 const AdvertList& nearby, std::string_view paired,
                                  std::string_view beacon, std::string_view name);
 
 }  // namespace veltrow

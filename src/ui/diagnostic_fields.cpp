@@ -54,7 +54,9 @@ void DiagnosticFields::setValues(const std::map<std::string, std::string>& value
     cell->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     cell->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // Long values wrap within the grid instead of widening it.
-    cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    cell->setSizePolicy(policy);
     grid_->addWidget(label, row, 0);
     grid_->addWidget(cell, row, 1);
     keys_.push_back(label);

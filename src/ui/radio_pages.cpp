@@ -1,5 +1,6 @@
 #include "ui/radio_pages.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -33,7 +34,7 @@ constexpr const char* kChevronSvg =
     R"(stroke-linecap="round" stroke-linejoin="round"/></svg>)";
 
 QPixmap symbol(const char* svg, const QColor& tint, int size) {
-  QSvgRenderer renderer(QByteArray(svg));
+  QSvgRenderer renderer{QByteArray(svg)};
   const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
   QPixmap pixmap(QSize(size, size) * ratio);
   pixmap.fill(Qt::transparent);
@@ -153,7 +154,7 @@ ListRow* ListRows::row(std::size_t index) const {
 NearbyPane::NearbyPane(PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
   auto* column = pageColumn(this);
   auto* header = new QHBoxLayout;
-  header->addWidget(pageTitle(kNearbyTitle, this));
+  header->addWidget(pageTitle(kNearbyPageTitle, this));
   header->addStretch(1);
   count_ = secondaryText(this);
   count_->setWordWrap(false);
@@ -250,6 +251,10 @@ SurveyPane::SurveyPane(PageContext& context, QWidget* parent) : QWidget(parent),
   header->addWidget(pageTitle(kSurveyTitle, this));
   header->addStretch(1);
   button_ = new QPushButton(this);
+  // Wide enough for both labels, so the button keeps its place while a survey runs.
+  const QFontMetrics metrics(button_->font());
+  button_->setMinimumWidth(std::max(metrics.horizontalAdvance(qs(kSurveyButton)),
+                                    metrics.horizontalAdvance(qs(kSurveyButtonBusy))) + 24);
   connect(button_, &QPushButton::clicked, this, [this] { context_.monitor.survey(); });
   header->addWidget(button_);
   column->addLayout(header);

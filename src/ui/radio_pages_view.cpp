@@ -10,7 +10,7 @@
 
 namespace veltrow {
 
-NearbyView nearbyView(const std::vector<Advert>& nearby, bool running) {
+NearbyView nearbyView(const AdvertList& nearby, bool running) {
   NearbyView view;
   view.count = fmt::format("{} seen in the last 15 seconds{}Strongest first", nearby.size(),
                            kSeparator);

@@ -8,6 +8,7 @@
 
 #include "model/accessory.h"
 #include "model/advert.h"
+#include "model/advert_list.h"
 #include "model/reading.h"
 #include "model/wifi_channel_summary.h"
 #include "model/wifi_reading.h"
@@ -40,7 +41,7 @@ struct NearbyView {
   bool operator==(const NearbyView&) const = default;
 };
 
-NearbyView nearbyView(const std::vector<Advert>& nearby, bool running);
+NearbyView nearbyView(const AdvertList& nearby, bool running);
 
 // One device of the known list.
 struct KnownRow {
@@ -86,7 +87,7 @@ struct SurveyView {
 SurveyView surveyView(bool running, bool surveying, std::string_view status,
                       const std::vector<WiFiChannelSummary>& channels);
 
-inline constexpr std::string_view kNearbyTitle = "Nearby Bluetooth LE signals";
+inline constexpr std::string_view kNearbyPageTitle = "Nearby Bluetooth LE signals";
 inline constexpr std::string_view kNearbyNote =
     "Advertising devices and Wi-Fi network counts give context. Measuring Bluetooth channel use "
     "or identifying a radio interferer requires a spectrum analyser.";

@@ -2,6 +2,9 @@
 
 #include "model/accessory.h"
 #include "model/advert.h"
+#include "model/advert_list.h"
+
+#include <algorithm>
 #include "model/slot.h"
 #include "model/valid_rssi.h"
 #include "model/wifi_reading.h"
@@ -71,6 +74,26 @@ TEST(Advert, StrongestFirst) {
                                      make("A", "Table 10", std::nullopt)));
   EXPECT_TRUE(Advert::strongestFirst(make("A", "pad", -50), make("B", "Pad", -50)));
   EXPECT_FALSE(Advert::strongestFirst(make("A", "pad", -50), make("A", "pad", -50)));
+}
+
+TEST(AdvertList, SortsLikeStrongestFirstAndRefersToTheRecords) {
+  std::vector<Advert> adverts;
+  const char* names[] = {"Pad 10", "pad 9", "", "Beacon", "Pad 10", "beacon"};
+  const std::optional<int> strengths[] = {-60, -60, std::nullopt, -70, -60, std::nullopt};
+  for (int i = 0; i < 6; ++i) {
+    adverts.push_back(Advert{.id = "ID" + std::to_string(5 - i), .name = names[i],
+                             .strength = strengths[i]});
+  }
+  AdvertList list(adverts);
+  list.sortStrongestFirst();
+  std::vector<Advert> expected = adverts;
+  std::sort(expected.begin(), expected.end(), Advert::strongestFirst);
+  ASSERT_EQ(list.size(), expected.size());
+  for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i], expected[i]) << i;
+  EXPECT_EQ(list.front().name, "pad 9");
+  // The list refers to the records: a change shows through.
+  adverts[1].packets = 7;
+  EXPECT_EQ(list.front().packets, 7);
 }
 
 TEST(WiFiReading, LabelAndSnr) {

@@ -18,6 +18,9 @@ TEST(NaturalCompare, Table) {
       {"Table 2", "Table 10", -1}, {"table 10", "Table 2", 1}, {"abc", "ABC", 0},
       {"a", "b", -1},              {"", "a", -1},              {"pad 007", "pad 7", 0},
       {"x9", "x10", -1},           {"B", "a", 1},              {"10", "9", 1},
+      {"pad 123456789", "pad 99999999", 1},   {"pad 1234567890", "pad 1234567891", -1},
+      {"a1", "a:", -1},            {"a1", "a/", 1},             {"x", "x0", -1},
+      {"x0", "x00", 0},            {"Tag 2b", "tag 02a", 1},
   };
   for (const auto& c : cases) {
     const int r = naturalCompare(c.a, c.b);

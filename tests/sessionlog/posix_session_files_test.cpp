@@ -124,6 +124,19 @@ TEST_F(PosixSessionFilesTest, FollowsAFolderLinkThatWasThereBefore) {
   EXPECT_EQ(contents(elsewhere / kName), SessionCSV::header());
 }
 
+TEST_F(PosixSessionFilesTest, ARemovedFileInterruptsTheLog) {
+  // Writing on would succeed into a file nobody can open again.
+  PosixSessionFiles files(sessions.string());
+  SessionLog log;
+  ASSERT_EQ(log.open(files, kStart, kTag), std::nullopt);
+  fs::remove(sessions / kName);
+  EXPECT_EQ(log.write("\"row\"\r\n"),
+            "Session log interrupted. Could not write to the file \u201C" +
+                (sessions / kName).string() + "\u201D: No such file or directory.");
+  EXPECT_FALSE(log.isOpen());
+  EXPECT_FALSE(fs::exists(sessions / kName));
+}
+
 TEST_F(PosixSessionFilesTest, AFileInPlaceOfAFolderFails) {
   fs::create_directories(root / "Application Support");
   std::ofstream(root / "Application Support" / "Veltrow") << "not a folder";
@@ -172,8 +185,10 @@ void writeUnderSizeLimit(const fs::path& folder, rlim_t limit, bool appendRows) 
     const std::string rows(400, 'x');
     error = log.write(rows);
     if (!error || log.isOpen()) std::_Exit(5);
-    // Nothing more is written after the failure.
+    // The piece of the rows that got in is cut off again, so the file ends with a whole row.
     const auto size = fs::file_size(folder / kName);
+    if (size != SessionCSV::header().size()) std::_Exit(9);
+    // Nothing more is written after the failure.
     if (log.write("more") || fs::file_size(folder / kName) != size) std::_Exit(6);
   } else if (!error || fs::exists(folder / kName)) {
     std::_Exit(7);

@@ -226,14 +226,16 @@ TEST(DeviceDetailsMemory, FollowsTheEngineAndKeepsTheLastKnown) {
   heard.packets = 50;
   Advert other = tag();
   other.id = "5B1A7C3E-9D20-4F11-8E6A-0B2C3D4E5F60";
-  memory.follow(s, {{kPad, pad(Link::connected, -52)}}, {other, heard}, kNow);
+  const std::vector<Advert> heardBoth{other, heard};
+  memory.follow(s, {{kPad, pad(Link::connected, -52)}}, heardBoth, kNow);
   EXPECT_EQ(memory.lastPaired, pad(Link::connected, -52));
   EXPECT_EQ(memory.lastPairedTime, kNow);
   EXPECT_EQ(memory.lastBeacon, heard);
 
   // Gone from the report and not heard: the last known values stay.
   const DeviceDetailsMemory before = memory;
-  memory.follow(s, {}, {other}, at(3));
+  const std::vector<Advert> heardOther{other};
+  memory.follow(s, {}, heardOther, at(3));
   EXPECT_EQ(memory, before);
 }
 

@@ -38,8 +38,9 @@ TEST(NearbyView, EmptyTextsDependOnTheSession) {
 TEST(NearbyView, RowsKeepTheEngineOrderAndInspectTheAdvertiser) {
   Advert company = advert("5B1A7C3E-9D20-4F11-8E6A-0B2C3D4E5F60", "", std::nullopt);
   company.properties["Advertising company"] = "Northwind";
-  const NearbyView view =
-      nearbyView({advert("E2C56DB5-DFFB-48D2-B060-D0F5A71096E0", "Judge tag", -48), company}, true);
+  const std::vector<Advert> nearby{advert("E2C56DB5-DFFB-48D2-B060-D0F5A71096E0", "Judge tag", -48),
+                                   company};
+  const NearbyView view = nearbyView(nearby, true);
   EXPECT_EQ(view.count, "2 seen in the last 15 seconds · Strongest first");
   EXPECT_FALSE(view.empty);
   EXPECT_EQ(view.rows,

@@ -1,9 +1,12 @@
 #include "app/gui/gui_extensions.h"
 
+#include "ui/radio_environment.h"
+
 namespace veltrow::gui {
 
 WindowExtensions desktopExtensions(DesktopSession& session) {
-  WindowExtensions extensions;
+  WindowExtensions extensions = radioEnvironmentExtensions(
+      session.world->centrals(), session.world->hid(), session.world->radio());
   extensions.timeFormatter = session.timeFormatter.get();
   return extensions;
 }

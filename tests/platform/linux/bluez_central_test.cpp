@@ -19,8 +19,8 @@ namespace {
 
 using nlohmann::json;
 using testing::BluezRecorder;
-using testing::MockBluez;
 using testing::devicePath;
+using testing::MockBluez;
 using testing::runEventsUntil;
 
 constexpr const char* kAdapter = "00:01:02:03:04:05";  // the mock's address of "hci0"
@@ -35,7 +35,9 @@ const std::string kOn = "state 5";
 const std::string kOff = "state 4";
 const std::string kUnsupported = "state 2";
 
-Uuid idOf(const char* device) { return *peripheralIdentifier(kAdapter, device); }
+Uuid idOf(const char* device) {
+  return *peripheralIdentifier(kAdapter, device);
+}
 
 class BluezCentralTest : public ::testing::Test {
  protected:
@@ -122,10 +124,12 @@ TEST_F(BluezCentralTest, WithoutBluezOnTheBusBluetoothIsUnsupported) {
 TEST_F(BluezCentralTest, WithoutABusBluetoothIsUnsupported) {
   bus_ = std::make_unique<BluezBus>("unix:path=/nonexistent/veltrow-test-bus");
   factory_ = std::make_unique<BluezCentralFactory>(runtime_, *bus_);
-  EXPECT_EQ(bus_->current().availability, BluezAvailability::noBus);
+  EXPECT_EQ(bus_->current().availability, BluezAvailability::connecting);
   makeCentral();
   ASSERT_TRUE(waitForEvents(1));
+  settle();
   EXPECT_EQ(recorder_.events, std::vector<std::string>{kUnsupported});
+  EXPECT_EQ(bus_->current().availability, BluezAvailability::noBus);
 }
 
 TEST_F(BluezCentralTest, ReportsTheAdapterPoweredOnAndOffAndItsRemoval) {
@@ -189,7 +193,8 @@ TEST_F(BluezKeypadTest, FindsTheKeypadsTheSystemHoldsConnectedByService) {
   EXPECT_EQ(connected.front()->identifier(), idOf(kPad1));
   EXPECT_EQ(connected.front()->name(), "Judge Pad 1");
   // The same object every time, and the one found by identifier.
-  EXPECT_EQ(central_->retrieveConnectedPeripherals({"180F"}).front().get(), connected.front().get());
+  EXPECT_EQ(central_->retrieveConnectedPeripherals({"180F"}).front().get(),
+            connected.front().get());
   EXPECT_EQ(retrieve(kPad1).get(), connected.front().get());
   EXPECT_TRUE(central_->retrieveConnectedPeripherals({"FEAA"}).empty());
 
@@ -211,11 +216,11 @@ TEST_F(BluezKeypadTest, ABorrowedSystemLinkIsNeverDroppedAndHasNoReadableSignal)
   central_->cancelConnection(pad);
   ASSERT_TRUE(waitForEvents(3));
   settle();
-  EXPECT_EQ(recorder_.events,
-            (std::vector<std::string>{
-                "connect pad1",
-                "rssi pad1 0: Reading the link signal is not supported on this system.",
-                "disconnect pad1"}));
+  EXPECT_EQ(
+      recorder_.events,
+      (std::vector<std::string>{
+          "connect pad1", "rssi pad1 0: Reading the link signal is not supported on this system.",
+          "disconnect pad1"}));
   const std::string path = devicePath("hci0", kPad1);
   EXPECT_EQ(bluez_.calls(path, "Connect"), 0);
   EXPECT_EQ(bluez_.calls(path, "Disconnect"), 0);
@@ -273,15 +278,16 @@ TEST_F(BluezKeypadTest, KeypadsDroppingAndReturningReachTheCentral) {
 
   bluez_.command({"connect", "hci0", kPad1});
   bluez_.command({"connect", "hci0", kPad2});
-  ASSERT_TRUE(runEventsUntil([&] { return central_->retrieveConnectedPeripherals({"1812"}).size() == 2; }));
+  ASSERT_TRUE(
+      runEventsUntil([&] { return central_->retrieveConnectedPeripherals({"1812"}).size() == 2; }));
   central_->connect(pad);
   ASSERT_TRUE(waitForEvents(3));
   // Power goes: links end without a disconnect report, as on the platform.
   bluez_.command({"power", "hci0", "off"});
   ASSERT_TRUE(waitForEvents(4));
   settle();
-  EXPECT_EQ(recorder_.events, (std::vector<std::string>{"connect pad1", "disconnect pad1",
-                                                        "connect pad1", kOff}));
+  EXPECT_EQ(recorder_.events,
+            (std::vector<std::string>{"connect pad1", "disconnect pad1", "connect pad1", kOff}));
   EXPECT_TRUE(central_->retrieveConnectedPeripherals({"1812"}).empty());
 }
 
@@ -308,8 +314,8 @@ TEST_F(BluezKeypadTest, AFailedConnectGivesBluezReason) {
   bluez_.command({"fail-connect", "hci0", kPad2, "Page Timeout"});
   central_->connect(retrieve(kPad2));
   ASSERT_TRUE(waitForEvents(1));
-  EXPECT_EQ(recorder_.events,
-            std::vector<std::string>{"fail pad2: The device could not be connected: Page Timeout."});
+  EXPECT_EQ(recorder_.events, std::vector<std::string>{
+                                  "fail pad2: The device could not be connected: Page Timeout."});
 }
 
 TEST_F(BluezKeypadTest, AConnectToADeviceThatWentAwayFails) {
@@ -324,9 +330,9 @@ TEST_F(BluezKeypadTest, AConnectToADeviceThatWentAwayFails) {
 
 TEST_F(BluezKeypadTest, AdvertisementsReachTheDelegateWhileScanning) {
   bluez_.command({"add-device", "hci0", kTag, "Beacon"});
-  bluez_.setDevice("hci0", kTag,
-                   json{{"ManufacturerData", {"a{qv}", {{"76", {2, 21, 0xAA}}}}},
-                        {"TxPower", {"n", -59}}});
+  bluez_.setDevice(
+      "hci0", kTag,
+      json{{"ManufacturerData", {"a{qv}", {{"76", {2, 21, 0xAA}}}}}, {"TxPower", {"n", -59}}});
   ASSERT_TRUE(runEventsUntil([&] { return device(kTag) && device(kTag)->txPower; }));
   central_->scanForPeripherals();
   ASSERT_TRUE(runEventsUntil([&] { return bus_->current().defaultAdapter()->discovering; }));
@@ -336,8 +342,9 @@ TEST_F(BluezKeypadTest, AdvertisementsReachTheDelegateWhileScanning) {
 
   bluez_.setDevice("hci0", kTag, json{{"RSSI", {"n", -48}}});
   ASSERT_TRUE(runEventsUntil([&] { return recorder_.discoveries.size() == 1; }));
-  bluez_.setDevice("hci0", kTag,
-                   json{{"ServiceData", {"a{sv}", {{"0000feaa-0000-1000-8000-00805f9b34fb", {0x10, 0x20}}}}}});
+  bluez_.setDevice(
+      "hci0", kTag,
+      json{{"ServiceData", {"a{sv}", {{"0000feaa-0000-1000-8000-00805f9b34fb", {0x10, 0x20}}}}}});
   ASSERT_TRUE(runEventsUntil([&] { return recorder_.discoveries.size() == 2; }));
   bluez_.setDevice("hci0", kTag, json{{"RSSI", {"n", -61}}});
   ASSERT_TRUE(runEventsUntil([&] { return recorder_.discoveries.size() == 3; }));
@@ -349,11 +356,12 @@ TEST_F(BluezKeypadTest, AdvertisementsReachTheDelegateWhileScanning) {
   EXPECT_EQ(first.peripheral->identifier(), idOf(kTag));
   EXPECT_EQ(first.peripheral->name(), "Beacon");
   EXPECT_EQ(first.rssi, -48);
-  EXPECT_EQ(first.data, (AdvertisementData{
-                            {std::string(AdvertisementKey::localName), std::string("Beacon")},
-                            {std::string(AdvertisementKey::manufacturerData), Bytes{0x4C, 0x00, 2, 21, 0xAA}},
-                            {std::string(AdvertisementKey::txPowerLevel), Number{-59}},
-                        }));
+  EXPECT_EQ(first.data,
+            (AdvertisementData{
+                {std::string(AdvertisementKey::localName), std::string("Beacon")},
+                {std::string(AdvertisementKey::manufacturerData), Bytes{0x4C, 0x00, 2, 21, 0xAA}},
+                {std::string(AdvertisementKey::txPowerLevel), Number{-59}},
+            }));
   EXPECT_EQ(recorder_.discoveries[1].rssi, -48);
   EXPECT_EQ(recorder_.discoveries[1].data.at(std::string(AdvertisementKey::serviceData)),
             AdvertisementValue(ServiceDataMap{{"FEAA", Bytes{0x10, 0x20}}}));
@@ -362,11 +370,22 @@ TEST_F(BluezKeypadTest, AdvertisementsReachTheDelegateWhileScanning) {
   EXPECT_EQ(recorder_.discoveries[3].peripheral->name(), "Newcomer");
   EXPECT_EQ(recorder_.discoveries[3].rssi, -79);  // the mock's advertised strength
 
+  // A strength BlueZ forgets is no advertisement: the next one heard follows right after.
+  bluez_.command({"invalidate", "hci0", kTag, "RSSI"});
+  ASSERT_TRUE(runEventsUntil([&] { return !device(kTag)->rssi; }));
+  bluez_.setDevice("hci0", kTag, json{{"RSSI", {"n", -57}}});
+  ASSERT_TRUE(runEventsUntil([&] { return recorder_.discoveries.size() >= 5; }));
+  EXPECT_EQ(recorder_.discoveries[4].rssi, -57);
+  EXPECT_EQ(recorder_.discoveries.size(), 5u);
+
   central_->stopScan();
   ASSERT_TRUE(runEventsUntil([&] { return !bus_->current().defaultAdapter()->discovering; }));
   bluez_.setDevice("hci0", kTag, json{{"RSSI", {"n", -50}}});
+  // Heard after the scan stopped: never delivered, whenever a batch would have gone out.
+  bluez_.command({"add-device", "hci0", "D0:0D:00:00:00:43", "Latecomer"});
+  ASSERT_TRUE(runEventsUntil([&] { return device("D0:0D:00:00:00:43") != nullptr; }));
   settle();
-  EXPECT_EQ(recorder_.discoveries.size(), 4u);
+  EXPECT_EQ(recorder_.discoveries.size(), 5u);
   EXPECT_EQ(bluez_.calls("/org/bluez/hci0", "StopDiscovery"), 1);
 }
 
@@ -378,7 +397,8 @@ TEST_F(BluezKeypadTest, TwoScanningCentralsShareOneDiscovery) {
   second->scanForPeripherals();
   ASSERT_TRUE(runEventsUntil([&] { return bus_->current().defaultAdapter()->discovering; }));
   bluez_.setDevice("hci0", kPad2, json{{"RSSI", {"n", -55}}});
-  ASSERT_TRUE(runEventsUntil([&] { return recorder_.discoveries.size() == 1 && other.discoveries.size() == 1; }));
+  ASSERT_TRUE(runEventsUntil(
+      [&] { return recorder_.discoveries.size() == 1 && other.discoveries.size() == 1; }));
   central_->stopScan();
   settle();
   EXPECT_TRUE(bus_->current().defaultAdapter()->discovering);
@@ -459,6 +479,33 @@ TEST_F(BluezKeypadTest, AnUnknownIdentifierEndsTheRead) {
   reader.start(Uuid::random());
   ASSERT_TRUE(runEventsUntil([&] { return !reader.reading(); }));
   EXPECT_EQ(reader.status(), IdentityReader::kUnknownDevice);
+}
+
+}  // namespace
+}  // namespace veltrow
+
+namespace veltrow {
+namespace {
+
+// A central let go of through the runtime may be destroyed after the bus; it then does nothing.
+TEST_F(BluezKeypadTest, ACentralOutlivingTheBusDoesNothing) {
+  BlePeripheralPtr pad = retrieve(kPad2);
+  central_->connect(pad);
+  central_->scanForPeripherals();
+  ASSERT_TRUE(waitForEvents(1));
+  central_->setDelegate(nullptr);
+  factory_.reset();
+  bus_.reset();
+  EXPECT_EQ(central_->state(), BleState::unsupported);
+  EXPECT_TRUE(central_->retrieveConnectedPeripherals({"1812"}).empty());
+  central_->stopScan();
+  central_->cancelConnection(pad);
+  pad->readRSSI();
+  pad->discoverServices(std::nullopt);
+  EXPECT_EQ(pad->name(), std::nullopt);
+  central_.reset();
+  settle();
+  EXPECT_EQ(recorder_.events, std::vector<std::string>{"connect pad2"});
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ TEST(BluezProperties, TurnADeviceMapIntoTypedFields) {
 TEST(BluezProperties, ReportOnlyValuesThatReallyChanged) {
   BluezDevice device;
   applyDeviceProperties(device, {{"Connected", true}, {"RSSI", QVariant::fromValue(qint16(-60))}});
-  EXPECT_EQ(applyDeviceProperties(device, {{"Connected", true}, {"RSSI", QVariant::fromValue(qint16(-61))}}),
+  EXPECT_EQ(applyDeviceProperties(
+                device, {{"Connected", true}, {"RSSI", QVariant::fromValue(qint16(-61))}}),
             Names{"RSSI"});
   EXPECT_EQ(applyDeviceProperties(device, {}, {"RSSI", "TxPower"}), Names{"RSSI"});
   EXPECT_EQ(device.rssi, std::nullopt);
@@ -61,24 +62,27 @@ TEST(BluezProperties, ReportOnlyValuesThatReallyChanged) {
 
 TEST(BluezProperties, IgnoreValuesOfTheWrongType) {
   BluezAdapter adapter{.address = "F0:18:98:2A:4C:7E", .powered = true};
-  const Names changed = applyAdapterProperties(
-      adapter, {{"Powered", QStringLiteral("no")},
-                {"Address", QStringLiteral("not an address")},
-                {"Class", QStringLiteral("0x7C010C")},
-                {"UUIDs", 7}});
+  const Names changed =
+      applyAdapterProperties(adapter, {{"Powered", QStringLiteral("no")},
+                                       {"Address", QStringLiteral("not an address")},
+                                       {"Class", QStringLiteral("0x7C010C")},
+                                       {"UUIDs", 7}});
   EXPECT_TRUE(changed.empty());
   EXPECT_EQ(adapter, (BluezAdapter{.address = "F0:18:98:2A:4C:7E", .powered = true}));
   BluezDevice device;
-  EXPECT_TRUE(applyDeviceProperties(device, {{"RSSI", QVariant::fromValue(qint32(100000))}}).empty());
-  EXPECT_TRUE(applyBatteryProperties(device, {{"Percentage", QVariant::fromValue(quint8(101))}}).empty());
+  EXPECT_TRUE(
+      applyDeviceProperties(device, {{"RSSI", QVariant::fromValue(qint32(100000))}}).empty());
+  EXPECT_TRUE(
+      applyBatteryProperties(device, {{"Percentage", QVariant::fromValue(quint8(101))}}).empty());
 }
 
 TEST(BluezProperties, FillGattRecordsAndTheBattery) {
   BluezGattService service;
   applyGattServiceProperties(
-      service, {{"UUID", QStringLiteral("0000180a-0000-1000-8000-00805f9b34fb")},
-                {"Device", QVariant::fromValue(QDBusObjectPath("/org/bluez/hci0/dev_C4_7C_8D_6A_11_01"))},
-                {"Primary", true}});
+      service,
+      {{"UUID", QStringLiteral("0000180a-0000-1000-8000-00805f9b34fb")},
+       {"Device", QVariant::fromValue(QDBusObjectPath("/org/bluez/hci0/dev_C4_7C_8D_6A_11_01"))},
+       {"Primary", true}});
   EXPECT_EQ(service, (BluezGattService{.devicePath = "/org/bluez/hci0/dev_C4_7C_8D_6A_11_01",
                                        .uuid = "0000180a-0000-1000-8000-00805f9b34fb",
                                        .primary = true}));

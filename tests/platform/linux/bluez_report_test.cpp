@@ -40,7 +40,8 @@ BluezSnapshot judgingTable(bool powered = true) {
       .pairable = true,
       .uuids = {"00001800-0000-1000-8000-00805f9b34fb", "0000110e-0000-1000-8000-00805f9b34fb"},
   };
-  s.adapters["/org/bluez/hci1"] = BluezAdapter{.path = "/org/bluez/hci1", .address = "00:1A:7D:DA:71:13"};
+  s.adapters["/org/bluez/hci1"] =
+      BluezAdapter{.path = "/org/bluez/hci1", .address = "00:1A:7D:DA:71:13"};
   s.devices["/org/bluez/hci0/dev_C4_7C_8D_6A_11_01"] = BluezDevice{
       .path = "/org/bluez/hci0/dev_C4_7C_8D_6A_11_01",
       .adapterPath = "/org/bluez/hci0",
@@ -165,8 +166,9 @@ TEST(BluezReportDocument, IsReadByTheReportParser) {
 TEST(BluezReportDocument, APoweredOffAdapterGivesAReportTheParserRefuses) {
   const auto document = bluezReportDocument(judgingTable(/*powered=*/false));
   ASSERT_TRUE(document);
-  EXPECT_EQ(json::parse(*document)["SPBluetoothDataType"][0]["controller_properties"]["controller_state"],
-            "attrib_off");
+  EXPECT_EQ(
+      json::parse(*document)["SPBluetoothDataType"][0]["controller_properties"]["controller_state"],
+      "attrib_off");
   EXPECT_FALSE(BluetoothInventory::report(*document));
 }
 
@@ -212,7 +214,12 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"classHeadset", 0x200404, {}, {}, "Headset", "Audio"},
         TypeCase{"classLaptop", 0x7C010C, {}, {}, "Laptop", "Computer"},
         TypeCase{"classPhone", 0x5A020C, {}, {}, "Phone", "Phone"},
-        TypeCase{"classUncategorizedPeripheral", 0x000500, {}, "input-keyboard", "Keyboard", "Peripheral"},
+        TypeCase{"classUncategorizedPeripheral",
+                 0x000500,
+                 {},
+                 "input-keyboard",
+                 "Keyboard",
+                 "Peripheral"},
         TypeCase{"appearanceKeyboard", {}, 0x03C1, {}, "Keyboard", {}},
         TypeCase{"appearanceMouse", {}, 0x03C2, {}, "Mouse", {}},
         TypeCase{"appearanceGenericHidFallsToIcon", {}, 0x03C0, "input-keyboard", "Keyboard", {}},
@@ -225,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DeviceServices, NameHidAndBleTogetherForAnLeKeypad) {
   EXPECT_EQ(deviceServices(BluezDevice{.addressType = "random", .uuids = {kHid}}), "< HID BLE >");
   // A public address: LE because of HID over GATT.
-  EXPECT_EQ(deviceServices(BluezDevice{.addressType = "public", .uuids = {kHid, kDis}}), "< HID BLE >");
+  EXPECT_EQ(deviceServices(BluezDevice{.addressType = "public", .uuids = {kHid, kDis}}),
+            "< HID BLE >");
   // A classic keyboard offers the classic HID service and has a class of device.
   EXPECT_EQ(deviceServices(BluezDevice{.classOfDevice = 0x002540,
                                        .uuids = {"00001124-0000-1000-8000-00805f9b34fb"}}),
@@ -242,12 +250,15 @@ TEST(BluezCachedDevice, HoldsPairingClassServicesAndThePnpIdentifiers) {
   EXPECT_FALSE(pad->connected);
   EXPECT_EQ(pad->classOfDevice, 0u);
   ASSERT_EQ(pad->services.size(), 3u);
-  EXPECT_EQ(pad->services[0], (SdpServiceRecord{.name = std::string("Device Information"), .uuids = {0x180A}}));
-  EXPECT_EQ(pad->services[1], (SdpServiceRecord{.name = std::string("Human Interface Device"), .uuids = {0x1812}}));
+  EXPECT_EQ(pad->services[0],
+            (SdpServiceRecord{.name = std::string("Device Information"), .uuids = {0x180A}}));
+  EXPECT_EQ(pad->services[1],
+            (SdpServiceRecord{.name = std::string("Human Interface Device"), .uuids = {0x1812}}));
   EXPECT_EQ(pad->services[2].name, "PnP Information");
   EXPECT_EQ(pad->services[2].uuids, std::vector<std::uint16_t>{0x1200});
   ASSERT_TRUE(pad->services[2].attributes);
-  EXPECT_EQ(pad->services[2].attributes->at(0x0201), (SdpDataElement{0x05AC, std::string("0x05AC")}));
+  EXPECT_EQ(pad->services[2].attributes->at(0x0201),
+            (SdpDataElement{0x05AC, std::string("0x05AC")}));
   EXPECT_EQ(pad->services[2].attributes->at(0x0205), (SdpDataElement{2, std::string("0x0002")}));
 
   const auto headphones = bluezCachedDevice(judgingTable(), "A0:B1:C2:D3:E4:F5");
@@ -313,8 +324,9 @@ TEST(BluezReportSource, FollowsTheBusFromTheProbeThread) {
   bluez.command({"add-adapter", "hci0", "Judging laptop"});
   bluez.command({"add-device", "hci0", "C4:7C:8D:6A:11:01", "Judge Pad 1"});
   bluez.command({"pair", "hci0", "C4:7C:8D:6A:11:01"});
-  bluez.setDevice("hci0", "C4:7C:8D:6A:11:01",
-                  json{{"UUIDs", {"as", {kHid}}}, {"Icon", {"s", "input-keyboard"}}, {"Class", {"u", 0}}});
+  bluez.setDevice(
+      "hci0", "C4:7C:8D:6A:11:01",
+      json{{"UUIDs", {"as", {kHid}}}, {"Icon", {"s", "input-keyboard"}}, {"Class", {"u", 0}}});
   bluez.command({"connect", "hci0", "C4:7C:8D:6A:11:01"});
 
   QtRuntime runtime;
@@ -331,8 +343,8 @@ TEST(BluezReportSource, FollowsTheBusFromTheProbeThread) {
     return document ? BluetoothInventory::report(*document) : std::nullopt;
   };
   ASSERT_TRUE(testing::runEventsUntil([&] {
-    return bus.current().availability == BluezAvailability::ready && !bus.current().devices.empty() &&
-           bus.current().devices.begin()->second.connected;
+    return bus.current().availability == BluezAvailability::ready &&
+           !bus.current().devices.empty() && bus.current().devices.begin()->second.connected;
   }));
   auto inventory = probe();
   ASSERT_TRUE(inventory);
@@ -341,7 +353,8 @@ TEST(BluezReportSource, FollowsTheBusFromTheProbeThread) {
   EXPECT_TRUE(inventory->devices.at("C4:7C:8D:6A:11:01").isBLEKeyboard());
 
   bluez.command({"disconnect", "hci0", "C4:7C:8D:6A:11:01"});
-  ASSERT_TRUE(testing::runEventsUntil([&] { return !bus.current().devices.begin()->second.connected; }));
+  ASSERT_TRUE(
+      testing::runEventsUntil([&] { return !bus.current().devices.begin()->second.connected; }));
   inventory = probe();
   ASSERT_TRUE(inventory);
   EXPECT_EQ(inventory->devices.at("C4:7C:8D:6A:11:01").link, Link::disconnected);

@@ -1,5 +1,6 @@
 #include "platform/linux/bluez/bluez_bus.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusObjectPath>
@@ -31,8 +32,8 @@ QDBusConnection openConnection(const std::optional<std::string>& address, const 
 }
 
 bool below(std::string_view path, std::string_view root) {
-  return path == root ||
-         (path.size() > root.size() && path.substr(0, root.size()) == root && path[root.size()] == '/');
+  return path == root || (path.size() > root.size() && path.substr(0, root.size()) == root &&
+                          path[root.size()] == '/');
 }
 
 std::set<std::string> allNames(const QVariantMap& properties) {
@@ -46,13 +47,28 @@ std::set<std::string> allNames(const QVariantMap& properties) {
 }  // namespace
 
 BluezBus::BluezBus(std::optional<std::string> busAddress)
-    : connectionName_(uniqueConnectionName()),
-      ownConnection_(true),
-      connection_(openConnection(busAddress, connectionName_)) {
-  if (!connection_.isConnected()) {
-    snapshot_.availability = BluezAvailability::noBus;
+    : connectionName_(uniqueConnectionName()), connection_(QString()) {
+  std::weak_ptr<int> alive = alive_;
+  connector_ =
+      std::thread([this, alive, busAddress = std::move(busAddress), name = connectionName_] {
+        const QDBusConnection connection = openConnection(busAddress, name);
+        // Handed over through the application object, which outlives this bus; the bus itself may
+        // be gone by the time the main thread gets to it.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, alive, connection] {
+              if (!alive.expired()) connected(connection);
+            },
+            Qt::QueuedConnection);
+      });
+}
+
+void BluezBus::connected(const QDBusConnection& connection) {
+  if (!connection.isConnected()) {
+    setAvailability(BluezAvailability::noBus);
     return;
   }
+  connection_ = connection;
   const QString service = q(kBluezService);
   // Subscribed before the first load, so that no change falls between the two.
   connection_.connect(service, QStringLiteral("/"), kObjectManager,
@@ -74,16 +90,19 @@ BluezBus::BluezBus(std::optional<std::string> busAddress)
 }
 
 BluezBus::~BluezBus() {
+  alive_.reset();
+  // Waits for a connection still being made; it is closed below with the others.
+  if (connector_.joinable()) connector_.join();
   // Pending replies are children of this object and go with it, unanswered.
   watcher_.reset();
   if (scanners_ > 0 && !discoveryAdapter_.empty() && connection_.isConnected()) {
     // The discovery session ends with the connection anyway; stopping it first is polite.
-    QDBusMessage stop = QDBusMessage::createMethodCall(q(kBluezService), q(discoveryAdapter_),
-                                                       q(kAdapterInterface),
-                                                       QStringLiteral("StopDiscovery"));
+    QDBusMessage stop =
+        QDBusMessage::createMethodCall(q(kBluezService), q(discoveryAdapter_), q(kAdapterInterface),
+                                       QStringLiteral("StopDiscovery"));
     connection_.send(stop);
   }
-  if (ownConnection_) QDBusConnection::disconnectFromBus(connectionName_);
+  QDBusConnection::disconnectFromBus(connectionName_);
 }
 
 BluezSnapshot BluezBus::snapshot() const {
@@ -91,7 +110,9 @@ BluezSnapshot BluezBus::snapshot() const {
   return snapshot_;
 }
 
-void BluezBus::addListener(Listener* listener) { listeners_.push_back(listener); }
+void BluezBus::addListener(Listener* listener) {
+  listeners_.push_back(listener);
+}
 
 void BluezBus::removeListener(Listener* listener) {
   std::erase(listeners_, listener);
@@ -109,8 +130,8 @@ void BluezBus::publish(const Change& change) {
 
 void BluezBus::call(const std::string& path, std::string_view interface, std::string_view method,
                     const QVariantList& arguments, ReplyHandler onReply, int timeoutMs) {
-  QDBusMessage message = QDBusMessage::createMethodCall(q(kBluezService), q(path), q(interface),
-                                                        q(method));
+  QDBusMessage message =
+      QDBusMessage::createMethodCall(q(kBluezService), q(path), q(interface), q(method));
   message.setArguments(arguments);
   if (!connection_.isConnected()) {
     if (onReply) {
@@ -132,35 +153,36 @@ void BluezBus::call(const std::string& path, std::string_view interface, std::st
 
 void BluezBus::load() {
   const std::uint64_t load = ++load_;
-  call("/", kObjectManager.toStdString(), "GetManagedObjects", {},
-       [this, load](const QDBusMessage& reply) {
-         if (load != load_) return;
-         if (reply.type() == QDBusMessage::ErrorMessage) {
-           const QString name = reply.errorName();
-           setAvailability(name == QLatin1String("org.freedesktop.DBus.Error.AccessDenied")
-                               ? BluezAvailability::accessDenied
-                               : BluezAvailability::noService);
-           return;
-         }
-         const auto objects = reply.arguments().isEmpty()
-                                  ? std::nullopt
-                                  : managedObjects(reply.arguments().constFirst());
-         if (!objects) {
-           setAvailability(BluezAvailability::noService);
-           return;
-         }
-         {
-           std::lock_guard lock(mutex_);
-           snapshot_ = BluezSnapshot{};
-         }
-         for (const auto& [path, interfaces] : *objects) {
-           for (const auto& [interface, properties] : interfaces) {
-             apply(path.toStdString(), interface, properties, {}, true);
-           }
-         }
-         setAvailability(BluezAvailability::ready);
-       },
-       kLoadTimeoutMs);
+  call(
+      "/", kObjectManager.toStdString(), "GetManagedObjects", {},
+      [this, load](const QDBusMessage& reply) {
+        if (load != load_) return;
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+          const QString name = reply.errorName();
+          setAvailability(name == QLatin1String("org.freedesktop.DBus.Error.AccessDenied")
+                              ? BluezAvailability::accessDenied
+                              : BluezAvailability::noService);
+          return;
+        }
+        const auto objects = reply.arguments().isEmpty()
+                                 ? std::nullopt
+                                 : managedObjects(reply.arguments().constFirst());
+        if (!objects) {
+          setAvailability(BluezAvailability::noService);
+          return;
+        }
+        {
+          std::lock_guard lock(mutex_);
+          snapshot_ = BluezSnapshot{};
+        }
+        for (const auto& [path, interfaces] : *objects) {
+          for (const auto& [interface, properties] : interfaces) {
+            apply(path.toStdString(), interface, properties, {}, true);
+          }
+        }
+        setAvailability(BluezAvailability::ready);
+      },
+      kLoadTimeoutMs);
 }
 
 void BluezBus::setAvailability(BluezAvailability availability) {
@@ -306,7 +328,8 @@ void BluezBus::onPropertiesChanged(const QDBusMessage& message) {
   if (arguments.size() < 2) return;
   const QString interface = arguments.at(0).toString();
   const QVariantMap changed = propertyMap(arguments.at(1));
-  const QStringList invalidated = arguments.size() > 2 ? arguments.at(2).toStringList() : QStringList{};
+  const QStringList invalidated =
+      arguments.size() > 2 ? arguments.at(2).toStringList() : QStringList{};
   if (auto change = apply(message.path().toStdString(), interface, changed, invalidated, false)) {
     publish(*change);
   }

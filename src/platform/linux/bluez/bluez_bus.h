@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/linux/bluez/bluez_snapshot.h"
@@ -68,8 +69,10 @@ class BluezBus final : public QObject {
   static constexpr int kCallTimeoutMs = 30'000;
 
   // Connects to the system bus, or to the bus at `busAddress` (a D-Bus address such as
-  // "unix:path=/run/dbus/system_bus_socket") when one is given, and starts loading BlueZ's
-  // objects. Create on the main thread with a QCoreApplication running.
+  // "unix:path=/run/dbus/system_bus_socket") when one is given, and then loads BlueZ's
+  // objects. The connection is made on a thread of its own, so not even that waits on the main
+  // thread; until it is up the availability is `connecting`. Create on the main thread with a
+  // QCoreApplication running.
   explicit BluezBus(std::optional<std::string> busAddress = std::nullopt);
   ~BluezBus() override;
   BluezBus(const BluezBus&) = delete;
@@ -101,6 +104,9 @@ class BluezBus final : public QObject {
   // Whether any central of this process holds a link to the device.
   bool linkHeld(const std::string& devicePath) const { return holds_.contains(devicePath); }
 
+  // Expires when this object goes: a central let go of later (releaseLater) may outlive it.
+  std::weak_ptr<void> liveness() const { return alive_; }
+
  private Q_SLOTS:
   void onInterfacesAdded(const QDBusMessage& message);
   void onInterfacesRemoved(const QDBusMessage& message);
@@ -114,6 +120,7 @@ class BluezBus final : public QObject {
     bool startedHere = false;
   };
 
+  void connected(const QDBusConnection& connection);
   void load();
   void setAvailability(BluezAvailability availability);
   void publish(const Change& change);
@@ -126,8 +133,8 @@ class BluezBus final : public QObject {
   void dropBelow(const std::string& path);
 
   QString connectionName_;
-  bool ownConnection_ = false;
   QDBusConnection connection_;
+  std::thread connector_;
   std::unique_ptr<QDBusServiceWatcher> watcher_;
 
   mutable std::mutex mutex_;  // guards writes to snapshot_ and every background read
@@ -139,6 +146,7 @@ class BluezBus final : public QObject {
   std::uint64_t discovery_ = 0;  // counts discovery starts and stops
   std::string discoveryAdapter_;
   std::map<std::string, Hold> holds_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace veltrow

@@ -104,8 +104,9 @@ std::optional<CachedDevice> bluezCachedDevice(const BluezSnapshot& snapshot,
     cached.services.push_back(std::move(record));
   }
   if (pnp) {
-    cached.services.push_back(SdpServiceRecord{
-        .name = std::string("PnP Information"), .attributes = std::move(pnp), .uuids = {kPnpInformation}});
+    cached.services.push_back(SdpServiceRecord{.name = std::string("PnP Information"),
+                                               .attributes = std::move(pnp),
+                                               .uuids = {kPnpInformation}});
   }
   return cached;
 }

@@ -39,7 +39,8 @@ bool passes(const std::optional<std::vector<BleUuid>>& filter, const BleUuid& uu
 
 template <class List>
 auto findUuid(List& list, const BleUuid& uuid) {
-  return std::find_if(list.begin(), list.end(), [&](const auto& item) { return item.uuid == uuid; });
+  return std::find_if(list.begin(), list.end(),
+                      [&](const auto& item) { return item.uuid == uuid; });
 }
 
 bool under(std::string_view path, std::string_view parent) {
@@ -70,12 +71,17 @@ std::set<std::string> servicePaths(const BluezSnapshot& snapshot, const std::str
   return paths;
 }
 
+// Whether a change is an advertisement heard: BlueZ sets the strength of every advertisement
+// it receives while discovering, so a change without one (the strength invalidated once the
+// device has not been heard for a while) is none.
 bool advertised(const BluezBus::Change& change, const BluezDevice& device) {
-  if (change.added) return device.rssi.has_value();
+  if (!device.rssi) return false;
+  if (change.added) return true;
   static const std::set<std::string> kAdvertisementProperties{"RSSI", "ManufacturerData",
                                                               "ServiceData", "TxPower"};
-  return std::any_of(change.properties.begin(), change.properties.end(),
-                     [](const std::string& name) { return kAdvertisementProperties.contains(name); });
+  return std::any_of(
+      change.properties.begin(), change.properties.end(),
+      [](const std::string& name) { return kAdvertisementProperties.contains(name); });
 }
 
 class BluezCentral;
@@ -115,8 +121,8 @@ class BluezPeripheral final : public BlePeripheral,
 
   // The central's bookkeeping of this peripheral's link.
   Link link = Link::none;
-  bool held = false;        // a hold on the bus is registered for the link
-  std::string devicePath;   // the BlueZ object of the link
+  bool held = false;          // a hold on the bus is registered for the link
+  std::string devicePath;     // the BlueZ object of the link
   std::uint64_t attempt = 0;  // counts connects, so that a reply to an older one is known
 
  private:
@@ -145,6 +151,7 @@ class BluezCentral final : public BleCentral, private BluezBus::Listener {
   BluezCentral(Runtime& runtime, BluezBus& bus, BleCentralDelegate* delegate)
       : runtime_(runtime),
         bus_(bus),
+        busAlive_(bus.liveness()),
         delegate_(delegate),
         token_(std::make_shared<CentralToken>(CentralToken{this})),
         discoveries_(runtime, [this](std::vector<Discovery> batch) { deliver(std::move(batch)); }) {
@@ -153,16 +160,20 @@ class BluezCentral final : public BleCentral, private BluezBus::Listener {
   }
 
   ~BluezCentral() override {
+    // Without the bus there is nothing left to end: its connection took everything along.
+    if (!busAlive()) return;
     bus_.removeListener(this);
     if (scanning_) bus_.endDiscovery();
     for (auto& [id, peripheral] : peripherals_) endLink(*peripheral);
   }
 
-  BleState state() const override { return bluezState(bus_.current()); }
+  BleState state() const override {
+    return busAlive() ? bluezState(bus_.current()) : BleState::unsupported;
+  }
   void setDelegate(BleCentralDelegate* delegate) override { delegate_ = delegate; }
 
   void scanForPeripherals() override {
-    if (scanning_ || state() != BleState::poweredOn) return;
+    if (scanning_ || state() != BleState::poweredOn) return;  // also without the bus
     scanning_ = true;
     bus_.beginDiscovery();
   }
@@ -170,7 +181,7 @@ class BluezCentral final : public BleCentral, private BluezBus::Listener {
   void stopScan() override {
     if (!scanning_) return;
     scanning_ = false;
-    bus_.endDiscovery();
+    if (busAlive()) bus_.endDiscovery();
   }
 
   std::vector<BlePeripheralPtr> retrieveConnectedPeripherals(
@@ -179,11 +190,10 @@ class BluezCentral final : public BleCentral, private BluezBus::Listener {
     if (state() != BleState::poweredOn) return found;
     for (const BluezDevice* device : bus_.current().devicesOf(adapterPath_)) {
       if (!device->connected) continue;
-      const bool offers = std::any_of(device->uuids.begin(), device->uuids.end(),
-                                      [&](const std::string& uuid) {
-                                        return std::find(services.begin(), services.end(),
-                                                         shortUuid(uuid)) != services.end();
-                                      });
+      const bool offers =
+          std::any_of(device->uuids.begin(), device->uuids.end(), [&](const std::string& uuid) {
+            return std::find(services.begin(), services.end(), shortUuid(uuid)) != services.end();
+          });
       if (!offers) continue;
       if (auto p = peripheral(device->address)) found.push_back(p);
     }
@@ -213,8 +223,8 @@ class BluezCentral final : public BleCentral, private BluezBus::Listener {
     if (p && p->link != BluezPeripheral::Link::none) return;
     if (state() != BleState::poweredOn || !p) {
       // Also a peripheral left from an adapter that is gone: it can never connect here.
-      failConnect(peripheral, std::string(state() != BleState::poweredOn ? kBluetoothNotOn
-                                                                          : kDeviceNotKnown));
+      failConnect(peripheral,
+                  std::string(state() != BleState::poweredOn ? kBluetoothNotOn : kDeviceNotKnown));
       return;
     }
     const BluezDevice* device = deviceOf(*p);
@@ -238,7 +248,8 @@ class BluezCentral final : public BleCentral, private BluezBus::Listener {
     bus_.call(path, kDeviceInterface, "Connect", {},
               [bus, alive, weak, attempt, path](const QDBusMessage& reply) {
                 const bool failed = reply.type() == QDBusMessage::ErrorMessage;
-                const bool already = failed && reply.errorName() == QLatin1String(kAlreadyConnected.data());
+                const bool already =
+                    failed && reply.errorName() == QLatin1String(kAlreadyConnected.data());
                 auto token = alive.lock();
                 auto p = weak.lock();
                 if (!token || !p || p->attempt != attempt ||
@@ -261,7 +272,7 @@ class BluezCentral final : public BleCentral, private BluezBus::Listener {
 
   void cancelConnection(const BlePeripheralPtr& peripheral) override {
     std::shared_ptr<BluezPeripheral> p = mine(peripheral);
-    if (!p || p->link == BluezPeripheral::Link::none) return;
+    if (!p || p->link == BluezPeripheral::Link::none || !busAlive()) return;
     endLink(*p);
     post([p](BleCentralDelegate& delegate, BleCentral& central) {
       delegate.centralDidDisconnect(central, p, std::nullopt);
@@ -271,8 +282,10 @@ class BluezCentral final : public BleCentral, private BluezBus::Listener {
   // For the peripherals.
   Runtime& runtime() const { return runtime_; }
   BluezBus& bus() const { return bus_; }
+  bool busAlive() const { return !busAlive_.expired(); }
+  // None also once the bus is gone.
   const BluezDevice* deviceOf(const BluezPeripheral& p) const {
-    return bus_.current().device(adapterPath_, p.address());
+    return busAlive() ? bus_.current().device(adapterPath_, p.address()) : nullptr;
   }
 
  private:
@@ -333,8 +346,8 @@ class BluezCentral final : public BleCentral, private BluezBus::Listener {
     const auto it = devices.find(change.path);
     if (it == devices.end() || it->second.adapterPath != adapterPath_) return;
     const BluezDevice& device = it->second;
-    if (auto found = peripherals_.find(peripheralIdentifier(adapterAddress_, device.address)
-                                           .value_or(Uuid{}));
+    if (auto found = peripherals_.find(
+            peripheralIdentifier(adapterAddress_, device.address).value_or(Uuid{}));
         found != peripherals_.end()) {
       std::shared_ptr<BluezPeripheral> p = found->second;
       if (p->link == BluezPeripheral::Link::connected && !device.connected) {
@@ -439,7 +452,8 @@ class BluezCentral final : public BleCentral, private BluezBus::Listener {
   }
 
   Runtime& runtime_;
-  BluezBus& bus_;
+  BluezBus& bus_;  // used only while `busAlive_` holds
+  std::weak_ptr<void> busAlive_;
   BleCentralDelegate* delegate_;
   std::shared_ptr<CentralToken> token_;
   bool ready_ = false;  // the state has been reported at least once
@@ -590,8 +604,9 @@ void BluezPeripheral::readValue(const BleUuid& service, const BleUuid& character
           error = "The device answered the read with no value.";
         } else {
           const QByteArray value = reply.arguments().constFirst().toByteArray();
-          seen->value = Bytes(reinterpret_cast<const std::uint8_t*>(value.constData()),
-                              reinterpret_cast<const std::uint8_t*>(value.constData()) + value.size());
+          seen->value =
+              Bytes(reinterpret_cast<const std::uint8_t*>(value.constData()),
+                    reinterpret_cast<const std::uint8_t*>(value.constData()) + value.size());
         }
         const BleCharacteristic answer = *seen;
         self->post([answer, error](BlePeripheralDelegate& delegate, BlePeripheral& peripheral) {
@@ -609,7 +624,8 @@ AdvertisementData advertisementData(const BluezDevice& device) {
   }
   if (!device.manufacturerData.empty()) {
     const auto& [company, bytes] = *device.manufacturerData.begin();
-    Bytes payload{static_cast<std::uint8_t>(company & 0xFF), static_cast<std::uint8_t>(company >> 8)};
+    Bytes payload{static_cast<std::uint8_t>(company & 0xFF),
+                  static_cast<std::uint8_t>(company >> 8)};
     payload.insert(payload.end(), bytes.begin(), bytes.end());
     data[std::string(AdvertisementKey::manufacturerData)] = std::move(payload);
   }
@@ -624,7 +640,8 @@ AdvertisementData advertisementData(const BluezDevice& device) {
     data[std::string(AdvertisementKey::serviceUUIDs)] = std::move(list);
   }
   if (device.txPower) {
-    data[std::string(AdvertisementKey::txPowerLevel)] = Number{static_cast<double>(*device.txPower)};
+    data[std::string(AdvertisementKey::txPowerLevel)] =
+        Number{static_cast<double>(*device.txPower)};
   }
   return data;
 }

@@ -5,6 +5,7 @@
 #include <QDBusVariant>
 #include <QMetaType>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -138,29 +139,31 @@ struct Field {
 
 template <typename Record, typename T, typename Decode>
 Field<Record> field(const char* name, T Record::*member, Decode decode, T cleared = T{}) {
-  return Field<Record>{
-      name,
-      [name, member, decode](Record& record, const QVariant& value, std::set<std::string>& changed) {
-        if (auto decoded = decode(value)) assign(record.*member, T(std::move(*decoded)), name, changed);
-      },
-      [name, member, cleared](Record& record, std::set<std::string>& changed) {
-        assign(record.*member, cleared, name, changed);
-      }};
+  return Field<Record>{name,
+                       [name, member, decode](Record& record, const QVariant& value,
+                                              std::set<std::string>& changed) {
+                         if (auto decoded = decode(value))
+                           assign(record.*member, T(std::move(*decoded)), name, changed);
+                       },
+                       [name, member, cleared](Record& record, std::set<std::string>& changed) {
+                         assign(record.*member, cleared, name, changed);
+                       }};
 }
 
 // The same for optional fields, which an invalidation empties.
 template <typename Record, typename T, typename Decode>
 Field<Record> optionalField(const char* name, std::optional<T> Record::*member, Decode decode) {
-  return Field<Record>{
-      name,
-      [name, member, decode](Record& record, const QVariant& value, std::set<std::string>& changed) {
-        if (auto decoded = decode(value)) {
-          assign(record.*member, std::optional<T>(static_cast<T>(*decoded)), name, changed);
-        }
-      },
-      [name, member](Record& record, std::set<std::string>& changed) {
-        assign(record.*member, std::optional<T>(), name, changed);
-      }};
+  return Field<Record>{name,
+                       [name, member, decode](Record& record, const QVariant& value,
+                                              std::set<std::string>& changed) {
+                         if (auto decoded = decode(value)) {
+                           assign(record.*member, std::optional<T>(static_cast<T>(*decoded)), name,
+                                  changed);
+                         }
+                       },
+                       [name, member](Record& record, std::set<std::string>& changed) {
+                         assign(record.*member, std::optional<T>(), name, changed);
+                       }};
 }
 
 template <typename Record>

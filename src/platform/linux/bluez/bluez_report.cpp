@@ -15,8 +15,12 @@ namespace {
 
 using nlohmann::json;
 
-std::string onOff(bool on) { return on ? "attrib_on" : "attrib_off"; }
-std::string yesNo(bool yes) { return yes ? "Yes" : "No"; }
+std::string onOff(bool on) {
+  return on ? "attrib_on" : "attrib_off";
+}
+std::string yesNo(bool yes) {
+  return yes ? "Yes" : "No";
+}
 
 std::optional<std::uint32_t> classOf(const BluezDevice& device) {
   if (!device.classOfDevice || *device.classOfDevice == 0) return std::nullopt;
@@ -31,8 +35,7 @@ std::optional<std::uint16_t> appearanceOf(const BluezDevice& device) {
 bool offers(const BluezDevice& device, const std::vector<std::uint16_t>& services) {
   return std::any_of(device.uuids.begin(), device.uuids.end(), [&](const std::string& uuid) {
     const auto shortened = shortUuid16(uuid);
-    return shortened &&
-           std::find(services.begin(), services.end(), *shortened) != services.end();
+    return shortened && std::find(services.begin(), services.end(), *shortened) != services.end();
   });
 }
 
@@ -49,11 +52,25 @@ std::optional<std::string> minorFromClass(std::uint32_t cod) {
     case 2:  // phone
       return minor == 0 ? std::nullopt : std::optional<std::string>("Phone");
     case 4: {  // audio and video
-      static constexpr std::array<const char*, 19> kAudio{
-          nullptr,      "Headset",       "Handsfree",     nullptr,        "Microphone",
-          "Speaker",    "Headphones",    "Portable Audio", "Car Audio",    "Set-top Box",
-          "HiFi Audio", "VCR",           "Video Camera",  "Camcorder",    "Video Monitor",
-          "Video Display", "Video Conferencing", nullptr, "Gaming Toy"};
+      static constexpr std::array<const char*, 19> kAudio{nullptr,
+                                                          "Headset",
+                                                          "Handsfree",
+                                                          nullptr,
+                                                          "Microphone",
+                                                          "Speaker",
+                                                          "Headphones",
+                                                          "Portable Audio",
+                                                          "Car Audio",
+                                                          "Set-top Box",
+                                                          "HiFi Audio",
+                                                          "VCR",
+                                                          "Video Camera",
+                                                          "Camcorder",
+                                                          "Video Monitor",
+                                                          "Video Display",
+                                                          "Video Conferencing",
+                                                          nullptr,
+                                                          "Gaming Toy"};
       if (minor < kAudio.size() && kAudio[minor]) return kAudio[minor];
       return std::nullopt;
     }
@@ -62,8 +79,10 @@ std::optional<std::string> minorFromClass(std::uint32_t cod) {
       const unsigned kind = minor & 0xF;
       if (input == 1 || input == 3) return "Keyboard";
       static constexpr std::array<const char*, 10> kKinds{
-          nullptr,           "Joystick",    "Gamepad",     "Remote Control", "Sensing Device",
-          "Digitizer Tablet", "Card Reader", "Digital Pen", "Handheld Scanner", "Gestural Input"};
+          nullptr,          "Joystick",       "Gamepad",
+          "Remote Control", "Sensing Device", "Digitizer Tablet",
+          "Card Reader",    "Digital Pen",    "Handheld Scanner",
+          "Gestural Input"};
       if (kind < kKinds.size() && kKinds[kind]) return kKinds[kind];
       if (input == 2) return "Mouse";
       return std::nullopt;
@@ -94,10 +113,17 @@ std::optional<std::string> minorFromAppearance(std::uint16_t appearance) {
     case 0x06:
       return "Remote Control";
     case 0x0F: {  // human interface device
-      static constexpr std::array<const char*, 11> kHid{
-          nullptr,           "Keyboard",    "Mouse",       "Joystick",        "Gamepad",
-          "Digitizer Tablet", "Card Reader", "Digital Pen", "Barcode Scanner", "Touchpad",
-          "Presentation Remote"};
+      static constexpr std::array<const char*, 11> kHid{nullptr,
+                                                        "Keyboard",
+                                                        "Mouse",
+                                                        "Joystick",
+                                                        "Gamepad",
+                                                        "Digitizer Tablet",
+                                                        "Card Reader",
+                                                        "Digital Pen",
+                                                        "Barcode Scanner",
+                                                        "Touchpad",
+                                                        "Presentation Remote"};
       if (sub < kHid.size() && kHid[sub]) return kHid[sub];
       return std::nullopt;
     }
@@ -108,13 +134,20 @@ std::optional<std::string> minorFromAppearance(std::uint16_t appearance) {
 
 std::optional<std::string> minorFromIcon(const std::string& icon) {
   static constexpr std::pair<std::string_view, std::string_view> kIcons[] = {
-      {"input-keyboard", "Keyboard"},   {"input-mouse", "Mouse"},
-      {"input-gaming", "Gamepad"},      {"input-tablet", "Digitizer Tablet"},
-      {"audio-headphones", "Headphones"}, {"audio-headset", "Headset"},
-      {"audio-card", "Speaker"},        {"phone", "Phone"},
-      {"computer", "Computer"},         {"camera-photo", "Camera"},
-      {"camera-video", "Video Camera"}, {"printer", "Printer"},
-      {"scanner", "Scanner"},           {"video-display", "Display"},
+      {"input-keyboard", "Keyboard"},
+      {"input-mouse", "Mouse"},
+      {"input-gaming", "Gamepad"},
+      {"input-tablet", "Digitizer Tablet"},
+      {"audio-headphones", "Headphones"},
+      {"audio-headset", "Headset"},
+      {"audio-card", "Speaker"},
+      {"phone", "Phone"},
+      {"computer", "Computer"},
+      {"camera-photo", "Camera"},
+      {"camera-video", "Video Camera"},
+      {"printer", "Printer"},
+      {"scanner", "Scanner"},
+      {"video-display", "Display"},
       {"multimedia-player", "Media Player"},
   };
   for (const auto& [name, type] : kIcons) {
@@ -123,7 +156,9 @@ std::optional<std::string> minorFromIcon(const std::string& icon) {
   return std::nullopt;
 }
 
-std::string hex4(std::uint16_t value) { return fmt::format("0x{:04X}", value); }
+std::string hex4(std::uint16_t value) {
+  return fmt::format("0x{:04X}", value);
+}
 
 std::string shortUuids(const std::vector<std::string>& uuids) {
   std::string out;
@@ -143,7 +178,8 @@ json controllerProperties(const BluezAdapter& adapter) {
   p["controller_discoverable"] = onOff(adapter.discoverable);
   p["controller_pairable"] = onOff(adapter.pairable);
   if (adapter.addressType) p["controller_addressType"] = *adapter.addressType;
-  if (adapter.classOfDevice) p["controller_classOfDevice"] = fmt::format("0x{:06X}", *adapter.classOfDevice);
+  if (adapter.classOfDevice)
+    p["controller_classOfDevice"] = fmt::format("0x{:06X}", *adapter.classOfDevice);
   if (adapter.modalias) {
     if (auto ids = decodeModalias(*adapter.modalias)) {
       p["controller_vendorID"] = hex4(ids->vendor);
@@ -220,8 +256,8 @@ std::optional<std::string> deviceMajorType(const BluezDevice& device) {
   const auto cod = classOf(device);
   if (!cod) return std::nullopt;
   static constexpr std::array<const char*, 10> kMajors{
-      "Miscellaneous", "Computer", "Phone", "Networking", "Audio",
-      "Peripheral",    "Imaging",  "Wearable", "Toy",     "Health"};
+      "Miscellaneous", "Computer", "Phone",    "Networking", "Audio",
+      "Peripheral",    "Imaging",  "Wearable", "Toy",        "Health"};
   const unsigned major = (*cod >> 8) & 0x1F;
   if (major < kMajors.size()) return kMajors[major];
   if (major == 0x1F) return "Uncategorized";
@@ -237,12 +273,9 @@ bool isLowEnergy(const BluezDevice& device) {
 std::string deviceServices(const BluezDevice& device) {
   // HID last but one, so that an LE keypad reads "HID BLE".
   static const std::vector<std::pair<std::string, std::vector<std::uint16_t>>> kProfiles{
-      {"A2DP", {0x110A, 0x110B, 0x110D}},
-      {"AVRCP", {0x110C, 0x110E, 0x110F}},
-      {"HFP", {0x111E, 0x111F}},
-      {"HSP", {0x1108, 0x1112}},
-      {"PAN", {0x1115, 0x1116, 0x1117}},
-      {"SerialPort", {0x1101}},
+      {"A2DP", {0x110A, 0x110B, 0x110D}}, {"AVRCP", {0x110C, 0x110E, 0x110F}},
+      {"HFP", {0x111E, 0x111F}},          {"HSP", {0x1108, 0x1112}},
+      {"PAN", {0x1115, 0x1116, 0x1117}},  {"SerialPort", {0x1101}},
       {"HID", {0x1124, 0x1812}},
   };
   std::vector<std::string> names;

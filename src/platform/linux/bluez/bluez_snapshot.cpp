@@ -13,7 +13,8 @@ constexpr std::string_view kBluezRoot = "/org/bluez/";
 std::optional<std::uint16_t> hex16(std::string_view digits) {
   if (digits.size() != 4) return std::nullopt;
   unsigned value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
   if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
   return static_cast<std::uint16_t>(value);
 }

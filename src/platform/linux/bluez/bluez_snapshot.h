@@ -41,14 +41,14 @@ struct BluezAdapter {
 };
 
 struct BluezDevice {
-  std::string path;         // "/org/bluez/hci0/dev_C4_7C_8D_6A_11_01"
-  std::string adapterPath;  // from "Adapter", else the parent of `path`
-  std::string address;      // normalized; "" until known
+  std::string path;                        // "/org/bluez/hci0/dev_C4_7C_8D_6A_11_01"
+  std::string adapterPath;                 // from "Adapter", else the parent of `path`
+  std::string address;                     // normalized; "" until known
   std::optional<std::string> addressType;  // "public" or "random"
   std::optional<std::string> name;
   std::optional<std::string> alias;
-  std::optional<std::string> icon;      // freedesktop icon name, "input-keyboard"
-  std::optional<std::string> modalias;  // "usb:v05ACp0255d0100", "bluetooth:v004Cp…"
+  std::optional<std::string> icon;             // freedesktop icon name, "input-keyboard"
+  std::optional<std::string> modalias;         // "usb:v05ACp0255d0100", "bluetooth:v004Cp…"
   std::optional<std::uint32_t> classOfDevice;  // 24-bit class of device; 0 counts as none
   std::optional<std::uint16_t> appearance;     // GAP appearance; 0 counts as none
   std::vector<std::string> uuids;

@@ -55,7 +55,8 @@ class BluezRecorder final : public BleCentralDelegate, public BlePeripheralDeleg
   }
   void peripheralDidDiscoverCharacteristics(BlePeripheral& p, const BleService& s,
                                             const BleError& e) override {
-    events.push_back("characteristics " + nameOf(p) + " " + s.uuid + (e ? ": " + *e : std::string()));
+    events.push_back("characteristics " + nameOf(p) + " " + s.uuid +
+                     (e ? ": " + *e : std::string()));
   }
   void peripheralDidUpdateValue(BlePeripheral& p, const BleCharacteristic& c,
                                 const BleError& e) override {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QProcess>
@@ -9,10 +13,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/qt/support/event_loop.h"
 
@@ -56,10 +56,11 @@ std::string devicePath(const std::string& adapter, const std::string& address) {
 
 bool MockBluez::available() {
   static const bool kAvailable = [] {
-  QProcess probe;
-  probe.start(QString::fromLatin1(kPython), {QStringLiteral("-c"), QStringLiteral("import dbusmock")});
-  return probe.waitForFinished(20'000) && probe.exitStatus() == QProcess::NormalExit &&
-         probe.exitCode() == 0 && ::access("/usr/bin/dbus-daemon", X_OK) == 0;
+    QProcess probe;
+    probe.start(QString::fromLatin1(kPython),
+                {QStringLiteral("-c"), QStringLiteral("import dbusmock")});
+    return probe.waitForFinished(20'000) && probe.exitStatus() == QProcess::NormalExit &&
+           probe.exitCode() == 0 && ::access("/usr/bin/dbus-daemon", X_OK) == 0;
   }();
   return kAvailable;
 }
@@ -80,11 +81,12 @@ bool MockBluez::start(bool withBluez) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, pid[1], 3);
-  char* argv[] = {const_cast<char*>("dbus-daemon"), const_cast<char*>("--session"),
-                  const_cast<char*>("--fork"), const_cast<char*>("--print-address=1"),
+  char* argv[] = {const_cast<char*>("dbus-daemon"),   const_cast<char*>("--session"),
+                  const_cast<char*>("--fork"),        const_cast<char*>("--print-address=1"),
                   const_cast<char*>("--print-pid=3"), nullptr};
   pid_t child = 0;
-  const int spawned = ::posix_spawn(&child, "/usr/bin/dbus-daemon", &actions, nullptr, argv, environ);
+  const int spawned =
+      ::posix_spawn(&child, "/usr/bin/dbus-daemon", &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   ::close(pid[1]);
@@ -118,9 +120,9 @@ bool MockBluez::start(bool withBluez) {
   posix_spawn_file_actions_init(&quiet);
   posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-  char* mockArgv[] = {const_cast<char*>(kPython), const_cast<char*>("-m"),
+  char* mockArgv[] = {const_cast<char*>(kPython),    const_cast<char*>("-m"),
                       const_cast<char*>("dbusmock"), const_cast<char*>("--template"),
-                      const_cast<char*>("bluez5"), nullptr};
+                      const_cast<char*>("bluez5"),   nullptr};
   pid_t mock = 0;
   const int started = ::posix_spawn(&mock, kPython, &quiet, nullptr, mockArgv, envp.data());
   posix_spawn_file_actions_destroy(&quiet);

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace veltrow {
+
+// Where the double quotes are in the 64 bytes from `base` on: bit k is set when data[base + k]
+// is '"'. Bytes at or past `size` count as none. The CSV reader walks a row's fields on this
+// mask, so it is built a whole block at a time: with SSE2 where the compiler has it, otherwise
+// eight bytes at a time in ordinary registers.
+inline std::uint64_t quoteMaskBytewise(const char* data, std::size_t size, std::size_t base) {
+  std::uint64_t mask = 0;
+  const std::size_t stop = size - base < 64 ? size : base + 64;
+  for (std::size_t i = base; i < stop; ++i) {
+    if (data[i] == '"') mask |= std::uint64_t{1} << (i - base);
+  }
+  return mask;
+}
+
+// The same from 64-bit words; needs little-endian byte order, as every supported machine has.
+inline std::uint64_t quoteMaskWords(const char* data, std::size_t size, std::size_t base) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return quoteMaskBytewise(data, size, base);
+  } else {
+    if (size - base < 64) return quoteMaskBytewise(data, size, base);
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 8; ++k) {
+      std::uint64_t word;
+      std::memcpy(&word, data + base + 8 * k, 8);
+      const std::uint64_t x = word ^ 0x2222222222222222ull;  // zero where the byte is '"'
+      // The high bit of every zero byte of x, exactly (no borrow between bytes).
+      constexpr std::uint64_t low = 0x7F7F7F7F7F7F7F7Full;
+      const std::uint64_t zero = ~(((x & low) + low) | x | low);
+      // Gathers the eight high bits into one byte, byte j to bit j.
+      mask |= (((zero >> 7) * 0x0102040810204080ull) >> 56) << (8 * k);
+    }
+    return mask;
+  }
+}
+
+inline std::uint64_t quoteMask(const char* data, std::size_t size, std::size_t base) {
+#if defined(__SSE2__)
+  if (size - base < 64) return quoteMaskBytewise(data, size, base);
+  const __m128i quote = _mm_set1_epi8('"');
+  std::uint64_t mask = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + base + 16 * k));
+    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
+    mask |= static_cast<std::uint64_t>(bits) << (16 * k);
+  }
+  return mask;
+#else
+  return quoteMaskWords(data, size, base);
+#endif
+}
+
+}  // namespace veltrow
