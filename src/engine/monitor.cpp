@@ -35,6 +35,14 @@ const TimeFormatter& Monitor::formatter() const {
   return services_.timeFormatter ? *services_.timeFormatter : fallback;
 }
 
+const AdvertList& Monitor::nearby() const {
+  if (!nearbySorted_) {
+    nearby_.sortStrongestFirst();
+    nearbySorted_ = true;
+  }
+  return nearby_;
+}
+
 void Monitor::changed() {
   if (onChange_) onChange_();
 }
@@ -196,7 +204,7 @@ void Monitor::receive(std::optional<BluetoothInventory> report, WiFiReading wifi
     const double age = secondsBetween(advert.seen, now);
     if (age >= 0.0 && age <= kNearbyAge) nearby_.push_back(advert);
   }
-  nearby_.sortStrongestFirst();
+  nearbySorted_ = false;
 
   const std::optional<int> nearby = nearbyCount();
   RadioFrame frame(now, location_, wifi_);

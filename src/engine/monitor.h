@@ -87,8 +87,9 @@ class Monitor final : public BleCentralDelegate {
   bool running() const { return running_; }
   const std::vector<Slot>& slots() const { return slots_; }
   const DeviceMap& devices() const { return devices_; }
-  // Refers into the engine's advertiser table; valid until the engine next changes.
-  const AdvertList& nearby() const { return nearby_; }
+  // Refers into the engine's advertiser table; valid until the engine next changes. Sorted
+  // when first read after a sample, so a sample costs no sort when no view shows the list.
+  const AdvertList& nearby() const;
   const std::map<int, Reading>& readings() const { return readings_; }
   const std::map<int, std::vector<SignalPoint>>& history() const { return history_; }
   const std::deque<Incident>& events() const { return events_; }
@@ -137,7 +138,8 @@ class Monitor final : public BleCentralDelegate {
   bool running_ = false;
   std::vector<Slot> slots_;
   DeviceMap devices_;
-  AdvertList nearby_;
+  mutable AdvertList nearby_;
+  mutable bool nearbySorted_ = true;
   std::map<int, Reading> readings_;
   std::map<int, std::vector<SignalPoint>> history_;
   std::deque<Incident> events_;

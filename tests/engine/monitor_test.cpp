@@ -331,6 +331,32 @@ TEST_F(MonitorTest, AdvertisementsFeedNearbyAndBeaconSlots) {
   EXPECT_TRUE(monitor.adverts().contains(beacon.text()));
 }
 
+TEST_F(MonitorTest, NearbyIsStrongestFirst) {
+  const Uuid weak = Uuid::random();
+  const Uuid strong = Uuid::random();
+  const Uuid silent = Uuid::random();
+  centrals.addDevice(weak, "Table 10");
+  centrals.addDevice(strong, "Table 2");
+  centrals.addDevice(silent, "table 2");
+  startSession();
+  centrals.advertise(weak, {}, -80);
+  centrals.advertise(strong, {}, -50);
+  centrals.advertise(silent, {}, 127);
+  runtime.drain();
+  runtime.advance(3.0);
+  finishSample();
+  ASSERT_EQ(monitor.nearby().size(), 3u);
+  EXPECT_EQ(monitor.nearby()[0].id, strong.text());
+  EXPECT_EQ(monitor.nearby()[1].id, weak.text());
+  EXPECT_EQ(monitor.nearby()[2].id, silent.text());
+  // A later sample re-sorts once the strengths change.
+  centrals.advertise(weak, {}, -40);
+  runtime.drain();
+  runtime.advance(3.0);
+  finishSample();
+  EXPECT_EQ(monitor.nearby()[0].id, weak.text());
+}
+
 TEST_F(MonitorTest, AdvertisementsIgnoredWhenIdle) {
   const Uuid id = Uuid::random();
   centrals.addDevice(id);

@@ -12,8 +12,10 @@ namespace veltrow::cli {
 // signal, no HID input, centrals that report "unsupported"), and the engine shows its
 // "unavailable" statuses for it; nothing is made up.
 //
-// Today: the Bluetooth report from /usr/sbin/system_profiler where that tool exists, and
-// Bluetooth LE centrals that report "unsupported". `runtime` must outlive the result.
+// Where the macOS report tool exists: the Bluetooth report from /usr/sbin/system_profiler and
+// Bluetooth LE centrals that report "unsupported". Elsewhere, in a build with the Linux
+// backends: BlueZ, evdev and nl80211, each where the machine has it. Make on the main thread
+// once the QCoreApplication exists; `runtime` must outlive the result.
 std::unique_ptr<RadioWorld> makeSystemRadios(Runtime& runtime);
 
 }  // namespace veltrow::cli
