@@ -27,6 +27,11 @@ Monitor::Monitor(MonitorServices services)
 }
 
 Monitor::~Monitor() {
+  // Results still queued or posted find the engine gone. The views may be gone as well, so a
+  // running session ends without a change notification; its file still gets its last row.
+  alive_.reset();
+  onChange_ = nullptr;
+  stop();
   if (central_) central_->setDelegate(nullptr);
 }
 
@@ -90,6 +95,8 @@ void Monitor::start() {
     radioStatus_ = "Checking Bluetooth\u2026";
     central_ = services_.centrals.makeCentral(this);
   }
+  // A view may have ended the session from the state handler's change notification.
+  if (!running_) return;
 
   std::weak_ptr<bool> alive = alive_;
   timer_ = services_.runtime.startTimer(kInterval, true, [this, alive] {
@@ -268,16 +275,11 @@ void Monitor::write(std::string_view text) {
 }
 
 int Monitor::sessionDisconnects() const {
-  int total = 0;
-  for (const auto& [address, count] : detector_.disconnectsByDevice()) total += count;
-  return total;
+  return detector_.sessionDisconnects();
 }
 
 std::optional<int> Monitor::disconnects(const Slot& slot) const {
-  if (slot.device.empty()) return std::nullopt;
-  const auto& counts = detector_.disconnectsByDevice();
-  auto it = counts.find(slot.device);
-  return it == counts.end() ? 0 : it->second;
+  return detector_.disconnects(slot);
 }
 
 bool Monitor::assign(const std::vector<Slot>& proposal) {

@@ -66,6 +66,8 @@ class Monitor final : public BleCentralDelegate {
   static constexpr std::string_view kActivityReason = "Monitor keypad connections during judging";
 
   explicit Monitor(MonitorServices services);
+  // Ends a running session as stop() does, without calling the change handler; nothing left
+  // behind (timer, centrals, link reads, queued results) calls back afterwards.
   ~Monitor() override;
   Monitor(const Monitor&) = delete;
   Monitor& operator=(const Monitor&) = delete;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/slot_assignments.h"
 #include "radio/radio_seams.h"
@@ -20,16 +23,51 @@ namespace {
 
 const std::string kPadA = "C4:7C:8D:6A:11:01";
 const std::string kPadB = "C4:7C:8D:6A:11:02";
+const Uuid kPadAPeripheral = *Uuid::parse("6F1A3C2E-1D2B-4C5A-9E8F-7A6B5C4D3E2F");
+
+// Records the activity assertions taken and how many are still held.
+class FakeActivity final : public ActivityAssertion {
+ public:
+  class Token final : public ActivityToken {
+   public:
+    explicit Token(int& held) : held_(held) { ++held_; }
+    ~Token() override { --held_; }
+
+   private:
+    int& held_;
+  };
+
+  std::unique_ptr<ActivityToken> begin(std::uint64_t options, std::string_view reason) override {
+    calls.emplace_back(options, std::string(reason));
+    return std::make_unique<Token>(held);
+  }
+
+  std::vector<std::pair<std::uint64_t, std::string>> calls;
+  int held = 0;
+};
 
 class MonitorTest : public ::testing::Test {
  protected:
   MonitorTest() : centrals(runtime), monitor(makeServices()) {}
 
-  MonitorServices makeServices() {
+  MonitorServices makeServices(HidInput* withHid = nullptr) {
     RadioSeams radio;
     radio.report = &report;
     radio.wifi = &wifi;
-    return MonitorServices{runtime, preferences, centrals, files, radio};
+    MonitorServices services{runtime, preferences, centrals, files, radio, withHid};
+    services.activity = &activity;
+    return services;
+  }
+
+  // Keypad A attached as an input device and held connected by the system, so that the link
+  // reader measures it at -47 dBm.
+  void attachPadA() {
+    hid.add(FakeHid::bluetoothKeypad(kPadA, "Scoring Keypad", kPadAPeripheral.text()));
+    FakeDevice& device = centrals.addDevice(kPadAPeripheral, "Scoring Keypad");
+    device.systemConnected = true;
+    device.rssi = -47;
+    device.services = {BleService{"1812", {}}};
+    report.devices = {{kPadA, "Scoring Keypad", true, std::nullopt}};
   }
 
   // Lets the background probes finish and hands their results back.
@@ -65,12 +103,44 @@ class MonitorTest : public ::testing::Test {
 
   std::string csv() const { return files.last().contents; }
 
+  // The Record column of every row of the session file, header excluded.
+  std::vector<std::string> records() const {
+    const std::string text = csv();
+    std::vector<std::string> out;
+    std::size_t at = text.find("\r\n");
+    while (at != std::string::npos && at + 2 < text.size()) {
+      const std::size_t end = text.find("\r\n", at + 2);
+      const std::string line = text.substr(at + 2, end - at - 2);
+      std::size_t cell = 0;
+      for (int skip = 0; skip < 2 && cell != std::string::npos; ++skip) {
+        cell = line.find("\",\"", cell);
+        if (cell != std::string::npos) cell += 3;
+      }
+      const std::size_t cellEnd = cell == std::string::npos ? cell : line.find("\",\"", cell);
+      out.push_back(cell == std::string::npos ? "" : line.substr(cell, cellEnd - cell));
+      at = end;
+    }
+    return out;
+  }
+
+  std::string lastRecord() const {
+    const auto all = records();
+    return all.empty() ? "" : all.back();
+  }
+
+  int rows(const std::string& kind) const {
+    const auto all = records();
+    return static_cast<int>(std::count(all.begin(), all.end(), kind));
+  }
+
   ManualRuntime runtime;
   MemoryPreferences preferences;
   FakeCentralFactory centrals;
   FakeSessionFiles files;
   FakeReport report;
   FakeWifi wifi;
+  FakeHid hid{&runtime};
+  FakeActivity activity;
   Monitor monitor;
 };
 
@@ -595,6 +665,266 @@ TEST_F(MonitorTest, FramesArePrunedOnlyPast1805Seconds) {
   assignPad(1, kPadB);
   finishSample();
   EXPECT_EQ(monitor.frames().size(), 602u);
+}
+
+TEST_F(MonitorTest, RestartRunsTheStateHandlerOnTheSameCentral) {
+  struct Case {
+    BleState state;
+    std::string status;
+    bool scanning;
+  };
+  for (const Case& c : {Case{BleState::poweredOn, "Bluetooth on", true},
+                        Case{BleState::poweredOff, "Bluetooth is off", false}}) {
+    SCOPED_TRACE(c.status);
+    centrals.setState(BleState::poweredOn);
+    startSession();
+    monitor.stop();
+    centrals.setState(c.state);
+    runtime.drain();
+    EXPECT_EQ(monitor.radioStatus(), "Stopped");  // reports while idle change nothing
+    const int scans = centrals.central(0)->scanStarts();
+
+    monitor.start();
+    // At once: the existing central is asked, not waited for.
+    EXPECT_EQ(monitor.radioStatus(), c.status);
+    EXPECT_EQ(monitor.scanning(), c.scanning);
+    EXPECT_EQ(centrals.central(0)->scanning(), c.scanning);
+    EXPECT_EQ(centrals.central(0)->scanStarts(), scans + (c.scanning ? 1 : 0));
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"Session started", "Bluetooth status"}));
+    EXPECT_EQ(monitor.events().front().detail, c.status);
+    EXPECT_EQ(runtime.serialJobs(), 1u);
+    finishSample();
+    EXPECT_EQ(monitor.reportAvailable(), c.scanning);
+    monitor.stop();
+  }
+  EXPECT_EQ(centrals.centralsMade(), 1u);
+}
+
+TEST_F(MonitorTest, BluetoothStateChangesRestartTheLinkReader) {
+  attachPadA();
+  Monitor linked(makeServices(&hid));
+  std::vector<Slot> slots = linked.slots();
+  slots[0].device = kPadA;
+  ASSERT_TRUE(linked.assign(slots));
+  linked.start();
+  for (int i = 0; i < 2; ++i) {
+    runtime.advance(3.0);
+    runtime.releaseAll();
+  }
+  ASSERT_EQ(linked.readings().at(1).source, "Bluetooth LE link");
+  EXPECT_EQ(centrals.liveCentrals(), 2u);  // the scanner and the reader's own
+
+  centrals.setState(BleState::poweredOff);
+  runtime.drain();
+  EXPECT_EQ(centrals.liveCentrals(), 1u);  // the reader let its central go
+  runtime.releaseAll();
+  EXPECT_EQ(linked.readings().at(1).link, Link::unknown);
+  EXPECT_EQ(linked.readings().at(1).strength, std::nullopt);
+  runtime.advance(3.0);  // no link reads while Bluetooth is off
+  runtime.releaseAll();
+  EXPECT_EQ(centrals.liveCentrals(), 1u);
+
+  const int reads = centrals.rssiReads(kPadAPeripheral);
+  centrals.setState(BleState::poweredOn);
+  runtime.drain();
+  runtime.releaseAll();
+  EXPECT_EQ(centrals.liveCentrals(), 2u);
+  EXPECT_GT(centrals.rssiReads(kPadAPeripheral), reads);
+  EXPECT_EQ(linked.readings().at(1).strength, -47);
+  EXPECT_EQ(linked.readings().at(1).source, "Bluetooth LE link");
+
+  linked.stop();
+  runtime.drain();
+  EXPECT_EQ(centrals.liveCentrals(), 1u);  // only the scanner stays
+  EXPECT_FALSE(centrals.central(0)->scanning());
+}
+
+TEST_F(MonitorTest, SurveyOfAnEndedSessionLeavesTheNextOneAlone) {
+  wifi.setLink(FakeWifi::poweredLink(6));
+  wifi.setNetworks({FakeWifi::network(1, 1, -61)});
+  startSession();
+  monitor.survey();
+  monitor.stop();
+  monitor.start();
+  runtime.drain();
+  EXPECT_FALSE(monitor.surveying());
+  EXPECT_EQ(monitor.surveyStatus(), "");
+  monitor.survey();
+  ASSERT_EQ(runtime.poolJobs(), 2u);
+  ASSERT_TRUE(runtime.releasePool());  // the ended session's answer
+  EXPECT_TRUE(monitor.surveying());
+  EXPECT_EQ(monitor.surveyStatus(), "Scanning nearby Wi-Fi channels\u2026");
+  EXPECT_EQ(count("Wi-Fi survey completed"), 0);
+  ASSERT_TRUE(runtime.releasePool());
+  EXPECT_FALSE(monitor.surveying());
+  EXPECT_EQ(count("Wi-Fi survey completed"), 1);
+  ASSERT_EQ(monitor.surveyChannels().size(), 1u);
+}
+
+TEST_F(MonitorTest, SessionStoppedStaysTheLastRow) {
+  report.devices = {{kPadA, "Pad A", true, -55}};
+  wifi.setLink(FakeWifi::poweredLink(6));
+  const Uuid tag = Uuid::random();
+  centrals.addDevice(tag, "Tag");
+  assignPad(1, kPadA);
+  startSession();
+  runtime.advance(3.0);  // a sample in flight
+  monitor.survey();      // and a survey
+  monitor.stop();
+  EXPECT_EQ(lastRecord(), "Session stopped");
+
+  centrals.advertise(tag, {}, -50);
+  centrals.setState(BleState::poweredOff);
+  runtime.releaseAll();
+  runtime.advance(9.0);
+  monitor.markPosition("Late");
+  monitor.survey();
+  assignPad(1, kPadB);
+  runtime.releaseAll();
+  EXPECT_EQ(lastRecord(), "Session stopped");
+  EXPECT_EQ(rows("Session stopped"), 1);
+  EXPECT_EQ(files.last().appendsAfterClose, 0);
+}
+
+TEST_F(MonitorTest, DetectorIncidentsAreCappedInTheListButAllLogged) {
+  report.devices = {{kPadA, "Pad A", true, -55}};
+  assignPad(1, kPadA);
+  startSession();
+  for (int i = 0; i < 260; ++i) {
+    report.devices[0].connected = i % 2 == 1;
+    runtime.advance(3.0);
+    finishSample();
+  }
+  EXPECT_EQ(monitor.events().size(), 250u);
+  EXPECT_EQ(monitor.events().front().kind, "Reconnected");
+  EXPECT_EQ(count("Session started"), 0);  // pushed out
+  EXPECT_EQ(rows("Disconnected"), 130);
+  EXPECT_EQ(rows("Reconnected"), 130);
+  EXPECT_EQ(rows("Session started"), 1);
+  EXPECT_EQ(monitor.sessionDisconnects(), 130);
+}
+
+TEST_F(MonitorTest, DisconnectCountsPerSlot) {
+  report.devices = {{kPadA, "Pad A", true, -55}, {kPadB, "Pad B", true, -60}};
+  assignPad(1, kPadA);
+  assignPad(2, kPadB);
+  startSession();
+  for (const bool connected : {false, true, false, true}) {
+    report.devices[0].connected = connected;
+    runtime.advance(3.0);
+    finishSample();
+  }
+  const std::pair<Slot, std::optional<int>> cases[] = {
+      {monitor.slots()[0], 2},
+      {monitor.slots()[1], 0},                          // never dropped
+      {monitor.slots()[2], std::nullopt},               // no keypad
+      {Slot(4, "", "", "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0", "Tag"), std::nullopt},
+      {Slot(5, "C4:7C:8D:6A:11:09", "Other", "", ""), 0},  // an address never seen
+  };
+  for (const auto& [slot, expected] : cases) {
+    SCOPED_TRACE(slot.subtitle());
+    EXPECT_EQ(monitor.disconnects(slot), expected);
+  }
+  EXPECT_EQ(monitor.sessionDisconnects(), 2);
+  // The counts belong to the session: the next one starts from none.
+  monitor.stop();
+  EXPECT_EQ(monitor.disconnects(monitor.slots()[0]), 2);
+  startSession();
+  EXPECT_EQ(monitor.disconnects(monitor.slots()[0]), 0);
+  EXPECT_EQ(monitor.sessionDisconnects(), 0);
+}
+
+TEST_F(MonitorTest, ActivityIsHeldWhileASessionRuns) {
+  EXPECT_TRUE(activity.calls.empty());
+  startSession();
+  ASSERT_EQ(activity.calls.size(), 1u);
+  EXPECT_EQ(activity.calls[0].first, 0x00EFFFFFu);
+  EXPECT_EQ(activity.calls[0].second, "Monitor keypad connections during judging");
+  EXPECT_EQ(activity.held, 1);
+  monitor.stop();
+  EXPECT_EQ(activity.held, 0);
+  startSession();
+  EXPECT_EQ(activity.calls.size(), 2u);
+  EXPECT_EQ(activity.held, 1);
+}
+
+TEST_F(MonitorTest, EveryPublishedChangeIsAnnounced) {
+  wifi.setLink(FakeWifi::poweredLink(6));
+  int changes = 0;
+  monitor.setChangeHandler([&] { ++changes; });
+  const std::pair<std::string, std::function<void()>> steps[] = {
+      {"assign while idle", [&] { assignPad(2, kPadB); }},
+      {"start", [&] { monitor.start(); }},
+      {"central reports", [&] { runtime.drain(); }},
+      {"sample", [&] { finishSample(); }},
+      {"assign", [&] { assignPad(1, kPadA); }},
+      {"mark position", [&] { monitor.markPosition("Table 1"); }},
+      {"survey", [&] { monitor.survey(); }},
+      {"survey result", [&] { runtime.releasePool(); }},
+      {"Bluetooth off", [&] {
+         centrals.setState(BleState::poweredOff);
+         runtime.drain();
+       }},
+      {"stop", [&] { monitor.stop(); }},
+  };
+  for (const auto& [name, step] : steps) {
+    SCOPED_TRACE(name);
+    const int before = changes;
+    step();
+    EXPECT_GT(changes, before);
+  }
+}
+
+TEST_F(MonitorTest, StopFromAChangeNotificationDuringStartLeavesNothingRunning) {
+  startSession();
+  monitor.stop();
+  // A view that ends the session as soon as Bluetooth reports, while start is still under way.
+  monitor.setChangeHandler([&] {
+    if (monitor.running() && monitor.events().front().kind == "Bluetooth status") monitor.stop();
+  });
+  monitor.start();
+  EXPECT_FALSE(monitor.running());
+  EXPECT_EQ(runtime.activeTimers(), 0u);
+  EXPECT_EQ(activity.held, 0);
+  EXPECT_EQ(lastRecord(), "Session stopped");
+  runtime.releaseAll();
+  runtime.advance(9.0);
+  EXPECT_EQ(runtime.serialJobs(), 0u);
+  EXPECT_EQ(rows("Session stopped"), 1);
+}
+
+TEST_F(MonitorTest, DestroyedWhileRunningLeavesNothingBehind) {
+  attachPadA();
+  wifi.setLink(FakeWifi::poweredLink(6));
+  auto engine = std::make_unique<Monitor>(makeServices(&hid));
+  int changes = 0;
+  engine->setChangeHandler([&] { ++changes; });
+  std::vector<Slot> slots = engine->slots();
+  slots[0].device = kPadA;
+  ASSERT_TRUE(engine->assign(slots));
+  engine->start();
+  runtime.advance(3.0);
+  runtime.releaseAll();
+  runtime.advance(3.0);  // a sample in flight
+  engine->survey();      // and a survey
+  ASSERT_EQ(centrals.liveCentrals(), 2u);
+  ASSERT_EQ(activity.held, 1);
+  const int before = changes;
+
+  engine.reset();
+  EXPECT_EQ(changes, before);  // the views may be gone already
+  EXPECT_EQ(runtime.activeTimers(), 0u);
+  EXPECT_EQ(activity.held, 0);
+  EXPECT_FALSE(files.last().open);
+  EXPECT_EQ(lastRecord(), "Session stopped");
+  // Late results, state reports and advertisements reach nothing.
+  runtime.releaseAll();
+  centrals.setState(BleState::poweredOff);
+  centrals.setState(BleState::poweredOn);
+  centrals.advertise(kPadAPeripheral, {}, -50);
+  runtime.advance(6.0);
+  EXPECT_EQ(centrals.liveCentrals(), 0u);
+  EXPECT_EQ(changes, before);
 }
 
 // A keypad held connected as an input device gets its strength from a link read.
