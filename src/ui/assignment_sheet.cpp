@@ -11,6 +11,7 @@
 
 #include "engine/monitor.h"
 #include "identify/keypad_press_listener.h"
+#include "ui/basic_widgets.h"
 #include "ui/monitor_observer.h"
 #include "ui/style.h"
 
@@ -19,6 +20,9 @@ namespace veltrow {
 namespace {
 
 constexpr int kPadding = 24;
+// Device labels carry an address, a name, a state and a strength; signal labels are shorter.
+constexpr int kDeviceStretch = 3;
+constexpr int kSignalStretch = 2;
 
 // The sheet's title is a step above the pages' title-2 headings.
 QFont sheetTitleFont() {
@@ -28,7 +32,7 @@ QFont sheetTitleFont() {
 }
 
 QComboBox* makeList(QWidget* parent) {
-  auto* list = new QComboBox(parent);
+  auto* list = new ElidingComboBox(parent);
   // The sheet has a fixed width: long device labels are shortened in the closed list and shown
   // whole in its menu.
   list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -102,8 +106,8 @@ AssignmentView::AssignmentView(PageContext& context, HidInput* hid, QWidget* par
   grid_->addWidget(header(kAssignColumnDevice), 0, 1);
   signalHeader_ = header(kAssignColumnSignal);
   grid_->addWidget(signalHeader_, 0, 3);
-  grid_->setColumnStretch(1, 1);
-  grid_->setColumnStretch(3, 1);
+  grid_->setColumnStretch(1, kDeviceStretch);
+  grid_->setColumnStretch(3, kSignalStretch);
 
   const auto& slots = draft_.slots();
   rows_.resize(slots.size());
@@ -203,7 +207,7 @@ void AssignmentView::refresh() {
   advertNote_->setVisible(view.useAdvert);
   signalHeader_->setVisible(view.useAdvert);
   // Without the signal column the device lists take the whole width.
-  grid_->setColumnStretch(3, view.useAdvert ? 1 : 0);
+  grid_->setColumnStretch(3, view.useAdvert ? kSignalStretch : 0);
   for (std::size_t i = 0; i < rows_.size() && i < view.rows.size(); ++i) {
     Row& row = rows_[i];
     const AssignmentRowView& shown = view.rows[i];

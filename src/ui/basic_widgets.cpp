@@ -1,6 +1,9 @@
 #include "ui/basic_widgets.h"
 
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <cmath>
 
 #include "ui/style.h"
 
@@ -24,7 +27,7 @@ void DotWidget::paintEvent(QPaintEvent*) {
   painter.drawEllipse(QRectF(rect()));
 }
 
-ElidedLabel::ElidedLabel(QWidget* parent) : QFrame(parent) {
+ElidedLabel::ElidedLabel(QWidget* parent, Qt::TextElideMode mode) : QFrame(parent), mode_(mode) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -36,9 +39,15 @@ void ElidedLabel::setText(const QString& text) {
   update();
 }
 
+QString ElidedLabel::shownText() const {
+  return QFontMetrics(font()).elidedText(text_, mode_, width());
+}
+
 QSize ElidedLabel::sizeHint() const {
-  const QFontMetrics metrics(font());
-  return {metrics.horizontalAdvance(text_), metrics.height()};
+  // Whole pixels rounded up: a width rounded down would shorten a text that fits.
+  const QFontMetricsF metrics(font());
+  return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))) + 1,
+          QFontMetrics(font()).height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
@@ -48,10 +57,29 @@ QSize ElidedLabel::minimumSizeHint() const {
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const QFontMetrics metrics(font());
   painter.setPen(palette().color(QPalette::WindowText));
-  painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                   metrics.elidedText(text_, Qt::ElideMiddle, width()));
+  painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+}
+
+ElidingComboBox::ElidingComboBox(QWidget* parent) : QComboBox(parent) {}
+
+QString ElidingComboBox::shownText() const {
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  const QRect field =
+      style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  // The style draws the label one pixel in from each side of the field.
+  return fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width() - 2);
+}
+
+void ElidingComboBox::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  painter.setPen(palette().color(QPalette::Text));
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  option.currentText = shownText();
+  painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 QScrollArea* makeVerticalScrollArea(QWidget* parent) {

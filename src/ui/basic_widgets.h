@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
@@ -24,14 +25,16 @@ class DotWidget final : public QWidget {
   SemanticColor color_ = SemanticColor::secondary;
 };
 
-// One line of text that is shortened in its middle when it does not fit; the whole text is
-// its tooltip.
+// One line of text that is shortened (in its middle unless told otherwise) when it does not
+// fit; the whole text is its tooltip.
 class ElidedLabel final : public QFrame {
   Q_OBJECT
  public:
-  explicit ElidedLabel(QWidget* parent = nullptr);
+  explicit ElidedLabel(QWidget* parent = nullptr, Qt::TextElideMode mode = Qt::ElideMiddle);
   void setText(const QString& text);
   QString text() const { return text_; }
+  // The text as it is drawn at the label's present width.
+  QString shownText() const;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -40,6 +43,20 @@ class ElidedLabel final : public QFrame {
 
  private:
   QString text_;
+  Qt::TextElideMode mode_;
+};
+
+// A pop-up list whose closed text is shortened at its end, with "…", when the list is too
+// narrow for it; the open menu shows every entry whole.
+class ElidingComboBox final : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit ElidingComboBox(QWidget* parent = nullptr);
+  // The current entry's text as the closed list draws it.
+  QString shownText() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // A scrolling area that scrolls vertically only: its content always takes the area's width.

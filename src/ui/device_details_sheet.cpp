@@ -257,6 +257,17 @@ void DeviceInfo::render() {
     adverts_.propertiesTitle->setVisible(section->properties.has_value());
     showFields(adverts_.properties, section->properties);
   }
+  alignFields();
+}
+
+void DeviceInfo::alignFields() {
+  // The grids sit one below the other; their values start in one column.
+  const auto grids = scroll_->widget()->findChildren<DiagnosticFields*>();
+  int width = 0;
+  for (const DiagnosticFields* grid : grids) {
+    if (grid->isVisibleTo(scroll_->widget())) width = std::max(width, grid->labelWidth());
+  }
+  for (DiagnosticFields* grid : grids) grid->setLabelWidth(width);
 }
 
 void DeviceInfo::done(int result) {

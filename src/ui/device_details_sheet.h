@@ -102,6 +102,7 @@ class DeviceInfo final : public QDialog {
   };
 
   void render();
+  void alignFields();
   void readCachedProfile(const RadioSeams& radio);
   void buildIdentification(QWidget* content);
   void buildMacRecord(QWidget* content);

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <algorithm>
 
 #include "ui/style.h"
 
@@ -75,6 +76,20 @@ QStringList DiagnosticFields::texts() const {
   QStringList out;
   for (const QLabel* label : cells_) out << label->text();
   return out;
+}
+
+int DiagnosticFields::labelWidth() const {
+  int width = 0;
+  for (const QLabel* label : keys_) width = std::max(width, label->sizeHint().width());
+  return width;
+}
+
+void DiagnosticFields::setLabelWidth(int width) {
+  if (grid_->columnMinimumWidth(0) != width) grid_->setColumnMinimumWidth(0, width);
+}
+
+int DiagnosticFields::valueOffset() const {
+  return std::max(labelWidth(), grid_->columnMinimumWidth(0)) + grid_->horizontalSpacing();
 }
 
 QLabel* DiagnosticFields::valueLabel(int row) const {

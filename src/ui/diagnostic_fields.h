@@ -29,6 +29,13 @@ class DiagnosticFields final : public QWidget {
   QStringList texts() const;
   QLabel* valueLabel(int row) const;
 
+  // The width the labels need, and a wider label column, so that several grids one below the
+  // other can start their values at the same place.
+  int labelWidth() const;
+  void setLabelWidth(int width);
+  // Where the values start, from the grid's left edge.
+  int valueOffset() const;
+
  private:
   QGridLayout* grid_;
   std::map<std::string, std::string> values_;

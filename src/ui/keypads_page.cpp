@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "engine/monitor.h"
@@ -69,9 +70,11 @@ KeypadRowWidget::KeypadRowWidget(QWidget* parent) : QFrame(parent) {
   titles->setSpacing(1);
   title_ = new QLabel(this);
   styleLabel(title_, TextStyle::headline);
-  subtitle_ = new QLabel(this);
-  styleLabel(subtitle_, TextStyle::caption, SemanticColor::secondary);
-  subtitle_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // One line: a long keypad name is shortened at its end rather than cut off.
+  subtitle_ = new ElidedLabel(this, Qt::ElideRight);
+  subtitle_->setFont(fontOf(TextStyle::caption));
+  setTextColor(subtitle_, SemanticColor::secondary);
+  subtitle_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   titles->addStretch(1);
   titles->addWidget(title_);
   titles->addWidget(subtitle_);
@@ -136,6 +139,7 @@ void KeypadRowWidget::setRow(const KeypadRowView& row) {
 
 QString KeypadRowWidget::titleText() const { return title_->text(); }
 QString KeypadRowWidget::subtitleText() const { return subtitle_->text(); }
+QString KeypadRowWidget::shownSubtitle() const { return subtitle_->shownText(); }
 QString KeypadRowWidget::linkText() const { return link_->text(); }
 SemanticColor KeypadRowWidget::linkColor() const { return dot_->color(); }
 QString KeypadRowWidget::disconnectsText() const { return disconnects_->text(); }
@@ -193,10 +197,13 @@ KeypadsPage::KeypadsPage(PageContext& context, QWidget* parent)
   page->addLayout(titleRow);
 
   auto* header = new QHBoxLayout;
+  header_ = header;
   header->setContentsMargins(kRowPadding, 0, kRowPadding, 0);
   header->setSpacing(kColumnSpacing);
-  for (const KeypadColumn& column : kKeypadColumns) {
+  for (std::size_t c = 0; c < kKeypadColumns.size(); ++c) {
+    const KeypadColumn& column = kKeypadColumns[c];
     auto* label = new QLabel(qs(column.title), this);
+    headers_[c] = label;
     styleLabel(label, TextStyle::caption, SemanticColor::secondary, QFont::DemiBold);
     label->setAlignment((column.trailing ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     if (column.width > 0) {
@@ -209,6 +216,9 @@ KeypadsPage::KeypadsPage(PageContext& context, QWidget* parent)
   page->addLayout(header);
 
   auto* scroll = makeVerticalScrollArea(this);
+  scroll_ = scroll;
+  // The titles stay above their columns when the rows' scroll bar takes its share of the width.
+  scroll->verticalScrollBar()->installEventFilter(this);
   auto* card = new Card(scroll);
   auto* rows = new QVBoxLayout(card);
   rows->setContentsMargins(0, 0, 0, 0);
@@ -244,6 +254,21 @@ KeypadsPage::KeypadsPage(PageContext& context, QWidget* parent)
 
   connect(&context_.observer, &MonitorObserver::changed, this, &KeypadsPage::refresh);
   refresh();
+}
+
+bool KeypadsPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->verticalScrollBar() &&
+      (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+       event->type() == QEvent::Resize)) {
+    alignHeader();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void KeypadsPage::alignHeader() {
+  const QScrollBar* bar = scroll_->verticalScrollBar();
+  const int trailing = kRowPadding + (bar->isVisibleTo(scroll_) ? bar->width() : 0);
+  header_->setContentsMargins(kRowPadding, 0, trailing, 0);
 }
 
 void KeypadsPage::refresh() {

@@ -7,12 +7,15 @@
 #include "ui/keypads_view.h"
 #include "ui/window_context.h"
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace veltrow {
 
 class DotWidget;
+class ElidedLabel;
 class SignalChart;
 
 // One clickable keypad row: name, connection, disconnects, sparkline and signal.
@@ -25,6 +28,8 @@ class KeypadRowWidget final : public QFrame {
 
   QString titleText() const;
   QString subtitleText() const;
+  // The subtitle as drawn: shortened at its end when the name column is too narrow.
+  QString shownSubtitle() const;
   QString linkText() const;
   SemanticColor linkColor() const;
   QString disconnectsText() const;
@@ -43,7 +48,7 @@ class KeypadRowWidget final : public QFrame {
  private:
   QLabel* icon_;
   QLabel* title_;
-  QLabel* subtitle_;
+  ElidedLabel* subtitle_;
   DotWidget* dot_;
   QLabel* link_;
   QLabel* disconnects_;
@@ -65,16 +70,23 @@ class KeypadsPage final : public QWidget {
   QLabel* sessionDisconnects() const { return sessionDisconnects_; }
   QLabel* note() const { return note_; }
   QPushButton* assignButton() const { return assign_; }
+  // The column titles, in column order.
+  QLabel* columnHeader(std::size_t column) const { return headers_.at(column); }
 
  public Q_SLOTS:
   void refresh();
 
  private:
   void clickRow(int slotId);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void alignHeader();
 
   PageContext& context_;
   std::array<KeypadRowWidget*, kSlotCount> rows_{};
   std::array<QWidget*, kSlotCount> dividers_{};
+  std::array<QLabel*, kKeypadColumns.size()> headers_{};
+  QHBoxLayout* header_;
+  QScrollArea* scroll_;
   QLabel* sessionDisconnects_;
   QLabel* note_;
   QPushButton* assign_;

@@ -28,6 +28,11 @@ QString abbreviatedFormat(const QLocale& locale) {
 }  // namespace
 
 std::string numericDateShortTime(TimePoint time, const QLocale& locale) {
+  // The C locale's short form names the month and keeps the seconds; without a language of
+  // its own the user gets the numeric international form.
+  if (locale.language() == QLocale::C) {
+    return locale.toString(localDateTime(time), QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
+  }
   return locale.toString(localDateTime(time), QLocale::ShortFormat).toStdString();
 }
 

@@ -10,7 +10,7 @@
 namespace veltrow {
 
 // `time` in local time as `locale` writes a numeric date with a short time.
-// Example: "3/14/27 9:41 AM" (en_US), "14.03.27 09:41" (de_DE).
+// Example: "3/14/27 9:41 AM" (en_US), "14.03.27 09:41" (de_DE), "2027-03-14 09:41" (C).
 std::string numericDateShortTime(TimePoint time, const QLocale& locale = QLocale());
 
 // The date of `time` in local time, with the month abbreviated and no weekday.

@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "engine/monitor.h"
@@ -162,9 +161,9 @@ QWidget* MainWindow::buildSwitcher() {
   row->setContentsMargins(0, 0, 0, 0);
   auto* label = new QLabel(qs(kPagePickerLabel), switcher);
   row->addWidget(label);
-  picker_ = new QToolButton(switcher);
-  picker_->setPopupMode(QToolButton::InstantPopup);
-  picker_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  // A push button with a menu keeps room for its arrow beside the page title.
+  picker_ = new QPushButton(switcher);
+  picker_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   picker_->setAccessibleName(qs(kPagePickerLabel));
   label->setBuddy(picker_);
   pickerMenu_ = new QMenu(picker_);
@@ -226,6 +225,8 @@ QWidget* MainWindow::buildFooter() {
     if (const auto& path = monitor_.logURL()) extensions_.reveal(*path);
   });
   row->addWidget(showLog_);
+  // The footer keeps its height when the button comes and goes, so the page above stays put.
+  footer->setMinimumHeight(showLog_->sizeHint().height());
   return footer;
 }
 

@@ -16,7 +16,6 @@ class QDialog;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QToolButton;
 class QVBoxLayout;
 
 namespace veltrow {
@@ -55,7 +54,7 @@ class MainWindow final : public QMainWindow, public WindowActions {
   QLabel* statusTime() const { return statusTime_; }
   QLabel* statusSeparator() const { return statusSeparator_; }
   SummaryTileWidget* tile(std::size_t index) const { return tiles_.at(index); }
-  QToolButton* pagePicker() const { return picker_; }
+  QPushButton* pagePicker() const { return picker_; }
   QMenu* pickerMenu() const { return pickerMenu_; }
   QMenu* radioMenu() const { return radioMenu_; }
   QAction* pickerAction(MonitorPage page) const { return pickerActions_.at(page); }
@@ -110,7 +109,7 @@ class MainWindow final : public QMainWindow, public WindowActions {
   QLabel* statusSeparator_ = nullptr;
   QLabel* statusTime_ = nullptr;
   std::array<SummaryTileWidget*, 3> tiles_{};
-  QToolButton* picker_ = nullptr;
+  QPushButton* picker_ = nullptr;
   QMenu* pickerMenu_ = nullptr;
   QMenu* radioMenu_ = nullptr;
   std::map<MonitorPage, QAction*> pickerActions_;

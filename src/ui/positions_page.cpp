@@ -84,6 +84,9 @@ void PositionsPage::refresh() {
   for (const PositionRow& row : grid.rows) {
     auto* name = new QLabel(qs(row.name), holder);
     name->setFont(fontOf(TextStyle::body, QFont::Medium));
+    // A long name wraps, so the readings beside it never leave the page.
+    name->setWordWrap(true);
+    name->setTextFormat(Qt::PlainText);
     layout->addWidget(name, r, 0);
     int c = 1;
     for (const PositionCell& cell : row.pads) {
@@ -149,7 +152,8 @@ void EventLogPage::refresh() {
     auto* row = new QWidget(list);
     row->setObjectName(QStringLiteral("eventRow"));
     auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 7, 0, 7);
+    // A little room on the right keeps the position clear of the scroll bar.
+    line->setContentsMargins(0, 7, 6, 7);
     line->setSpacing(16);
     auto* time = new QLabel(qs(entry.time), row);
     time->setObjectName(QStringLiteral("time"));
@@ -199,7 +203,9 @@ std::vector<EventLogPage::Shown> EventLogPage::shown() const {
       entry.detail = detail->text();
       entry.detailShown = true;
     }
-    entry.location = row->findChild<ElidedLabel*>(QStringLiteral("location"))->text();
+    const auto* location = row->findChild<ElidedLabel*>(QStringLiteral("location"));
+    entry.location = location->text();
+    entry.locationShown = location->shownText();
     out.push_back(entry);
   }
   return out;

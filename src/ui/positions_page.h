@@ -52,6 +52,7 @@ class EventLogPage final : public QWidget {
   // The entries shown, in order.
   struct Shown {
     QString time, kind, detail, location;
+    QString locationShown;  // the position as drawn, shortened in its middle when too long
     bool detailShown = false;
   };
   std::vector<Shown> shown() const;

@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace veltrow {
@@ -68,6 +70,36 @@ QColor colorOf(SemanticColor color, const QWidget* widget) {
   return palette.color(QPalette::WindowText);
 }
 
+double contrastRatio(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto channel = [](double v) {
+      return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor textColorOf(SemanticColor color, const QWidget* widget) {
+  const QColor base = colorOf(color, widget);
+  if (color == SemanticColor::primary || color == SemanticColor::secondary) return base;
+  const QPalette palette = widget ? QApplication::palette(widget) : QApplication::palette();
+  const QColor background = palette.color(QPalette::Window);
+  constexpr double kReadable = 4.5;
+  // The bright accents serve marks and lines; as text on a light window they are too faint.
+  const bool light = background.lightnessF() >= 0.5;
+  float h = 0, s = 0, l = 0, a = 0;
+  base.getHslF(&h, &s, &l, &a);
+  QColor text = base;
+  while (contrastRatio(text, background) < kReadable && l > 0.0f && l < 1.0f) {
+    l = std::clamp(l + (light ? -0.01f : 0.01f), 0.0f, 1.0f);
+    text = QColor::fromHslF(h, s, l, a);
+  }
+  return text;
+}
+
 QFont fontOf(TextStyle style, QFont::Weight weight) {
   QFont font = QApplication::font();
   const qreal base = font.pointSizeF() > 0 ? font.pointSizeF() : 10.0;
@@ -108,8 +140,9 @@ void styleLabel(QLabel* label, TextStyle style, SemanticColor color, QFont::Weig
 
 void setTextColor(QWidget* widget, SemanticColor color) {
   QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText, colorOf(color, widget));
-  palette.setColor(QPalette::Text, colorOf(color, widget));
+  const QColor text = textColorOf(color, widget);
+  palette.setColor(QPalette::WindowText, text);
+  palette.setColor(QPalette::Text, text);
   widget->setPalette(palette);
 }
 

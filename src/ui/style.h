@@ -21,6 +21,14 @@ inline QString qs(std::string_view text) {
 // palette so that dark themes stay readable).
 QColor colorOf(SemanticColor color, const QWidget* widget);
 
+// The colour for text drawn in `color` on `widget`'s window background. The palette colours are
+// used as they are; a fixed colour (orange, red, teal, …) is darkened on a light background, or
+// lightened on a dark one, until the text reaches a contrast of 4.5 : 1, keeping its hue.
+QColor textColorOf(SemanticColor color, const QWidget* widget);
+
+// The contrast ratio of two opaque colours, from 1 (equal) to 21 (black on white).
+double contrastRatio(const QColor& a, const QColor& b);
+
 // The named text styles, scaled from the application font.
 enum class TextStyle { body, title2, headline, callout, caption };
 QFont fontOf(TextStyle style, QFont::Weight weight = QFont::Normal);
@@ -36,7 +44,7 @@ QIcon symbolIcon(std::string_view name, const QColor& tint, int size = 16);
 void styleLabel(QLabel* label, TextStyle style, SemanticColor color = SemanticColor::primary,
                 QFont::Weight weight = QFont::Normal);
 
-// Sets the text colour of a label or another text widget.
+// Sets the text colour of a label or another text widget (see textColorOf).
 void setTextColor(QWidget* widget, SemanticColor color);
 
 // A filled 7 × 7 circle, as the status and legend dots are.

@@ -305,5 +305,17 @@ TEST(AssignmentSheet, RowsAndTheirStatesWhileOneRowListens) {
             "Key presses cannot be read on this computer. Choose the keypad from the list instead.");
 }
 
+// The sentences are written across source lines; each must read as one.
+TEST(AssignmentTexts, LongSentencesReadWhole) {
+  EXPECT_EQ(kAssignIntro,
+            "Choose Press a key beside a slot, then tap the physical keypad for that slot. You "
+            "can also select its Bluetooth address while monitoring.");
+  EXPECT_EQ(kAssignAdvertNote,
+            "Use only a signal you recognise. An advertisement can supply signal strength when "
+            "the Mac has no link reading. Choosing only an advertisement leaves connection status "
+            "unknown.");
+  EXPECT_EQ(kAssignWaitingForReport, "Waiting for the Mac\u2019s list of Bluetooth devices.");
+}
+
 }  // namespace
 }  // namespace veltrow

@@ -83,5 +83,15 @@ TEST(EventLog, EntriesInEngineOrder) {
             (EventEntry{"t0", "Session started", "Monitoring every three seconds.", ""}));
 }
 
+// The sentences are written across source lines; each must read as one.
+TEST(PositionsTexts, LongSentencesReadWhole) {
+  EXPECT_EQ(kPositionsIntro,
+            "Mark a position and leave the laptop there for several readings. Compare each "
+            "keypad\u2019s mean signal in dBm. A less negative value is stronger.");
+  EXPECT_EQ(kPositionsHint,
+            "Hover over a reading for its source and sample count. Each average uses one signal "
+            "source.");
+}
+
 }  // namespace
 }  // namespace veltrow

@@ -160,5 +160,14 @@ TEST(SurveyView, ButtonStatusAndRows) {
                                                {"Channel 11", "1", "—"}}));
 }
 
+// The sentences are written across source lines; each must read as one.
+TEST(RadioPagesTexts, LongSentencesReadWhole) {
+  EXPECT_EQ(kNearbyNote,
+            "Advertising devices and Wi-Fi network counts give context. Measuring Bluetooth "
+            "channel use or identifying a radio interferer requires a spectrum analyser.");
+  EXPECT_EQ(kSurveyHint, "Take a survey at each position to compare which Wi-Fi channels are in use.");
+  EXPECT_EQ(kNearbyWaiting, "Waiting for Bluetooth advertisements\u2026");
+}
+
 }  // namespace
 }  // namespace veltrow

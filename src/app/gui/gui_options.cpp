@@ -8,6 +8,8 @@ std::variant<GuiOptions, GuiUsageError> parseGuiArguments(const std::vector<std:
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--start") {
+      options.start = true;
     } else if (arg == "--simulate") {
       options.simulate = true;
     } else if (arg.starts_with("--simulate=")) {
@@ -38,13 +40,15 @@ std::variant<GuiOptions, GuiUsageError> parseGuiArguments(const std::vector<std:
 }
 
 std::string guiUsage() {
-  return "Usage: veltrow [--simulate[=SCENARIO.json]] [--screenshot DIR]\n"
+  return "Usage: veltrow [--simulate[=SCENARIO.json]] [--start] [--screenshot DIR]\n"
          "\n"
          "Watches the Bluetooth scoring keypads of a judging session.\n"
          "\n"
          "  --simulate[=FILE]  run on the simulated radio world (the built-in scenario, or FILE)\n"
          "                     instead of this computer's radios; simulated runs keep their own\n"
          "                     assignments and write to \"Veltrow/Simulated sessions\"\n"
+         "  --start            start monitoring as soon as the window opens, as \"Start\n"
+         "                     monitoring\" does\n"
          "  --screenshot DIR   run the scenario in virtual time with monitoring started, and after\n"
          "                     a simulated minute write one PNG per page and sheet into DIR, then\n"
          "                     exit\n"

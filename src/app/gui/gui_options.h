@@ -12,6 +12,7 @@ struct GuiOptions {
   bool simulate = false;
   std::optional<std::string> scenario;    // --simulate=FILE; none: the built-in scenario
   std::optional<std::string> screenshot;  // --screenshot DIR
+  bool start = false;                     // --start: monitoring starts when the window opens
   bool help = false;
   bool operator==(const GuiOptions&) const = default;
 };

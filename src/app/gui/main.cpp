@@ -1,6 +1,7 @@
 // veltrow: the desktop window over the engine, on this computer's radios or a simulated world.
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <iostream>
 
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
       }
     } else {
       window.show();
+      if (options.start) window.startButton()->click();
       status = QApplication::exec();
     }
   }

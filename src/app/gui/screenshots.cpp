@@ -90,7 +90,7 @@ std::vector<std::filesystem::path> takeScreenshots(Monitor& monitor, ManualRunti
   if (window.canInspect()) {
     for (const Slot& slot : monitor.slots()) {
       if (!slot.assigned()) continue;
-      window.inspect(slot.device, slot.beacon, slot.title());
+      window.inspect(slot.device, slot.beacon, slot.subtitle());
       if (QDialog* dialog = window.detailsDialog()) {
         const auto file = folder / "device.png";
         const bool ok = save(*dialog, file, error);

@@ -17,6 +17,9 @@ TEST(GuiOptions, Accepted) {
       {{"--simulate", "--screenshot", "out"}, GuiOptions{.simulate = true, .screenshot = "out"}},
       {{"--screenshot=out", "--simulate"}, GuiOptions{.simulate = true, .screenshot = "out"}},
       {{"--help"}, GuiOptions{.help = true}},
+      {{"--start"}, GuiOptions{.start = true}},
+      {{"--start", "--simulate=day.json"},
+       GuiOptions{.simulate = true, .scenario = "day.json", .start = true}},
   };
   for (const auto& c : cases) {
     const auto parsed = parseGuiArguments(c.args);
@@ -32,6 +35,7 @@ TEST(GuiOptions, Refused) {
   };
   const Case cases[] = {
       {{"--bogus"}, "Unknown option \u201C--bogus\u201D. Try \u201Cveltrow --help\u201D."},
+      {{"--start=now"}, "Unknown option \u201C--start=now\u201D. Try \u201Cveltrow --help\u201D."},
       {{"--simulate="}, "The option \u201C--simulate=\u201D needs a file name."},
       {{"--simulate", "--screenshot"}, "The option \u201C--screenshot\u201D needs a folder."},
       {{"--screenshot", "out"},
@@ -42,6 +46,15 @@ TEST(GuiOptions, Refused) {
     ASSERT_TRUE(std::holds_alternative<GuiUsageError>(parsed)) << c.message;
     EXPECT_EQ(std::get<GuiUsageError>(parsed).message, c.message);
   }
+}
+
+TEST(GuiOptions, UsageNamesEveryOption) {
+  const std::string usage = guiUsage();
+  EXPECT_TRUE(usage.starts_with(
+      "Usage: veltrow [--simulate[=SCENARIO.json]] [--start] [--screenshot DIR]\n"));
+  EXPECT_NE(usage.find("  --start            start monitoring as soon as the window opens, as "
+                       "\"Start\n                     monitoring\" does\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include "engine/slot_assignments.h"
 #include "identify/keypad_press_listener.h"
 #include "support/radio_fixture.h"
+#include "ui/basic_widgets.h"
 #include "ui/keypads_page.h"
 #include "ui/style.h"
 
@@ -230,7 +232,7 @@ TEST_F(AssignmentSheetTest, RadioLineWhileTheReportIsMissing) {
                                : QString::fromStdString(monitor->radioStatus());
   EXPECT_EQ(sheet->radioLine()->text(), expected);
   EXPECT_EQ(sheet->radioLine()->palette().color(QPalette::WindowText),
-            colorOf(SemanticColor::orange, sheet->radioLine()));
+            textColorOf(SemanticColor::orange, sheet->radioLine()));
 }
 
 TEST_F(AssignmentSheetTest, KeyPressProblemsAndNoInputLayer) {
@@ -253,6 +255,37 @@ TEST_F(AssignmentSheetTest, KeyPressProblemsAndNoInputLayer) {
   EXPECT_EQ(sheet->pressButton(0)->toolTip(),
             "Key presses cannot be read on this computer. Choose the keypad from the list instead.");
   EXPECT_TRUE(sheet->saveButton()->isEnabled());
+}
+
+// With the signal column the sheet is wide, and the device lists get the larger share of it;
+// a device label that still does not fit ends in "…" and is whole in the tooltip and the menu.
+TEST_F(AssignmentSheetTest, LongDeviceLabelsAreShortenedVisibly) {
+  const std::string name = "Scoring Keypad B with a really quite long product name from its maker";
+  report.devices = {{kPadA, "Pad A", true, -58}, {kPadB, name, true, -61}};
+  assignPad(1, kPadA, "Pad A", kTagX);
+  assignPad(2, kPadB, name);
+  startSession();
+  auto window = makeWindow();
+  window->show();
+  AssignmentView* sheet = openSheet(*window);
+  ASSERT_TRUE(sheet);
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  EXPECT_EQ(sheet->width(), 910);
+  EXPECT_GT(sheet->deviceList(0)->width(), sheet->signalList(0)->width());
+
+  auto* list = qobject_cast<ElidingComboBox*>(sheet->deviceList(1));
+  ASSERT_TRUE(list);
+  const QString whole = list->currentText();
+  EXPECT_TRUE(whole.startsWith(QString::fromStdString(kPadB + " · " + name))) << whole.toStdString();
+  EXPECT_TRUE(whole.endsWith(QStringLiteral(" · -61 dBm"))) << whole.toStdString();
+  EXPECT_EQ(list->toolTip(), whole);
+  const QString shown = list->shownText();
+  EXPECT_TRUE(shown.startsWith(QString::fromStdString(kPadB))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("…"))) << shown.toStdString();
+  // The short label of the first row fits whole.
+  auto* first = qobject_cast<ElidingComboBox*>(sheet->deviceList(0));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->shownText(), first->currentText());
 }
 
 }  // namespace

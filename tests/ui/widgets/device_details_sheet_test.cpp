@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <algorithm>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include "support/radio_fixture.h"
 #include "ui/chart_widget.h"
@@ -276,6 +279,36 @@ TEST(DiagnosticFieldsWidget, PlainTextOrderAndSelectableValues) {
   fields.setValues({{"c", "3"}});
   EXPECT_EQ(fields.labels(), qlist({"c"}));
   EXPECT_EQ(fields.valueLabel(1), nullptr);
+}
+
+// The sheet's grids sit one below the other; their values start at the same place.
+TEST_F(DeviceDetailsTest, TheValuesOfEveryGridStartInOneColumn) {
+  addReadableTag();
+  startSession();
+  advertise(-57);
+  nextSample();
+  auto window = makeWindow();
+  window->show();
+  DeviceInfo* sheet = openFromNearby(*window);
+  ASSERT_TRUE(sheet);
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  const QWidget* content = sheet->scrollArea()->widget();
+  const std::vector<DiagnosticFields*> grids = {
+      sheet->advertisedFields(), sheet->identifierFields(), sheet->advertisementFields(),
+      sheet->lastAdvertisementFields()};
+  // The labels differ in width ("Local name", "Core Bluetooth identifier", …).
+  EXPECT_NE(sheet->advertisedFields()->labelWidth(), sheet->identifierFields()->labelWidth());
+  std::vector<int> starts;
+  for (const DiagnosticFields* grid : grids) {
+    ASSERT_FALSE(grid->isHidden());
+    const QLabel* value = grid->valueLabel(0);
+    ASSERT_TRUE(value);
+    starts.push_back(value->mapTo(content, QPoint(0, 0)).x());
+    EXPECT_EQ(grid->valueOffset(), starts.back() - grid->mapTo(content, QPoint(0, 0)).x());
+  }
+  EXPECT_EQ(std::count(starts.begin(), starts.end(), starts.front()),
+            static_cast<std::ptrdiff_t>(starts.size()))
+      << starts[0] << " " << starts[1] << " " << starts[2] << " " << starts[3];
 }
 
 }  // namespace

@@ -178,7 +178,7 @@ TEST_F(GraphsPageTest, ProblemsAndCancelling) {
   EXPECT_FALSE(page->problem()->isHidden());
   EXPECT_EQ(page->problem()->text(), "Choose a Veltrow session CSV containing signal samples.");
   EXPECT_EQ(page->problem()->palette().color(QPalette::WindowText),
-            colorOf(SemanticColor::red, page->problem()));
+            textColorOf(SemanticColor::red, page->problem()));
   EXPECT_EQ(page->title()->text(), "Live signal timeline");
 
   // A good file clears the problem; a later failure keeps the recording on screen.

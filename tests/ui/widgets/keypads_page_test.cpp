@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -115,6 +116,40 @@ TEST_F(KeypadsPageTest, SparklineDrawsTheSlotHistory) {
   EXPECT_DOUBLE_EQ(plan.layers[1].dots[2].centre.x, 153.0);
   EXPECT_DOUBLE_EQ(plan.layers[1].dots[2].centre.y, 29.0 * 50 / 90);
   EXPECT_TRUE(page->row(2)->chart()->currentPlan().layers[1].dots.empty());
+}
+
+TEST_F(KeypadsPageTest, ALongKeypadNameIsShortenedAtItsEnd) {
+  const std::string name = "Scoring Keypad B with a really quite long product name from its maker";
+  assignPad(1, kPadA, name);
+  auto window = makeWindow();
+  window->show();
+  QApplication::processEvents();
+  KeypadRowWidget* row = pageOf(*window)->row(1);
+  EXPECT_EQ(row->subtitleText().toStdString(), kPadA + " · " + name);
+  const QString shown = row->shownSubtitle();
+  EXPECT_TRUE(shown.startsWith(QString::fromStdString(kPadA + " · Scoring"))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("…"))) << shown.toStdString();
+  // A short one is shown whole.
+  EXPECT_EQ(pageOf(*window)->row(2)->shownSubtitle(), "Unassigned");
+}
+
+// Each column title starts or ends where its column does in the rows, also once the rows need
+// a scroll bar.
+TEST_F(KeypadsPageTest, ColumnTitlesStayOverTheirColumns) {
+  auto window = makeWindow();
+  window->show();
+  for (const QSize size : {QSize(970, 720), QSize(865, 645), QSize(1400, 1000)}) {
+    window->resize(size);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    KeypadsPage* page = pageOf(*window);
+    const auto left = [page](const QWidget* w) { return w->mapTo(page, QPoint(0, 0)).x(); };
+    const auto right = [page, left](const QWidget* w) { return left(w) + w->width(); };
+    KeypadRowWidget* row = page->row(1);
+    EXPECT_EQ(left(page->columnHeader(3)), left(row->chart())) << size.height();
+    EXPECT_EQ(right(page->columnHeader(4)) - left(page->columnHeader(3)),
+              right(row) - 13 - left(row->chart()))
+        << size.height();
+  }
 }
 
 }  // namespace

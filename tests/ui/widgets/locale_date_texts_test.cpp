@@ -40,6 +40,8 @@ TEST_F(LocaleDateTexts, NumericDateWithShortTime) {
             "1/15/27 8:00 AM");
   EXPECT_EQ(numericDateShortTime(kMoment, QLocale(QLocale::German, QLocale::Germany)),
             "15.01.27 08:00");
+  // The C locale's own short form would name the month and keep the seconds.
+  EXPECT_EQ(numericDateShortTime(kMoment, QLocale::c()), "2027-01-15 08:00");
 }
 
 TEST_F(LocaleDateTexts, TheAbbreviatedFormTakesTheWindowsTimeOfDay) {

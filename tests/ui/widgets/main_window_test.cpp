@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,7 +12,8 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
-#include <QToolButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include "support/window_fixture.h"
 #include "ui/basic_widgets.h"
@@ -107,6 +109,43 @@ TEST_F(MainWindowTest, SwitcherAndRadioMenu) {
   EXPECT_TRUE(qobject_cast<EventLogPage*>(window->pageWidget()));
 }
 
+// The switcher names the page beside its arrow, never under it, whatever page is shown.
+TEST_F(MainWindowTest, ThePageSwitcherLeavesRoomForItsArrow) {
+  WindowExtensions extensions;
+  extensions.pages[MonitorPage::survey] = [](PageContext&, QWidget* parent) {
+    return new QLabel(QStringLiteral("survey content"), parent);
+  };
+  auto window = makeWindow(false, std::move(extensions));
+  window->show();
+  QPushButton* picker = window->pagePicker();
+  EXPECT_EQ(picker->menu(), window->pickerMenu());
+  for (MonitorPage page : {MonitorPage::keypads, MonitorPage::log, MonitorPage::survey}) {
+    window->showPage(page);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    QStyleOptionButton option;
+    option.initFrom(picker);
+    const int arrow = picker->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, picker);
+    EXPECT_GE(picker->width(), picker->fontMetrics().horizontalAdvance(picker->text()) + arrow)
+        << picker->text().toStdString();
+  }
+}
+
+// "Show CSV log" appears with the first session; the page above does not move for it.
+TEST_F(MainWindowTest, TheFooterKeepsItsHeightWhenTheLogButtonAppears) {
+  auto window = makeWindow();
+  window->show();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  const QWidget* footer = window->showLogButton()->parentWidget();
+  const QRect before = footer->geometry();
+  const QRect page = window->pageWidget()->geometry();
+  ASSERT_TRUE(window->showLogButton()->isHidden());
+  startSession();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  ASSERT_FALSE(window->showLogButton()->isHidden());
+  EXPECT_EQ(footer->geometry(), before);
+  EXPECT_EQ(window->pageWidget()->geometry(), page);
+}
+
 TEST_F(MainWindowTest, RegisteredRadioPageFromTheMenu) {
   WindowExtensions extensions;
   int built = 0;
@@ -169,7 +208,7 @@ TEST_F(MainWindowTest, LogErrorReplacesTheRadioStatusInOrange) {
   startSession();
   EXPECT_EQ(window->footerStatus()->text(), "Session log unavailable. Disk full.");
   EXPECT_EQ(window->footerStatus()->palette().color(QPalette::WindowText),
-            colorOf(SemanticColor::orange, window->footerStatus()));
+            textColorOf(SemanticColor::orange, window->footerStatus()));
   EXPECT_TRUE(window->showLogButton()->isHidden());
 }
 

@@ -1,6 +1,7 @@
 // The positions page, the event log and the window's page switching.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
 
@@ -62,6 +63,42 @@ TEST_F(PagesTest, PositionsEmptyThenGrid) {
   EXPECT_EQ(page->cell(2, 3)->text(), "-60");
   EXPECT_EQ(page->cell(2, 3)->toolTip(), QString::fromStdString(typical->detail));
   EXPECT_EQ(page->cell(2, 7)->text(), "0");
+}
+
+// However long a position's name, every column stays on the page: the name wraps instead.
+TEST_F(PagesTest, ALongPositionNameWrapsInsteadOfPushingColumnsAway) {
+  const std::string name =
+      "A very long position name at the far end of the town hall, next to the kitchen door";
+  auto window = makeWindow(MonitorPage::positions);
+  window->show();
+  window->resize(865, 645);
+  startSession();
+  monitor->markPosition(name);
+  runtime.releaseAll();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  auto* page = qobject_cast<PositionsPage*>(window->pageWidget());
+  ASSERT_EQ(page->rowCount(), 2);
+  QLabel* label = page->cell(1, 0);
+  EXPECT_EQ(label->text().toStdString(), name);
+  const QWidget* viewport = page->gridArea()->viewport();
+  for (int column : {0, 7}) {
+    for (int row : {0, 1}) {
+      const QLabel* cell = page->cell(row, column);
+      const QRect box(cell->mapTo(viewport, QPoint(0, 0)), cell->size());
+      EXPECT_TRUE(viewport->rect().contains(box)) << row << "," << column;
+    }
+  }
+  EXPECT_GT(label->height(), 2 * label->fontMetrics().height() - 2);
+  // Short names in the log's position column are not shortened.
+  window->showPage(MonitorPage::log);
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  monitor->markPosition("Table 2");
+  runtime.releaseAll();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  const auto shown = qobject_cast<EventLogPage*>(window->pageWidget())->shown();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front().location, "Table 2");
+  EXPECT_EQ(shown.front().locationShown, "Table 2");
 }
 
 TEST_F(PagesTest, EventLogNewestFirst) {

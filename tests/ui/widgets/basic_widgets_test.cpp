@@ -1,0 +1,127 @@
+#include "ui/basic_widgets.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include "support/window_fixture.h"
+#include "ui/style.h"
+
+namespace veltrow {
+namespace {
+
+class BasicWidgetsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing::application(); }
+};
+
+// Short names that are as wide as a whole number of pixels only after rounding up.
+const char* const kShortTexts[] = {"Table 2", "table 10", "Head table", "Stage left",
+                                   "Position unmarked", "Front of hall, row 3", "Ä·ß 12"};
+
+TEST_F(BasicWidgetsTest, AnElidedLabelGivenItsOwnWidthShowsItsWholeText) {
+  for (const QFont& font : {fontOf(TextStyle::body), fontOf(TextStyle::callout),
+                            fontOf(TextStyle::body, QFont::Medium), fontOf(TextStyle::caption)}) {
+    for (const char* text : kShortTexts) {
+      ElidedLabel label;
+      label.setFont(font);
+      label.setText(QString::fromUtf8(text));
+      label.resize(label.sizeHint());
+      EXPECT_EQ(label.shownText(), QString::fromUtf8(text)) << text << " at " << font.pointSizeF();
+    }
+  }
+}
+
+TEST_F(BasicWidgetsTest, ElidedLabelsShortenWhereTheyAreTold) {
+  const QString text = QStringLiteral("D4:3A:2C:10:00:02 · Scoring Keypad B with a long name");
+  struct Case {
+    Qt::TextElideMode mode;
+    bool startKept;
+    bool endKept;
+  };
+  const Case cases[] = {{Qt::ElideMiddle, true, true}, {Qt::ElideRight, true, false}};
+  for (const Case& c : cases) {
+    ElidedLabel label(nullptr, c.mode);
+    label.setText(text);
+    label.resize(label.sizeHint().width() / 2, label.sizeHint().height());
+    const QString shown = label.shownText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("…"))) << shown.toStdString();
+    EXPECT_EQ(shown.startsWith(QStringLiteral("D4:3A")), c.startKept) << shown.toStdString();
+    EXPECT_EQ(shown.endsWith(QStringLiteral("name")), c.endKept) << shown.toStdString();
+    EXPECT_EQ(label.text(), text);
+    EXPECT_EQ(label.toolTip(), text);
+  }
+}
+
+TEST_F(BasicWidgetsTest, AClosedListShortensItsTextAtTheEnd) {
+  const QString text = QStringLiteral("D4:3A:2C:10:00:01 · Scoring Keypad A · connected · -58 dBm");
+  ElidingComboBox list;
+  list.addItem(QStringLiteral("Unassigned"));
+  list.addItem(text);
+  list.setCurrentIndex(1);
+
+  list.resize(list.sizeHint().width() + 40, list.sizeHint().height());
+  EXPECT_EQ(list.shownText(), text);
+
+  list.resize(list.sizeHint().width() / 2, list.sizeHint().height());
+  const QString shown = list.shownText();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("D4:3A:2C:10:00:01"))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("…"))) << shown.toStdString();
+  EXPECT_EQ(list.currentText(), text);
+  // What is drawn fits beside the arrow.
+  QStyleOptionComboBox option;
+  option.initFrom(&list);
+  option.frame = list.hasFrame();
+  const QRect field =
+      list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list);
+  EXPECT_LE(list.fontMetrics().horizontalAdvance(shown), field.width());
+}
+
+QPalette paletteOn(const QColor& window, const QColor& text) {
+  QPalette palette;
+  palette.setColor(QPalette::Window, window);
+  palette.setColor(QPalette::WindowText, text);
+  return palette;
+}
+
+TEST_F(BasicWidgetsTest, AccentTextIsReadableOnLightAndDarkWindows) {
+  const QPalette before = QApplication::palette();
+  const SemanticColor accents[] = {SemanticColor::teal,   SemanticColor::green,
+                                   SemanticColor::red,    SemanticColor::blue,
+                                   SemanticColor::orange, SemanticColor::pink,
+                                   SemanticColor::purple, SemanticColor::indigo,
+                                   SemanticColor::brown};
+  for (const QPalette& palette : {paletteOn(QColor(0xEF, 0xEF, 0xEF), Qt::black),
+                                  paletteOn(QColor(0x28, 0x28, 0x2A), QColor(0xE6, 0xE6, 0xE6))}) {
+    QApplication::setPalette(palette);
+    QLabel label;
+    const QColor window = palette.color(QPalette::Window);
+    for (SemanticColor accent : accents) {
+      const QColor mark = colorOf(accent, &label);
+      const QColor text = textColorOf(accent, &label);
+      EXPECT_GE(contrastRatio(text, window), 4.5)
+          << static_cast<int>(accent) << " on " << window.name().toStdString();
+      // Still the same colour, only lighter or darker.
+      EXPECT_NEAR(text.hslHueF(), mark.hslHueF(), 0.01) << static_cast<int>(accent);
+      setTextColor(&label, accent);
+      EXPECT_EQ(label.palette().color(QPalette::WindowText), text);
+    }
+    // The palette's own text colours are used as they are.
+    EXPECT_EQ(textColorOf(SemanticColor::primary, &label), palette.color(QPalette::WindowText));
+    EXPECT_EQ(textColorOf(SemanticColor::secondary, &label),
+              colorOf(SemanticColor::secondary, &label));
+  }
+  QApplication::setPalette(before);
+}
+
+TEST_F(BasicWidgetsTest, ContrastRatioSpansOneToTwentyOne) {
+  EXPECT_DOUBLE_EQ(contrastRatio(Qt::white, Qt::white), 1.0);
+  EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+  EXPECT_NEAR(contrastRatio(Qt::white, Qt::black), 21.0, 1e-9);
+  EXPECT_NEAR(contrastRatio(QColor(0x76, 0x76, 0x76), Qt::white), 4.54, 0.01);
+}
+
+}  // namespace
+}  // namespace veltrow
