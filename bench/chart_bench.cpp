@@ -22,7 +22,8 @@
 namespace veltrow::bench {
 namespace {
 
-// The drawing surfaces of the Graphs page in a 970 × 720 window.
+// The drawing surfaces of the Graphs page as the window's layout sizes them at its default
+// 970 × 720 points.
 constexpr int kChartWidth = 870;
 constexpr int kTimelineChartHeight = static_cast<int>(kTimelineHeight);
 constexpr int kAdvertiserChartHeight = static_cast<int>(kAdvertiserHeight);
@@ -83,7 +84,9 @@ std::size_t dotsOf(const ChartPlan& plan) {
 void countPlan(benchmark::State& state, const ChartPlan& plan) {
   std::size_t strokes = 0;
   for (const PlanLayer& layer : plan.layers) strokes += layer.strokes.size();
-  state.counters["frames"] = static_cast<double>(page().view().frames.size());
+  const GraphsView view = page().view();
+  state.counters["frames"] = static_cast<double>(view.frames.size());
+  state.counters["markers"] = static_cast<double>(view.markers.size());
   state.counters["strokes"] = static_cast<double>(strokes);
   state.counters["dots"] = static_cast<double>(dotsOf(plan));
 }
