@@ -40,7 +40,12 @@ class PlanColors {
  public:
   explicit PlanColors(const QWidget* widget) : widget_(widget) {}
   const QColor& operator()(SemanticColor color) {
-    std::optional<QColor>& slot = colors_.at(static_cast<std::size_t>(color));
+    const auto index = static_cast<std::size_t>(color);
+    if (index >= colors_.size()) {
+      other_ = colorOf(color, widget_);
+      return other_;
+    }
+    std::optional<QColor>& slot = colors_[index];
     if (!slot) slot = colorOf(color, widget_);
     return *slot;
   }
@@ -48,6 +53,7 @@ class PlanColors {
  private:
   const QWidget* widget_;
   std::array<std::optional<QColor>, static_cast<std::size_t>(SemanticColor::brown) + 1> colors_;
+  QColor other_;  // a colour added to the list later than this table
 };
 
 // Antialiased dots stamped from small images rendered once per colour, diameter, device scale
@@ -107,39 +113,51 @@ DotStamps& dotStamps() {
   return stamps;
 }
 
+// The device pixel a stamp starts at for a box edge at device coordinate `edge`, and the edge's
+// offset into that pixel, to the nearest eighth.
+void place(double edge, int& pixel, int& phase) {
+  const double start = std::floor(edge);
+  pixel = static_cast<int>(start);
+  phase = static_cast<int>(std::lround((edge - start) * DotStamps::kPhases));
+  if (phase == DotStamps::kPhases) {
+    phase = 0;
+    ++pixel;
+  }
+}
+
 void paintDots(QPainter& painter, const std::vector<PlanDot>& dots, PlanColors& colors) {
   if (dots.empty()) return;
   painter.setPen(Qt::NoPen);
+  const auto ellipse = [&](const PlanDot& dot) {
+    painter.setBrush(colors(dot.color));
+    const double r = dot.diameter / 2;
+    painter.drawEllipse(QRectF(dot.centre.x - r, dot.centre.y - r, dot.diameter, dot.diameter));
+  };
   const QTransform device = painter.deviceTransform();
   // Stamps stand on the device's pixel grid, so they need a transform without rotation or
   // uneven scaling; any other transform draws the ellipses themselves.
   const double scale = device.m11();
-  if (device.type() > QTransform::TxScale || scale <= 0 || scale != device.m22()) {
-    for (const PlanDot& dot : dots) {
-      painter.setBrush(colors(dot.color));
-      const double r = dot.diameter / 2;
-      painter.drawEllipse(QRectF(dot.centre.x - r, dot.centre.y - r, dot.diameter, dot.diameter));
-    }
+  if (device.type() > QTransform::TxScale || !(scale > 0) || scale != device.m22()) {
+    for (const PlanDot& dot : dots) ellipse(dot);
     return;
   }
+  // Far beyond any surface (or not a number) a position has no pixel to stand on, and a
+  // huge dot no stamp worth keeping; Qt draws those.
+  constexpr double kFar = 1e6;
+  constexpr double kLargestStamp = 64;
   const QTransform toLogical = device.inverted();
   DotStamps& stamps = dotStamps();
   for (const PlanDot& dot : dots) {
     const QPointF centre = device.map(QPointF(dot.centre.x, dot.centre.y));
-    const double radius = dot.diameter * scale / 2;
-    // The stamp's top-left device pixel and the dot's offset into it, to the nearest eighth.
-    const auto place = [](double edge, int& pixel, int& phase) {
-      const double start = std::floor(edge);
-      pixel = static_cast<int>(start);
-      phase = static_cast<int>(std::lround((edge - start) * DotStamps::kPhases));
-      if (phase == DotStamps::kPhases) {
-        phase = 0;
-        ++pixel;
-      }
-    };
+    const double deviceDiameter = dot.diameter * scale;
+    if (!(std::abs(centre.x()) < kFar && std::abs(centre.y()) < kFar &&
+          deviceDiameter > 0 && deviceDiameter < kLargestStamp)) {
+      ellipse(dot);
+      continue;
+    }
     int x = 0, y = 0, phaseX = 0, phaseY = 0;
-    place(centre.x() - radius - 1.0, x, phaseX);
-    place(centre.y() - radius - 1.0, y, phaseY);
+    place(centre.x() - deviceDiameter / 2 - 1.0, x, phaseX);
+    place(centre.y() - deviceDiameter / 2 - 1.0, y, phaseY);
     const QImage& stamp =
         stamps.stamp(colors(dot.color).rgba(), dot.diameter, scale, phaseX, phaseY);
     painter.drawImage(toLogical.map(QPointF(x, y)), stamp);

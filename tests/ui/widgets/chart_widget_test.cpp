@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <ostream>
 
 #include "support/window_fixture.h"
@@ -128,6 +129,15 @@ TEST_F(PaintPlanTest, DotsLeftOfTheSurfaceAreClipped) {
   const std::vector<PlanDot> dots = {{{-0.4, 5}, 3, SemanticColor::teal},
                                      {{-9, 5}, 3, SemanticColor::teal}};
   EXPECT_LE(largestDifference(painted({{PlanLayer{{}, dots}}}), ellipses(dots)), 48);
+}
+
+TEST_F(PaintPlanTest, DotsWithNowhereToGoDrawNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<PlanDot> dots = {{{1e12, 5}, 3, SemanticColor::teal},
+                                     {{nan, 5}, 3, SemanticColor::teal},
+                                     {{5, 5}, 0, SemanticColor::teal},
+                                     {{5, 5}, nan, SemanticColor::teal}};
+  EXPECT_EQ(totalAlpha(painted({{PlanLayer{{}, dots}}})), 0.0);
 }
 
 // A dashed line of 3 drawn and 4 blank shows exactly that, not dashes lengthened by caps.
