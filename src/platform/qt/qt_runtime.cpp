@@ -1,11 +1,15 @@
 #include "platform/qt/qt_runtime.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -19,51 +23,56 @@
 namespace veltrow {
 
 // Tasks for the main thread wait here rather than in one Qt event each: a burst of results
-// costs one event, and the hand-off goes through a std::mutex that ThreadSanitizer can see.
-// Wake-ups go to the application object, which outlives the runtime; one that arrives after
-// the runtime is gone finds the queue empty.
+// costs one wake-up, and the hand-off goes through a std::mutex that ThreadSanitizer can see.
+// The wake-up is one byte in a pipe watched from the main thread, so nothing a worker builds is
+// handed over through Qt's own, uninstrumented, locks: a posted Qt event would be written on
+// the worker and read on the main thread with no synchronisation ThreadSanitizer knows of.
 class QtRuntime::MainQueue {
  public:
-  explicit MainQueue(QObject* context) : context_(context) {}
+  // Main thread.
+  static std::shared_ptr<MainQueue> create() {
+    auto queue = std::shared_ptr<MainQueue>(new MainQueue);
+    queue->notifier_ = new QSocketNotifier(queue->pipe_[0], QSocketNotifier::Read);
+    std::weak_ptr<MainQueue> weak = queue;
+    QObject::connect(queue->notifier_, &QSocketNotifier::activated, queue->notifier_, [weak] {
+      // Held for the drain, which a task may end by destroying the runtime.
+      const std::shared_ptr<MainQueue> held = weak.lock();
+      if (held == nullptr) return;
+      held->drain();
+      // Every holder lives on the main thread, so the count is exact: when it is one, the
+      // queue goes here, inside the notifier's own signal.
+      if (held.use_count() == 1) held->inSignal_ = true;
+    });
+    return queue;
+  }
 
-  static void post(const std::shared_ptr<MainQueue>& queue, Task task) {
-    bool wake = false;
+  MainQueue(const MainQueue&) = delete;
+  MainQueue& operator=(const MainQueue&) = delete;
+
+  // Main thread.
+  ~MainQueue() {
+    notifier_->setEnabled(false);
+    // Qt advises against deleting an object from inside its own signal.
+    if (inSignal_) {
+      notifier_->deleteLater();
+    } else {
+      delete notifier_;
+    }
+    ::close(pipe_[0]);
+    ::close(pipe_[1]);
+  }
+
+  void post(Task task) {
     {
-      std::lock_guard lock(queue->mutex_);
-      if (queue->open_) {
-        queue->tasks_.push_back(std::move(task));
-        wake = !std::exchange(queue->wakePosted_, true);
+      std::lock_guard lock(mutex_);
+      if (open_) {
+        tasks_.push_back(std::move(task));
+        // Written under the lock, so `close` never races a write to a pipe it is ending.
+        if (!std::exchange(wakePosted_, true)) wake();
       }
     }
     // A dropped task is destroyed here, outside the lock, in case its captures post again.
     task = nullptr;
-    if (wake) {
-      QMetaObject::invokeMethod(
-          queue->context_, [queue] { drain(queue); }, Qt::QueuedConnection);
-    }
-  }
-
-  // Runs the tasks that were waiting when the wake-up arrived. Later ones get their own
-  // wake-up, so a task that spins a nested event loop still lets newer tasks through, and all
-  // of them leave the one queue front first, in order.
-  static void drain(const std::shared_ptr<MainQueue>& queue) {
-    std::size_t count = 0;
-    {
-      std::lock_guard lock(queue->mutex_);
-      queue->wakePosted_ = false;
-      count = queue->tasks_.size();
-    }
-    for (; count > 0; --count) {
-      Task task;
-      {
-        std::lock_guard lock(queue->mutex_);
-        // Empty also when a task destroyed the runtime: closing drops the waiting tasks.
-        if (queue->tasks_.empty()) return;
-        task = std::move(queue->tasks_.front());
-        queue->tasks_.pop_front();
-      }
-      task();
-    }
   }
 
   bool isOpen() {
@@ -79,10 +88,62 @@ class QtRuntime::MainQueue {
       open_ = false;
       dropped.swap(tasks_);
     }
+    notifier_->setEnabled(false);
   }
 
  private:
-  QObject* context_;
+  MainQueue() { openPipe(); }
+
+  void openPipe() {
+    if (::pipe(pipe_) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+    for (const int fd : pipe_) {
+      // Close-on-exec: report tools are spawned from other threads meanwhile.
+      ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+  }
+
+  // Under the lock. At most one byte waits in the pipe, so the write cannot find it full.
+  void wake() {
+    const char byte = 1;
+    while (::write(pipe_[1], &byte, 1) < 0 && errno == EINTR) {
+    }
+  }
+
+  // Runs the tasks that were waiting when the wake-up arrived. Later ones get their own
+  // wake-up, so a task that spins a nested event loop still lets newer tasks through, and all
+  // of them leave the one queue front first, in order.
+  void drain() {
+    // The byte goes before the flag is cleared: cleared first, a post in between would have
+    // its own wake-up swallowed here.
+    char bytes[16];
+    for (;;) {
+      const ssize_t got = ::read(pipe_[0], bytes, sizeof bytes);
+      if (got > 0 || (got < 0 && errno == EINTR)) continue;
+      break;
+    }
+    std::size_t count = 0;
+    {
+      std::lock_guard lock(mutex_);
+      wakePosted_ = false;
+      count = tasks_.size();
+    }
+    for (; count > 0; --count) {
+      Task task;
+      {
+        std::lock_guard lock(mutex_);
+        // Empty also when a task destroyed the runtime: closing drops the waiting tasks.
+        if (tasks_.empty()) return;
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+  }
+
+  int pipe_[2] = {-1, -1};
+  QSocketNotifier* notifier_ = nullptr;
+  bool inSignal_ = false;
   std::mutex mutex_;
   std::deque<Task> tasks_;
   bool wakePosted_ = false;
@@ -231,7 +292,7 @@ class QtRuntime::QtTimer final : public Timer {
 };
 
 QtRuntime::QtRuntime()
-    : main_(std::make_shared<MainQueue>(QCoreApplication::instance())),
+    : main_(MainQueue::create()),
       serial_(std::make_unique<JobQueue>(1)),
       pool_(std::make_unique<JobQueue>(
           static_cast<std::size_t>(std::max(4, QThread::idealThreadCount())))) {
@@ -257,7 +318,7 @@ std::chrono::steady_clock::time_point QtRuntime::uptime() const {
 }
 
 void QtRuntime::postToMain(Task task) {
-  MainQueue::post(main_, std::move(task));
+  main_->post(std::move(task));
 }
 
 std::unique_ptr<Timer> QtRuntime::startTimer(double seconds, bool repeating, Task action) {

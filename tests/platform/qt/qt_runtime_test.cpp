@@ -129,6 +129,28 @@ TEST(QtRuntime, PostFromTheMainThreadRunsLaterNotInline) {
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
 }
 
+TEST(QtRuntime, TaskSpinningANestedEventLoopStillLetsLaterPostsThrough) {
+  // As when a task opens a modal dialog while results keep arriving from the workers.
+  QtRuntime rt;
+  std::vector<int> seen;
+  bool arrived = false;
+  rt.postToMain([&] {
+    seen.push_back(1);
+    rt.runPool([&] {
+      rt.postToMain([&] {
+        seen.push_back(3);
+        arrived = true;
+      });
+    });
+    EXPECT_TRUE(runEventsUntil([&] { return arrived; }));
+    seen.push_back(4);
+  });
+  rt.postToMain([&] { seen.push_back(2); });
+  ASSERT_TRUE(runEventsUntil([&] { return seen.size() == 4; }));
+  // Whatever waits leaves front first, the task posted before the nested loop included.
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
+}
+
 TEST(QtRuntime, RepeatingTimerFiresUntilCancelled) {
   QtRuntime rt;
   int fired = 0;
