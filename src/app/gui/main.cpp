@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include <iostream>
+#include <string_view>
 
 #include "app/gui/desktop_session.h"
 #include "app/gui/gui_extensions.h"
@@ -14,6 +15,14 @@
 
 int main(int argc, char** argv) {
   using namespace veltrow;
+  // Answered before Qt starts, so the help text needs no display.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << gui::guiUsage();
+      return 0;
+    }
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName("Veltrow");
   QApplication::setOrganizationName("Veltrow");

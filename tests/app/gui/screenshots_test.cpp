@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -30,6 +32,17 @@ TEST(Screenshots, OnePicturePerPageAndSheet) {
   EXPECT_TRUE(std::filesystem::exists(folder / "data" / "Veltrow" / "Simulated sessions"));
   EXPECT_FALSE(std::filesystem::exists(folder / "data" / "Veltrow" / "Sessions"));
   std::filesystem::remove_all(folder);
+}
+
+TEST(Screenshots, HelpNeedsNoDisplay) {
+  const auto out = std::filesystem::temp_directory_path() / "veltrow-help-test.txt";
+  const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") +
+                              VELTROW_GUI + "' --help > '" + out.string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(out);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("--simulate"), std::string::npos) << text;
+  std::filesystem::remove(out);
 }
 
 }  // namespace
