@@ -4,7 +4,8 @@
 #include <QPushButton>
 
 #include <iostream>
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "app/gui/desktop_session.h"
 #include "app/gui/gui_extensions.h"
@@ -15,13 +16,12 @@
 
 int main(int argc, char** argv) {
   using namespace veltrow;
-  // Answered before Qt starts, so the help text needs no display.
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::cout << gui::guiUsage();
-      return 0;
-    }
+  // Help is answered before Qt starts, so it needs no display. Arguments that do not parse
+  // yet may hold Qt's own options, which the application takes out below.
+  const auto early = gui::parseGuiArguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (const auto* options = std::get_if<gui::GuiOptions>(&early); options && options->help) {
+    std::cout << gui::guiUsage();
+    return 0;
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName("Veltrow");

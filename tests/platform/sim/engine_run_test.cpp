@@ -4,18 +4,13 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "platform/sim/support/scenario_helpers.h"
 #include "platform/sim/support/sim_session.h"
 
 namespace veltrow {
 namespace {
 
 using Events = std::vector<std::pair<int, std::string>>;
-
-Scenario scenario(std::string_view text) {
-  ScenarioParse parsed = Scenario::parse(text);
-  if (auto* error = std::get_if<ScenarioError>(&parsed)) ADD_FAILURE() << error->message;
-  return std::get<Scenario>(std::move(parsed));
-}
 
 const RadioFrame* frameAt(const GraphSession& session, TimePoint start, double seconds) {
   for (const RadioFrame& frame : session.frames) {

@@ -5,26 +5,13 @@
 #include <thread>
 
 #include "platform/sim/sim_world.h"
+#include "platform/sim/support/scenario_helpers.h"
 #include "radio/bluetooth_inventory.h"
 #include "radio/bluetooth_report.h"
 #include "seams/manual_runtime.h"
 
 namespace veltrow {
 namespace {
-
-Scenario scenario(std::string_view text) {
-  ScenarioParse parsed = Scenario::parse(text);
-  if (auto* error = std::get_if<ScenarioError>(&parsed)) ADD_FAILURE() << error->message;
-  return std::get<Scenario>(std::move(parsed));
-}
-
-const SimKeypad& keypadNamed(const SimRadio& radio, std::string_view name) {
-  for (const SimKeypad& k : radio.keypads()) {
-    if (k.entry.name == name) return k;
-  }
-  ADD_FAILURE() << "no keypad " << name;
-  return radio.keypads().front();
-}
 
 TEST(SimReportTest, TheCoreParserReadsTheRenderedReport) {
   const SimRadio radio(Scenario::builtIn());

@@ -7,6 +7,7 @@
 
 #include "identify/identity_reader.h"
 #include "identify/keypad_press_listener.h"
+#include "platform/sim/support/scenario_helpers.h"
 #include "radio/advertisement_details.h"
 #include "radio/bluetooth_numbers.h"
 #include "radio/cached_profile.h"
@@ -19,20 +20,6 @@ namespace {
 
 const bool kNumbersFromResources =
     (Numbers::setResourcePath(std::string(VELTROW_RESOURCES) + "/BluetoothNumbers.json"), true);
-
-Scenario scenario(std::string_view text) {
-  ScenarioParse parsed = Scenario::parse(text);
-  if (auto* error = std::get_if<ScenarioError>(&parsed)) ADD_FAILURE() << error->message;
-  return std::get<Scenario>(std::move(parsed));
-}
-
-const SimKeypad& keypadNamed(const SimRadio& radio, std::string_view name) {
-  for (const SimKeypad& k : radio.keypads()) {
-    if (k.entry.name == name) return k;
-  }
-  ADD_FAILURE() << "no keypad " << name;
-  return radio.keypads().front();
-}
 
 // A world in virtual time, started at the scenario's start.
 struct Room {
