@@ -4,14 +4,6 @@
 #include <fmt/ranges.h>
 
 namespace veltrow {
-namespace {
-
-std::string keypad(int id) {
-  return fmt::format("Keypad {}", id);
-}
-
-}  // namespace
-
 std::vector<Detector::Raised> Detector::update(const std::vector<Slot>& slots,
                                                const std::map<int, Reading>& readings,
                                                const WiFiReading& wifi, TimePoint now) {
@@ -34,16 +26,16 @@ std::vector<Detector::Raised> Detector::update(const std::vector<Slot>& slots,
 
     if (*previous == Link::connected && current == Link::disconnected) {
       ++disconnectsByDevice_[slot.device];
-      raised.emplace_back(kKindDisconnected, keypad(slot.id));
+      raised.emplace_back(kKindDisconnected, slot.title());
       losses_[slot.id] = now;
       disconnected = true;
     } else if (*previous == Link::disconnected && current == Link::connected) {
-      raised.emplace_back(kKindReconnected, keypad(slot.id));
+      raised.emplace_back(kKindReconnected, slot.title());
     } else if (*previous == Link::connected && current == Link::unknown) {
       raised.emplace_back(kKindStatusUnavailable,
-                          keypad(slot.id) + " disappeared from the Mac\u2019s connection report.");
+                          slot.title() + " disappeared from the Mac\u2019s connection report.");
     } else if (*previous == Link::unknown && current == Link::connected) {
-      raised.emplace_back(kKindConnectionVisible, keypad(slot.id));
+      raised.emplace_back(kKindConnectionVisible, slot.title());
     }
   }
 

@@ -64,12 +64,6 @@ class Detector {
   const std::map<int, Link>& links() const { return links_; }
   // Each slot's latest disconnect time, while it is at most 10 seconds old.
   const std::map<int, TimePoint>& losses() const { return losses_; }
-  // When "Multiple keypads dropped" was last raised.
-  std::optional<TimePoint> lastCluster() const { return lastCluster_; }
-  // The Wi-Fi channel of the previous update.
-  std::optional<int> channel() const { return channel_; }
-  // Consecutive noisy 2.4 GHz readings on the current channel.
-  int noisySamples() const { return noisySamples_; }
 
   bool operator==(const Detector&) const = default;
 

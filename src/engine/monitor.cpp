@@ -200,7 +200,6 @@ void Monitor::receive(std::optional<BluetoothInventory> report, WiFiReading wifi
           now, std::nullopt);
   }
   reportAvailable_ = sampleDevices.has_value();
-  devices_ = sampleDevices ? *sampleDevices : DeviceMap{};
 
   nearby_.clear();  // it points into the table about to be pruned
   std::erase_if(adverts_, [&](const auto& entry) {
@@ -234,7 +233,9 @@ void Monitor::receive(std::optional<BluetoothInventory> report, WiFiReading wifi
   }
   frames_.push_back(std::move(frame));
 
-  readings_ = fresh;
+  // Moved only now: the readings above were made from the sample's own copy.
+  devices_ = sampleDevices ? std::move(*sampleDevices) : DeviceMap{};
+  readings_ = std::move(fresh);
   if (auto it = positions_.find(location_); it != positions_.end()) it->second.record(readings_);
 
   if (rows.empty()) {
@@ -246,9 +247,7 @@ void Monitor::receive(std::optional<BluetoothInventory> report, WiFiReading wifi
     if (kind == kKindDisconnected) {
       if (auto it = positions_.find(location_); it != positions_.end()) ++it->second.disconnects;
     }
-    events_.emplace_front(now, kind, detail, location_);
-    if (events_.size() > kEventLimit) events_.pop_back();
-    write(SessionCSV::row(now, location_, kind, detail, nullptr, nullptr, wifi_, nearby));
+    event(kind, detail, now, std::nullopt);
   }
   changed();
 }

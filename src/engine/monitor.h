@@ -111,7 +111,6 @@ class Monitor final : public BleCentralDelegate {
   const std::map<std::string, std::string>& controller() const { return controller_; }
   // Every advertiser heard in the last 30 minutes, by identifier (the sheets pick from it).
   const AdvertMap& adverts() const { return adverts_; }
-  const Detector& detector() const { return detector_; }
   // The label of the serial probe queue: the application identifier and ".radio".
   std::string queueLabel() const { return services_.applicationIdentifier + ".radio"; }
 

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "model/accessory.h"
+#include "model/text.h"
 
 namespace veltrow {
 namespace {
@@ -17,14 +18,6 @@ const std::string* textProperty(const HidProperties& properties, std::string_vie
 const std::int64_t* integerProperty(const HidProperties& properties, std::string_view key) {
   const auto it = properties.find(key);
   return it == properties.end() ? nullptr : std::get_if<std::int64_t>(&it->second);
-}
-
-std::string asciiLower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 }  // namespace
@@ -161,7 +154,7 @@ void KeypadPressListener::receive(const HidValue& value) {
 
 std::optional<KeypadIdentity> KeypadPressListener::keypadIdentity(const HidProperties& properties) {
   const std::string* transport = textProperty(properties, HidProperty::transport);
-  if (transport == nullptr || asciiLower(*transport).find("bluetooth") == std::string::npos) {
+  if (transport == nullptr || upper(*transport).find("BLUETOOTH") == std::string::npos) {
     return std::nullopt;
   }
   const std::int64_t* page = integerProperty(properties, HidProperty::primaryUsagePage);

@@ -32,6 +32,11 @@ std::size_t unicodeSpaceEndingAt(std::string_view s, std::size_t end) {
 
 }  // namespace
 
+std::size_t whiteSpaceAt(std::string_view text, std::size_t i) {
+  if (i < text.size() && isSpace(static_cast<unsigned char>(text[i]))) return 1;
+  return unicodeSpaceAt(text, i);
+}
+
 std::string trimmed(std::string_view text) {
   std::size_t begin = 0;
   std::size_t end = text.size();

@@ -13,6 +13,10 @@ inline constexpr std::string_view kAbsent = "\u2014";
 // `text` without leading and trailing white space and line breaks.
 std::string trimmed(std::string_view text);
 
+// The byte length of the white space or line break that starts at byte `i` of `text` (ASCII,
+// or the Unicode spaces pasted text brings along), or 0 when none does.
+std::size_t whiteSpaceAt(std::string_view text, std::size_t i);
+
 // ASCII upper case; other bytes unchanged.
 std::string upper(std::string_view text);
 

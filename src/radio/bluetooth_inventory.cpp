@@ -46,33 +46,12 @@ std::string plainText(const json& value) {
   }
 }
 
-bool isAsciiSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Byte length of a Unicode space (NBSP, NEL, line and paragraph separators, ideographic
-// space) starting at `i`, or 0.
-std::size_t unicodeSpaceAt(std::string_view text, std::size_t i) {
-  for (std::string_view space : {"\u00A0", "\u0085", "\u2028", "\u2029", "\u3000"}) {
-    if (text.substr(i, space.size()) == space) return space.size();
-  }
-  return 0;
-}
-
 // The first piece of `text` split at white space, empty pieces dropped.
 std::string_view firstPiece(std::string_view text) {
   std::size_t begin = 0;
-  for (;;) {
-    if (begin < text.size() && isAsciiSpace(text[begin])) {
-      ++begin;
-    } else if (std::size_t n = unicodeSpaceAt(text, begin)) {
-      begin += n;
-    } else {
-      break;
-    }
-  }
+  while (std::size_t n = whiteSpaceAt(text, begin)) begin += n;
   std::size_t end = begin;
-  while (end < text.size() && !isAsciiSpace(text[end]) && unicodeSpaceAt(text, end) == 0) ++end;
+  while (end < text.size() && whiteSpaceAt(text, end) == 0) ++end;
   return text.substr(begin, end - begin);
 }
 
