@@ -154,7 +154,7 @@ void KeypadPressListener::receive(const HidValue& value) {
 
 std::optional<KeypadIdentity> KeypadPressListener::keypadIdentity(const HidProperties& properties) {
   const std::string* transport = textProperty(properties, HidProperty::transport);
-  if (transport == nullptr || upper(*transport).find("BLUETOOTH") == std::string::npos) {
+  if (transport == nullptr || lower(*transport).find("bluetooth") == std::string::npos) {
     return std::nullopt;
   }
   const std::int64_t* page = integerProperty(properties, HidProperty::primaryUsagePage);

@@ -48,6 +48,16 @@ std::string Accessory::normalizedAddress(std::string_view text) {
   return out;
 }
 
+bool Accessory::isNormalizedAddress(std::string_view address) {
+  if (address.size() != 17) return false;
+  for (std::size_t i = 0; i < address.size(); ++i) {
+    const char c = address[i];
+    const bool valid = i % 3 == 2 ? c == ':' : (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    if (!valid) return false;
+  }
+  return true;
+}
+
 bool Accessory::isBLEKeyboard() const {
   const auto minorType = properties.find("device_minorType");
   const auto services = properties.find("device_services");

@@ -33,6 +33,8 @@ struct Accessory {
   // Trims white space and line breaks, upper-cases and turns "-" into ":".
   // Example: " aa-bb-cc-dd-ee-ff\n" gives "AA:BB:CC:DD:EE:FF".
   static std::string normalizedAddress(std::string_view text);
+  // Six pairs of upper-case hex digits joined by ":", as normalizedAddress gives a real address.
+  static bool isNormalizedAddress(std::string_view address);
 
   // A keypad or keyboard that uses HID over Bluetooth LE: "device_minorType" is "Keyboard" or
   // "Keypad" in any letter case, and "device_services" contains "HID BLE" in any letter case

@@ -71,14 +71,6 @@ class AdvertList {
   // Orders the list by `Advert::strongestFirst`, working out each display name once.
   void sortStrongestFirst();
 
-  // The records themselves, for callers that keep a copy beyond the table's next change.
-  std::vector<Advert> copies() const {
-    std::vector<Advert> out;
-    out.reserve(items_.size());
-    for (const Advert* a : items_) out.push_back(*a);
-    return out;
-  }
-
  private:
   std::vector<const Advert*> items_;
 };

@@ -33,7 +33,8 @@ std::size_t unicodeSpaceEndingAt(std::string_view s, std::size_t end) {
 }  // namespace
 
 std::size_t whiteSpaceAt(std::string_view text, std::size_t i) {
-  if (i < text.size() && isSpace(static_cast<unsigned char>(text[i]))) return 1;
+  if (i >= text.size()) return 0;
+  if (isSpace(static_cast<unsigned char>(text[i]))) return 1;
   return unicodeSpaceAt(text, i);
 }
 
@@ -65,6 +66,14 @@ std::string upper(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+  }
+  return out;
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
   }
   return out;
 }

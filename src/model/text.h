@@ -19,6 +19,8 @@ std::size_t whiteSpaceAt(std::string_view text, std::size_t i);
 
 // ASCII upper case; other bytes unchanged.
 std::string upper(std::string_view text);
+// ASCII lower case; other bytes unchanged.
+std::string lower(std::string_view text);
 
 // The last `n` characters of `text`, or all of it when shorter. Counts code points, not bytes.
 std::string lastCharacters(std::string_view text, std::size_t n);

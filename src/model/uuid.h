@@ -35,12 +35,3 @@ class Uuid {
 };
 
 }  // namespace veltrow
-
-template <>
-struct std::hash<veltrow::Uuid> {
-  std::size_t operator()(const veltrow::Uuid& u) const noexcept {
-    std::size_t h = 1469598103934665603ull;
-    for (auto b : u.bytes()) h = (h ^ b) * 1099511628211ull;
-    return h;
-  }
-};

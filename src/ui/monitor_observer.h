@@ -14,8 +14,6 @@ class MonitorObserver final : public QObject {
   explicit MonitorObserver(Monitor& monitor, QObject* parent = nullptr);
   ~MonitorObserver() override;
 
-  Monitor& monitor() const { return monitor_; }
-
  Q_SIGNALS:
   // The engine's published state changed; views redraw from it.
   void changed();

@@ -28,6 +28,17 @@ TEST(Accessory, NormalizedAddress) {
   EXPECT_EQ(Accessory::normalizedAddress("AA:BB"), "AA:BB");
 }
 
+TEST(Accessory, IsNormalizedAddress) {
+  for (const char* good : {"AA:BB:CC:DD:EE:0F", "00:00:00:00:00:00", "C4:7C:8D:6A:11:01"}) {
+    EXPECT_TRUE(Accessory::isNormalizedAddress(good)) << good;
+  }
+  for (const char* bad : {"", "aa:bb:cc:dd:ee:0f", "AA-BB-CC-DD-EE-0F", "AA:BB:CC:DD:EE",
+                          "AA:BB:CC:DD:EE:0F:", "AA:BB:CC:DD:EE:0G", "AABB:CC:DD:EE:0F0",
+                          " AA:BB:CC:DD:EE:0F"}) {
+    EXPECT_FALSE(Accessory::isNormalizedAddress(bad)) << bad;
+  }
+}
+
 TEST(Accessory, Label) {
   Accessory a{.id = "AA:BB", .name = "Pad", .link = Link::connected};
   EXPECT_EQ(a.label(), "AA:BB \u00B7 Pad \u00B7 connected");

@@ -37,6 +37,23 @@ TEST(Text, TrimAndLast) {
   EXPECT_EQ(lastCharacters("x\u00B7y", 2), "\u00B7y");
 }
 
+TEST(Text, CaseFoldingIsAsciiOnly) {
+  EXPECT_EQ(upper("Pad d4-3a é"), "PAD D4-3A é");
+  EXPECT_EQ(lower("BluetoothLowEnergy ÉZ"), "bluetoothlowenergy Éz");
+}
+
+TEST(Text, WhiteSpaceAt) {
+  struct Case {
+    const char* text;
+    std::size_t at;
+    std::size_t length;
+  };
+  const Case cases[] = {{" a", 0, 1},          {"	a", 0, 1},  {"a b", 1, 1},   {"a", 0, 0},
+                        {" a", 0, 2},     {"　", 0, 3}, {" ", 0, 3}, {"x", 5, 0},
+                        {"Â ", 0, 0}};
+  for (const Case& c : cases) EXPECT_EQ(whiteSpaceAt(c.text, c.at), c.length) << c.text;
+}
+
 TEST(Link, Texts) {
   for (Link l : {Link::connected, Link::disconnected, Link::unknown, Link::signalOnly,
                  Link::unassigned}) {

@@ -111,20 +111,6 @@ Parsed<Options> fileAndJson(const std::vector<std::string>& arguments, std::stri
   return options;
 }
 
-bool isHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-}
-
-// Six pairs of upper-case hex digits joined by ":", the normalized form of an address.
-bool isNormalizedAddress(std::string_view address) {
-  if (address.size() != 17) return false;
-  for (std::size_t i = 0; i < address.size(); ++i) {
-    const bool separator = i % 3 == 2;
-    if (separator ? address[i] != ':' : !isHex(address[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<double> parseDuration(std::string_view text) {
@@ -156,7 +142,7 @@ Parsed<SlotAssignment> parseAssignment(std::string_view text) {
   SlotAssignment assignment;
   assignment.slot = slotText[0] - '0';
   assignment.device = Accessory::normalizedAddress(rest);
-  if (!assignment.device.empty() && !isNormalizedAddress(assignment.device)) {
+  if (!assignment.device.empty() && !Accessory::isNormalizedAddress(assignment.device)) {
     return UsageError{inQuotes(trimmed(rest)) +
                       " is not a Bluetooth address such as C4:7C:8D:6A:11:01."};
   }

@@ -3,21 +3,10 @@
 #include "model/accessory.h"
 
 namespace veltrow {
-namespace {
-
-bool hexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-}
-
-}  // namespace
 
 std::optional<std::string> bluetoothAddress(std::string_view text) {
   std::string address = Accessory::normalizedAddress(text);
-  if (address.size() != 17) return std::nullopt;
-  for (std::size_t i = 0; i < address.size(); ++i) {
-    const bool separator = i % 3 == 2;
-    if (separator ? address[i] != ':' : !hexDigit(address[i])) return std::nullopt;
-  }
+  if (!Accessory::isNormalizedAddress(address)) return std::nullopt;
   return address;
 }
 

@@ -165,19 +165,6 @@ std::string nonEmptyText(const json& value, const std::string& path) {
   return t;
 }
 
-bool isBluetoothAddress(std::string_view address) {
-  if (address.size() != 17) return false;
-  for (std::size_t i = 0; i < address.size(); ++i) {
-    const char c = address[i];
-    if (i % 3 == 2) {
-      if (c != ':') return false;
-    } else if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 ScenarioWindow window(const json& value, const std::string& path) {
   const Members m(value, path, {"from", "to"});
   ScenarioWindow w;
@@ -242,7 +229,7 @@ ScenarioKeypad keypad(const json& value, const std::string& path) {
   ScenarioKeypad k;
   k.name = nonEmptyText(m.require("name"), m.path("name"));
   k.address = Accessory::normalizedAddress(text(m.require("address"), m.path("address")));
-  if (!isBluetoothAddress(k.address)) {
+  if (!Accessory::isNormalizedAddress(k.address)) {
     fail(m.path("address"), "must be a Bluetooth address such as \u201CD4:3A:2C:10:00:01\u201D.");
   }
   if (const json* v = m.find("peripheral")) {

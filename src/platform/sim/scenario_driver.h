@@ -28,8 +28,6 @@ class ScenarioDriver {
   // world is made, so that both count time alike. Calling it again does nothing.
   void begin(bool startSession = true);
 
-  // Actions performed so far, in order.
-  std::size_t performed() const { return performed_; }
   bool finished() const { return performed_ == actions_.size(); }
   // The times (seconds) of assignments the engine refused: the merged slots held one keypad
   // or signal twice. The initial assignment counts as time 0.

@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <set>
 
+#include "model/text.h"
+
 namespace veltrow {
 namespace {
 
 // "d4-3a-2c-10-00-01", as the registry writes a Bluetooth address.
 std::string registryAddress(std::string_view address) {
-  std::string out(address);
-  for (char& c : out) {
-    if (c == ':') c = '-';
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  std::string out = lower(address);
+  std::replace(out.begin(), out.end(), ':', '-');
   return out;
 }
 

@@ -327,13 +327,6 @@ const SimKeypad* SimRadio::keypad(std::string_view address) const {
   return nullptr;
 }
 
-const SimKeypad* SimRadio::keypad(const Uuid& peripheral) const {
-  for (const SimKeypad& k : keypads_) {
-    if (k.entry.peripheral == peripheral) return &k;
-  }
-  return nullptr;
-}
-
 std::optional<std::size_t> SimRadio::link(const SimKeypad& keypad, double t) const {
   const auto& links = keypad.links;
   const auto after = std::upper_bound(links.begin(), links.end(), t,

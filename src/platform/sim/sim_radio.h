@@ -68,7 +68,6 @@ class SimRadio {
 
   const std::vector<SimKeypad>& keypads() const { return keypads_; }
   const SimKeypad* keypad(std::string_view address) const;
-  const SimKeypad* keypad(const Uuid& peripheral) const;
   // The index in `links` of the link that holds `t`; none while the keypad is not connected.
   std::optional<std::size_t> link(const SimKeypad& keypad, double t) const;
   bool connected(const SimKeypad& keypad, double t) const { return link(keypad, t).has_value(); }
@@ -96,7 +95,6 @@ class SimRadio {
   int signal(const SimAdvertiser& advertiser, std::uint64_t tick) const;
 
   // Every time a keypad link opens or closes, ascending, with repeats.
-  const std::vector<double>& registryChanges() const { return registryChanges_; }
 
  private:
   Scenario scenario_;

@@ -29,8 +29,7 @@ class SimActivity::Token final : public ActivityToken {
   std::shared_ptr<int> held_;
 };
 
-std::unique_ptr<ActivityToken> SimActivity::begin(std::uint64_t, std::string_view reason) {
-  lastReason_ = std::string(reason);
+std::unique_ptr<ActivityToken> SimActivity::begin(std::uint64_t, std::string_view) {
   return std::make_unique<Token>(held_);
 }
 
@@ -149,12 +148,6 @@ bool SimWorld::pressKey(std::string_view address) {
     press(radio_.keypads()[index], digitUsage(0));
   });
   return true;
-}
-
-std::vector<Uuid> SimWorld::advertiserIds() const {
-  std::vector<Uuid> ids;
-  for (const SimAdvertiser& a : radio_.advertisers()) ids.push_back(a.id);
-  return ids;
 }
 
 }  // namespace veltrow

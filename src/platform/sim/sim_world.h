@@ -26,12 +26,10 @@ class SimActivity final : public ActivityAssertion {
  public:
   std::unique_ptr<ActivityToken> begin(std::uint64_t options, std::string_view reason) override;
   int held() const { return *held_; }
-  const std::string& lastReason() const { return lastReason_; }
 
  private:
   class Token;
   std::shared_ptr<int> held_ = std::make_shared<int>(0);
-  std::string lastReason_;
 };
 
 // One deterministic simulated room: keypads, background advertisers, the Bluetooth and Wi-Fi
@@ -82,8 +80,6 @@ class SimWorld {
   // if a judge pressed it now: the key goes down at once and comes up kKeyHold seconds later.
   // False when no scenario keypad has the address or the keypad is not attached.
   bool pressKey(std::string_view address);
-  // The identifiers of the background advertisers, for assigning one as a slot's signal.
-  std::vector<Uuid> advertiserIds() const;
 
   // Ends every report or scan under way and makes later ones fail at once. For shutdown.
   void interruptWaits() { clock_.interrupt(); }

@@ -69,15 +69,9 @@ std::string adapterPathOf(std::string_view path) {
 }
 
 std::optional<Modalias> decodeModalias(std::string_view text) {
-  const std::string lower = [&] {
-    std::string out(trimmed(text));
-    for (char& c : out) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-  }();
+  const std::string folded = lower(trimmed(text));
   Modalias decoded;
-  std::string_view rest = lower;
+  std::string_view rest = folded;
   if (rest.substr(0, 4) == "usb:") {
     decoded.source = 2;
     rest.remove_prefix(4);
