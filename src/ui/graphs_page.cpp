@@ -286,7 +286,7 @@ void GraphsPage::refresh() {
     legendValues_[i]->setText(qs(v.legend[i].value));
   }
   nearby_->setText(qs(v.nearbyStatus));
-  advertiserMax_->setText(QString::number(advertiserChart(v, 1, 1).maximum));
+  advertiserMax_->setText(QString::number(veltrow::advertiserMaximum(v)));
   empty_->setVisible(v.empty);
   for (std::size_t i = 0; i < events_.size(); ++i) {
     const bool shown = i < v.listed.size();

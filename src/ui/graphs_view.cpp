@@ -213,11 +213,17 @@ TimelineGeometry signalTimeline(const GraphsView& view, double width, double hei
   return geometry;
 }
 
+int advertiserMaximum(const GraphsView& view) {
+  int maximum = 1;
+  for (const RadioFrame* frame : view.frames) {
+    if (frame->nearby) maximum = std::max(maximum, *frame->nearby);
+  }
+  return maximum;
+}
+
 AdvertiserGeometry advertiserChart(const GraphsView& view, double width, double height) {
   AdvertiserGeometry geometry;
-  for (const RadioFrame* frame : view.frames) {
-    if (frame->nearby) geometry.maximum = std::max(geometry.maximum, *frame->nearby);
-  }
+  geometry.maximum = advertiserMaximum(view);
   std::optional<TimePoint> previous;
   TraceBuilder builder;
   for (const RadioFrame* frame : view.frames) {

@@ -201,6 +201,8 @@ struct AdvertiserGeometry {
   bool operator==(const AdvertiserGeometry&) const = default;
 };
 
+// The top of the advertiser scale: the largest count of the visible frames, at least 1.
+int advertiserMaximum(const GraphsView& view);
 // The advertiser count of the visible frames on a W × H surface, 0 at the bottom.
 AdvertiserGeometry advertiserChart(const GraphsView& view, double width, double height);
 

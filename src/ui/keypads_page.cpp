@@ -277,8 +277,10 @@ void KeypadsPage::refresh() {
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     const bool present = i < slots.size();
     rows_[i]->setVisible(present);
-    dividers_[i]->setVisible(false);
-    if (!present) continue;
+    if (!present) {
+      dividers_[i]->setVisible(false);
+      continue;
+    }
     const Slot& slot = slots[i];
     std::optional<Reading> reading;
     if (const auto it = monitor.readings().find(slot.id); it != monitor.readings().end()) {

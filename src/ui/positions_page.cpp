@@ -65,7 +65,8 @@ void PositionsPage::refresh() {
   filler_->setVisible(empty);
   if (empty) return;
 
-  const PositionsGrid grid = positionsGrid(monitor.positions(), monitor.slots());
+  PositionsGrid grid = positionsGrid(monitor.positions(), monitor.slots());
+  if (grid == shown_) return;
   auto* holder = new QWidget;
   auto* layout = new QGridLayout(holder);
   layout->setContentsMargins(12, 12, 12, 12);
@@ -98,8 +99,8 @@ void PositionsPage::refresh() {
     ++r;
   }
   area_->setWidget(holder);  // deletes the previous grid
-  gridHolder_ = holder;
   grid_ = layout;
+  shown_ = std::move(grid);
 }
 
 QLabel* PositionsPage::cell(int row, int column) const {

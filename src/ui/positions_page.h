@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QWidget>
+#include <optional>
 
 #include "ui/positions_view.h"
 #include "ui/window_context.h"
@@ -35,8 +36,9 @@ class PositionsPage final : public QWidget {
   PageContext& context_;
   QLabel* empty_;
   QScrollArea* area_;
-  QWidget* gridHolder_ = nullptr;
   QGridLayout* grid_ = nullptr;
+  // What the grid shows: an unchanged grid is not built again, and keeps its scroll position.
+  std::optional<PositionsGrid> shown_;
   QLabel* hint_;
   QWidget* filler_;
 };

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 
 #include "support/window_fixture.h"
@@ -63,6 +64,27 @@ TEST_F(PagesTest, PositionsEmptyThenGrid) {
   EXPECT_EQ(page->cell(2, 3)->text(), "-60");
   EXPECT_EQ(page->cell(2, 3)->toolTip(), QString::fromStdString(typical->detail));
   EXPECT_EQ(page->cell(2, 7)->text(), "0");
+}
+
+// A sample that changes no average leaves the grid as it is, scrolled where the user left it.
+TEST_F(PagesTest, PositionsGridIsRebuiltOnlyWhenItChanges) {
+  auto window = makeWindow(MonitorPage::positions);
+  auto* page = qobject_cast<PositionsPage*>(window->pageWidget());
+  ASSERT_TRUE(page);
+  report.devices = {{kPadA, "Pad A", true, -60}};
+  assignPad(3, kPadA, "Pad A");
+  startSession();
+  monitor->markPosition("Table 10");
+  runtime.releaseAll();
+  const QPointer<QLabel> before = page->cell(1, 0);
+  ASSERT_TRUE(before);
+  page->refresh();
+  EXPECT_EQ(page->cell(1, 0), before.data());
+
+  monitor->markPosition("Table 11");
+  runtime.releaseAll();
+  EXPECT_TRUE(before.isNull()) << "a new row replaces the grid";
+  EXPECT_EQ(page->rowCount(), 3);
 }
 
 // However long a position's name, every column stays on the page: the name wraps instead.
