@@ -3,14 +3,11 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include "ui/locale_time_formatter.h"
+
 namespace veltrow {
 
 namespace {
-
-QDateTime localDateTime(TimePoint time) {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch());
-  return QDateTime::fromMSecsSinceEpoch(ms.count()).toLocalTime();
-}
 
 // The locale's long date without its weekday and with a short month name. Locales put the
 // weekday at either end of the long form.

@@ -17,15 +17,18 @@ QString withSeconds(QString format) {
 
 }  // namespace
 
+QDateTime localDateTime(TimePoint time) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch());
+  return QDateTime::fromMSecsSinceEpoch(ms.count()).toLocalTime();
+}
+
 LocaleTimeFormatter::LocaleTimeFormatter() : LocaleTimeFormatter(QLocale()) {}
 
 LocaleTimeFormatter::LocaleTimeFormatter(const QLocale& locale)
-    : locale_(locale), format_(withSeconds(locale.timeFormat(QLocale::ShortFormat)).toStdString()) {}
+    : locale_(locale), format_(withSeconds(locale.timeFormat(QLocale::ShortFormat))) {}
 
 std::string LocaleTimeFormatter::timeOfDay(TimePoint time) const {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch());
-  const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms.count()).toLocalTime();
-  return locale_.toString(local.time(), QString::fromStdString(format_)).toStdString();
+  return locale_.toString(localDateTime(time).time(), format_).toStdString();
 }
 
 }  // namespace veltrow

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QDateTime>
 #include <QLocale>
+#include <QString>
 
 #include "seams/time_formatter.h"
 
 namespace veltrow {
+
+// `time` as a date and time in the computer's time zone.
+QDateTime localDateTime(TimePoint time);
 
 // The time of day in the application's locale (the user's, unless set otherwise), in local
 // time, with seconds and without a date: the locale's short time form, with seconds added after
@@ -17,7 +22,7 @@ class LocaleTimeFormatter final : public TimeFormatter {
 
  private:
   QLocale locale_;
-  std::string format_;
+  QString format_;
 };
 
 }  // namespace veltrow
