@@ -1,5 +1,7 @@
 #include "ui/basic_widgets.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -25,6 +27,32 @@ void DotWidget::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(colorOf(color_, this));
   painter.drawEllipse(QRectF(rect()));
+}
+
+ClickableRow::ClickableRow(QWidget* parent) : QFrame(parent) {
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::TabFocus);
+}
+
+void ClickableRow::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+  event->accept();
+}
+
+void ClickableRow::mouseReleaseEvent(QMouseEvent* event) {
+  const bool inside = rect().contains(event->position().toPoint());
+  if (pressed_ && event->button() == Qt::LeftButton && inside) Q_EMIT clicked();
+  pressed_ = false;
+  event->accept();
+}
+
+void ClickableRow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+      event->key() == Qt::Key_Enter) {
+    Q_EMIT clicked();
+    return;
+  }
+  QFrame::keyPressEvent(event);
 }
 
 ElidedLabel::ElidedLabel(QWidget* parent, Qt::TextElideMode mode) : QFrame(parent), mode_(mode) {

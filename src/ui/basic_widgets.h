@@ -46,6 +46,25 @@ class ElidedLabel final : public QFrame {
   Qt::TextElideMode mode_;
 };
 
+// A row that acts as one button: a click inside it, or Space or Return while it has the focus,
+// emits `clicked`; a press that is dragged out of the row and released does nothing.
+class ClickableRow : public QFrame {
+  Q_OBJECT
+ public:
+  explicit ClickableRow(QWidget* parent = nullptr);
+
+ Q_SIGNALS:
+  void clicked();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  bool pressed_ = false;
+};
+
 // A pop-up list whose closed text is shortened at its end, with "…", when the list is too
 // narrow for it; the open menu shows every entry whole.
 class ElidingComboBox final : public QComboBox {

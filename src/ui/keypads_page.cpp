@@ -50,10 +50,8 @@ QLabel* fixedLabel(QWidget* parent, int width, Qt::Alignment alignment) {
 
 }  // namespace
 
-KeypadRowWidget::KeypadRowWidget(QWidget* parent) : QFrame(parent) {
+KeypadRowWidget::KeypadRowWidget(QWidget* parent) : ClickableRow(parent) {
   setFixedHeight(kRowHeight);
-  setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::TabFocus);
   setAccessibleDescription(QString());
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(kRowPadding, 0, kRowPadding, 0);
@@ -147,26 +145,6 @@ QString KeypadRowWidget::strengthText() const { return strength_->text(); }
 QString KeypadRowWidget::detailText() const { return detail_->isHidden() ? QString() : detail_->text(); }
 bool KeypadRowWidget::detailShown() const { return !detail_->isHidden(); }
 
-void KeypadRowWidget::mousePressEvent(QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
-  event->accept();
-}
-
-void KeypadRowWidget::mouseReleaseEvent(QMouseEvent* event) {
-  const bool inside = rect().contains(event->position().toPoint());
-  if (pressed_ && event->button() == Qt::LeftButton && inside) Q_EMIT clicked();
-  pressed_ = false;
-  event->accept();
-}
-
-void KeypadRowWidget::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
-      event->key() == Qt::Key_Enter) {
-    Q_EMIT clicked();
-    return;
-  }
-  QFrame::keyPressEvent(event);
-}
 
 KeypadsPage::KeypadsPage(PageContext& context, QWidget* parent)
     : QWidget(parent), context_(context) {

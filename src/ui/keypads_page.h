@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <array>
 
+#include "ui/basic_widgets.h"
 #include "ui/keypads_view.h"
 #include "ui/window_context.h"
 
@@ -14,12 +15,10 @@ class QScrollArea;
 
 namespace veltrow {
 
-class DotWidget;
-class ElidedLabel;
 class SignalChart;
 
 // One clickable keypad row: name, connection, disconnects, sparkline and signal.
-class KeypadRowWidget final : public QFrame {
+class KeypadRowWidget final : public ClickableRow {
   Q_OBJECT
  public:
   explicit KeypadRowWidget(QWidget* parent = nullptr);
@@ -37,14 +36,6 @@ class KeypadRowWidget final : public QFrame {
   QString detailText() const;  // "" when the second line is hidden
   bool detailShown() const;
 
- Q_SIGNALS:
-  void clicked();
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-
  private:
   QLabel* icon_;
   QLabel* title_;
@@ -55,7 +46,6 @@ class KeypadRowWidget final : public QFrame {
   SignalChart* chart_;
   QLabel* strength_;
   QLabel* detail_;
-  bool pressed_ = false;
   std::optional<SemanticColor> iconColor_;
 };
 

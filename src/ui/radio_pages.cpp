@@ -71,9 +71,7 @@ QLabel* secondaryText(QWidget* parent, TextStyle style = TextStyle::body) {
 
 }  // namespace
 
-ListRow::ListRow(bool antenna, QWidget* parent) : QFrame(parent) {
-  setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::TabFocus);
+ListRow::ListRow(bool antenna, QWidget* parent) : ClickableRow(parent) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 7, 0, 7);
   const int size = QFontMetrics(font()).height();
@@ -102,26 +100,6 @@ void ListRow::setTexts(const QString& label, const QString& trailing) {
 QString ListRow::labelText() const { return label_->text(); }
 QString ListRow::trailingText() const { return trailing_->text(); }
 
-void ListRow::mousePressEvent(QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
-  event->accept();
-}
-
-void ListRow::mouseReleaseEvent(QMouseEvent* event) {
-  const bool inside = rect().contains(event->position().toPoint());
-  if (pressed_ && event->button() == Qt::LeftButton && inside) Q_EMIT clicked();
-  pressed_ = false;
-  event->accept();
-}
-
-void ListRow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
-      event->key() == Qt::Key_Enter) {
-    Q_EMIT clicked();
-    return;
-  }
-  QFrame::keyPressEvent(event);
-}
 
 ListRows::ListRows(bool antenna, QWidget* parent)
     : QWidget(parent), antenna_(antenna), column_(pageColumn(this, 0)) {}

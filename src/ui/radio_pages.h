@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "ui/basic_widgets.h"
 #include "ui/radio_pages_view.h"
 #include "ui/window_context.h"
 
@@ -16,11 +17,10 @@ class QVBoxLayout;
 namespace veltrow {
 
 class DiagnosticFields;
-class ElidedLabel;
 
 // One clickable row of the nearby and known lists, drawn without a button's decoration: an
 // optional leading symbol, the label on one line, the trailing text and a chevron.
-class ListRow final : public QFrame {
+class ListRow final : public ClickableRow {
   Q_OBJECT
  public:
   ListRow(bool antenna, QWidget* parent = nullptr);
@@ -28,18 +28,9 @@ class ListRow final : public QFrame {
   QString labelText() const;
   QString trailingText() const;
 
- Q_SIGNALS:
-  void clicked();
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-
  private:
   ElidedLabel* label_;
   QLabel* trailing_;
-  bool pressed_ = false;
 };
 
 // The rows of a list page with a divider under each; rows are reused between redraws.

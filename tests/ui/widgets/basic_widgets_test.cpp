@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTest>
+#include <functional>
 
 #include "support/window_fixture.h"
 #include "ui/style.h"
@@ -16,6 +18,38 @@ class BasicWidgetsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { testing::application(); }
 };
+
+TEST_F(BasicWidgetsTest, AClickableRowActsAsOneButton) {
+  struct Case {
+    const char* what;
+    std::function<void(ClickableRow&)> act;
+    int clicks;
+  };
+  const Case cases[] = {
+      {"click inside", [](ClickableRow& r) { QTest::mouseClick(&r, Qt::LeftButton); }, 1},
+      {"right click", [](ClickableRow& r) { QTest::mouseClick(&r, Qt::RightButton); }, 0},
+      {"press, then release outside",
+       [](ClickableRow& r) {
+         QTest::mousePress(&r, Qt::LeftButton, {}, QPoint(5, 5));
+         QTest::mouseRelease(&r, Qt::LeftButton, {}, QPoint(500, 5));
+       },
+       0},
+      {"release without a press",
+       [](ClickableRow& r) { QTest::mouseRelease(&r, Qt::LeftButton, {}, QPoint(5, 5)); }, 0},
+      {"Space", [](ClickableRow& r) { QTest::keyClick(&r, Qt::Key_Space); }, 1},
+      {"Return", [](ClickableRow& r) { QTest::keyClick(&r, Qt::Key_Return); }, 1},
+      {"Enter", [](ClickableRow& r) { QTest::keyClick(&r, Qt::Key_Enter); }, 1},
+      {"a letter", [](ClickableRow& r) { QTest::keyClick(&r, Qt::Key_A); }, 0},
+  };
+  for (const Case& c : cases) {
+    ClickableRow row;
+    row.resize(200, 30);
+    int clicks = 0;
+    QObject::connect(&row, &ClickableRow::clicked, [&] { ++clicks; });
+    c.act(row);
+    EXPECT_EQ(clicks, c.clicks) << c.what;
+  }
+}
 
 // Short names that are as wide as a whole number of pixels only after rounding up.
 const char* const kShortTexts[] = {"Table 2", "table 10", "Head table", "Stage left",
