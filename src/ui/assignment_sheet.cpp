@@ -41,14 +41,6 @@ QComboBox* makeList(QWidget* parent) {
   return list;
 }
 
-QLabel* wrapped(std::string_view text, TextStyle style, SemanticColor color, QWidget* parent) {
-  auto* label = new QLabel(qs(text), parent);
-  styleLabel(label, style, color);
-  label->setWordWrap(true);
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
-
 // Refills a list only when its options changed, so an open menu is not disturbed by a redraw.
 void showOptions(QComboBox* list, std::vector<AssignmentOption>& shown,
                  const std::vector<AssignmentOption>& options, const std::string& selected) {
@@ -86,12 +78,12 @@ AssignmentView::AssignmentView(PageContext& context, HidInput* hid, QWidget* par
   auto* title = new QLabel(qs(kAssignTitle), this);
   title->setFont(sheetTitleFont());
   column_->addWidget(title);
-  column_->addWidget(wrapped(kAssignIntro, TextStyle::body, SemanticColor::secondary, this));
-  radioLine_ = wrapped("", TextStyle::body, SemanticColor::orange, this);
+  column_->addWidget(wrappedLabel(kAssignIntro, TextStyle::body, SemanticColor::secondary, this));
+  radioLine_ = wrappedLabel("", TextStyle::body, SemanticColor::orange, this);
   column_->addWidget(radioLine_);
   toggle_ = new QCheckBox(qs(kAssignAdvertToggle), this);
   column_->addWidget(toggle_);
-  advertNote_ = wrapped(kAssignAdvertNote, TextStyle::callout, SemanticColor::secondary, this);
+  advertNote_ = wrappedLabel(kAssignAdvertNote, TextStyle::callout, SemanticColor::secondary, this);
   column_->addWidget(advertNote_);
 
   grid_ = new QGridLayout;
@@ -121,11 +113,8 @@ AssignmentView::AssignmentView(PageContext& context, HidInput* hid, QWidget* par
     grid_->addWidget(row.device, r, 1);
     row.press = new QPushButton(this);
     row.press->setAutoDefault(false);
-    // Wide enough for both of its texts, so the grid does not shift while a row listens.
-    const QFontMetrics metrics(row.press->font());
-    row.press->setMinimumWidth(
-        std::max(metrics.horizontalAdvance(qs(kAssignPress)),
-                 metrics.horizontalAdvance(qs(kAssignCancelPress))) + 24);
+    // The grid does not shift while a row listens.
+    fitBothTexts(row.press, kAssignPress, kAssignCancelPress);
     grid_->addWidget(row.press, r, 2);
     row.signal = makeList(this);
     grid_->addWidget(row.signal, r, 3);
@@ -135,7 +124,7 @@ AssignmentView::AssignmentView(PageContext& context, HidInput* hid, QWidget* par
   }
   column_->addLayout(grid_);
 
-  message_ = wrapped("", TextStyle::callout, SemanticColor::secondary, this);
+  message_ = wrappedLabel("", TextStyle::callout, SemanticColor::secondary, this);
   column_->addWidget(message_);
 
   auto* buttons = new QHBoxLayout;

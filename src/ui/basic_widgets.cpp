@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <algorithm>
 #include <cmath>
 
 #include "ui/style.h"
@@ -130,6 +131,33 @@ QFrame* makeDivider(QWidget* parent) {
   palette.setColor(QPalette::WindowText, faint);
   line->setPalette(palette);
   return line;
+}
+
+QLabel* pageTitle(std::string_view text, QWidget* parent) {
+  auto* title = new QLabel(qs(text), parent);
+  styleLabel(title, TextStyle::title2, SemanticColor::primary, QFont::Bold);
+  return title;
+}
+
+QLabel* wrappedLabel(std::string_view text, TextStyle style, SemanticColor color, QWidget* parent) {
+  auto* label = new QLabel(qs(text), parent);
+  styleLabel(label, style, color);
+  label->setWordWrap(true);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+QVBoxLayout* plainColumn(QWidget* owner, int spacing) {
+  auto* column = new QVBoxLayout(owner);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(spacing);
+  return column;
+}
+
+void fitBothTexts(QAbstractButton* button, std::string_view first, std::string_view second) {
+  const QFontMetrics metrics(button->font());
+  button->setMinimumWidth(
+      std::max(metrics.horizontalAdvance(qs(first)), metrics.horizontalAdvance(qs(second))) + 24);
 }
 
 }  // namespace veltrow

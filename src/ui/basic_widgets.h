@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <string_view>
 
 #include "ui/semantic_color.h"
+#include "ui/style.h"
 
 namespace veltrow {
 
@@ -83,5 +87,18 @@ QScrollArea* makeVerticalScrollArea(QWidget* parent = nullptr);
 
 // A thin horizontal rule.
 QFrame* makeDivider(QWidget* parent = nullptr);
+
+// A page's title, in bold.
+QLabel* pageTitle(std::string_view text, QWidget* parent);
+
+// Plain text (never read as markup) that wraps at the label's width.
+QLabel* wrappedLabel(std::string_view text, TextStyle style, SemanticColor color, QWidget* parent);
+
+// Makes `button` wide enough for either of its two texts, so that it keeps its size, and the
+// layout around it its shape, when it switches between them.
+void fitBothTexts(QAbstractButton* button, std::string_view first, std::string_view second);
+
+// A column of widgets filling `owner`, without margins.
+QVBoxLayout* plainColumn(QWidget* owner, int spacing = 12);
 
 }  // namespace veltrow

@@ -21,13 +21,6 @@ namespace {
 
 constexpr int kInset = 22;
 
-QVBoxLayout* sectionColumn(QWidget* box) {
-  auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(12);
-  return column;
-}
-
 QLabel* headline(std::string_view text, QWidget* parent) {
   auto* label = new QLabel(qs(text), parent);
   styleLabel(label, TextStyle::headline);
@@ -35,11 +28,7 @@ QLabel* headline(std::string_view text, QWidget* parent) {
 }
 
 QLabel* note(std::string_view text, TextStyle style, QWidget* parent) {
-  auto* label = new QLabel(qs(text), parent);
-  styleLabel(label, style, SemanticColor::secondary);
-  label->setWordWrap(true);
-  label->setTextFormat(Qt::PlainText);
-  return label;
+  return wrappedLabel(text, style, SemanticColor::secondary, parent);
 }
 
 void showFields(DiagnosticFields* fields, const std::optional<FieldMap>& values) {
@@ -66,8 +55,7 @@ DeviceInfo::DeviceInfo(PageContext& context, DeviceSelection selection, BleCentr
   column->setSpacing(12);
 
   auto* header = new QHBoxLayout;
-  title_ = new QLabel(qs(selection_.name), this);
-  styleLabel(title_, TextStyle::title2, SemanticColor::primary, QFont::Bold);
+  title_ = pageTitle(selection_.name, this);
   title_->setTextFormat(Qt::PlainText);
   title_->setWordWrap(true);
   title_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -108,7 +96,7 @@ DeviceInfo::~DeviceInfo() {
 void DeviceInfo::buildIdentification(QWidget* content) {
   auto& w = identification_;
   w.box = new QWidget(content);
-  auto* column = sectionColumn(w.box);
+  auto* column = plainColumn(w.box);
   column->addWidget(headline(kDetailsIdentification, w.box));
   w.advertised = new DiagnosticFields(w.box);
   column->addWidget(w.advertised);
@@ -137,7 +125,7 @@ void DeviceInfo::buildIdentification(QWidget* content) {
 void DeviceInfo::buildMacRecord(QWidget* content) {
   auto& w = macRecord_;
   w.box = new QWidget(content);
-  auto* column = sectionColumn(w.box);
+  auto* column = plainColumn(w.box);
   column->addWidget(headline(kDetailsMacRecord, w.box));
   w.rows = new DiagnosticFields(w.box);
   column->addWidget(w.rows);
@@ -152,7 +140,7 @@ void DeviceInfo::buildMacRecord(QWidget* content) {
 void DeviceInfo::buildProfile(QWidget* content) {
   auto& w = profile_;
   w.box = new QWidget(content);
-  auto* column = sectionColumn(w.box);
+  auto* column = plainColumn(w.box);
   column->addWidget(headline(kDetailsProfile, w.box));
   w.fields = new DiagnosticFields(w.box);
   column->addWidget(w.fields);
@@ -161,7 +149,7 @@ void DeviceInfo::buildProfile(QWidget* content) {
 void DeviceInfo::buildAdvertisements(QWidget* content) {
   auto& w = adverts_;
   w.box = new QWidget(content);
-  auto* column = sectionColumn(w.box);
+  auto* column = plainColumn(w.box);
   column->addWidget(makeDivider(w.box));
   column->addWidget(headline(kDetailsAdvertisements, w.box));
   w.identifier = new DiagnosticFields(w.box);

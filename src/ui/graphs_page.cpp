@@ -88,8 +88,7 @@ GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* paren
 
   // Header.
   auto* header = new QHBoxLayout;
-  title_ = new QLabel(content);
-  styleLabel(title_, TextStyle::title2, SemanticColor::primary, QFont::Bold);
+  title_ = pageTitle("", content);
   header->addWidget(title_);
   header->addStretch(1);
   window_ = new QComboBox(content);

@@ -153,8 +153,7 @@ KeypadsPage::KeypadsPage(PageContext& context, QWidget* parent)
   page->setSpacing(10);
 
   auto* titleRow = new QHBoxLayout;
-  auto* title = new QLabel(qs(kKeypadsTitle), this);
-  styleLabel(title, TextStyle::title2, SemanticColor::primary, QFont::Bold);
+  auto* title = pageTitle(kKeypadsTitle, this);
   titleRow->addWidget(title);
   titleRow->addStretch(1);
   auto* group = new QWidget(this);

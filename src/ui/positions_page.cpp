@@ -16,22 +16,12 @@
 
 namespace veltrow {
 
-namespace {
-
-QLabel* titleLabel(std::string_view text, QWidget* parent) {
-  auto* label = new QLabel(qs(text), parent);
-  styleLabel(label, TextStyle::title2, SemanticColor::primary, QFont::Bold);
-  return label;
-}
-
-}  // namespace
-
 PositionsPage::PositionsPage(PageContext& context, QWidget* parent)
     : QWidget(parent), context_(context) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
-  column->addWidget(titleLabel(kPositionsTitle, this));
+  column->addWidget(pageTitle(kPositionsTitle, this));
   auto* intro = new QLabel(qs(kPositionsIntro), this);
   intro->setWordWrap(true);
   styleLabel(intro, TextStyle::callout, SemanticColor::secondary);
@@ -119,7 +109,7 @@ EventLogPage::EventLogPage(PageContext& context, QWidget* parent)
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(10);
-  column->addWidget(titleLabel(kEventsTitle, this));
+  column->addWidget(pageTitle(kEventsTitle, this));
   empty_ = new QLabel(qs(kEventsEmpty), this);
   styleLabel(empty_, TextStyle::body, SemanticColor::secondary);
   column->addWidget(empty_);
@@ -220,7 +210,7 @@ MarkPositionSheet::MarkPositionSheet(Monitor& monitor, QWidget* parent)
   column->setContentsMargins(24, 24, 24, 24);
   column->setSpacing(15);
   column->setSizeConstraint(QLayout::SetFixedSize);
-  auto* title = titleLabel(kMarkSheetTitle, this);
+  auto* title = pageTitle(kMarkSheetTitle, this);
   column->addWidget(title);
   auto* note = new QLabel(qs(kMarkSheetNote), this);
   note->setWordWrap(true);

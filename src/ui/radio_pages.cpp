@@ -48,25 +48,8 @@ QPixmap symbol(const char* svg, const QColor& tint, int size) {
   return pixmap;
 }
 
-QLabel* pageTitle(std::string_view text, QWidget* parent) {
-  auto* title = new QLabel(qs(text), parent);
-  styleLabel(title, TextStyle::title2, SemanticColor::primary, QFont::Bold);
-  return title;
-}
-
-QVBoxLayout* pageColumn(QWidget* page, int spacing = 12) {
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(spacing);
-  return column;
-}
-
 QLabel* secondaryText(QWidget* parent, TextStyle style = TextStyle::body) {
-  auto* label = new QLabel(parent);
-  styleLabel(label, style, SemanticColor::secondary);
-  label->setWordWrap(true);
-  label->setTextFormat(Qt::PlainText);
-  return label;
+  return wrappedLabel("", style, SemanticColor::secondary, parent);
 }
 
 }  // namespace
@@ -102,7 +85,7 @@ QString ListRow::trailingText() const { return trailing_->text(); }
 
 
 ListRows::ListRows(bool antenna, QWidget* parent)
-    : QWidget(parent), antenna_(antenna), column_(pageColumn(this, 0)) {}
+    : QWidget(parent), antenna_(antenna), column_(plainColumn(this, 0)) {}
 
 void ListRows::setRows(std::size_t count, const std::function<void(std::size_t, ListRow&)>& fill) {
   while (rows_.size() < count) {
@@ -130,7 +113,7 @@ ListRow* ListRows::row(std::size_t index) const {
 }
 
 NearbyPane::NearbyPane(PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
-  auto* column = pageColumn(this);
+  auto* column = plainColumn(this);
   auto* header = new QHBoxLayout;
   header->addWidget(pageTitle(kNearbyPageTitle, this));
   header->addStretch(1);
@@ -169,7 +152,7 @@ void NearbyPane::refresh() {
 }
 
 KnownPane::KnownPane(PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
-  auto* column = pageColumn(this);
+  auto* column = plainColumn(this);
   column->addWidget(pageTitle(kKnownTitle, this));
   empty_ = secondaryText(this);
   column->addWidget(empty_);
@@ -197,7 +180,7 @@ void KnownPane::refresh() {
 }
 
 AdapterPane::AdapterPane(PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
-  auto* column = pageColumn(this);
+  auto* column = plainColumn(this);
   column->addWidget(pageTitle(kAdapterTitle, this));
   status_ = secondaryText(this);
   column->addWidget(status_);
@@ -215,7 +198,7 @@ void AdapterPane::refresh() {
 }
 
 WiFiLinkView::WiFiLinkView(QWidget* parent) : QWidget(parent) {
-  auto* column = pageColumn(this, 6);
+  auto* column = plainColumn(this, 6);
   column->addWidget(pageTitle(kWifiTitle, this));
   fields_ = new DiagnosticFields(this);
   column->addWidget(fields_);
@@ -224,15 +207,13 @@ WiFiLinkView::WiFiLinkView(QWidget* parent) : QWidget(parent) {
 void WiFiLinkView::setReading(const WiFiReading& reading) { fields_->setValues(wifiLinkFields(reading)); }
 
 SurveyPane::SurveyPane(PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
-  auto* column = pageColumn(this);
+  auto* column = plainColumn(this);
   auto* header = new QHBoxLayout;
   header->addWidget(pageTitle(kSurveyTitle, this));
   header->addStretch(1);
   button_ = new QPushButton(this);
-  // Wide enough for both labels, so the button keeps its place while a survey runs.
-  const QFontMetrics metrics(button_->font());
-  button_->setMinimumWidth(std::max(metrics.horizontalAdvance(qs(kSurveyButton)),
-                                    metrics.horizontalAdvance(qs(kSurveyButtonBusy))) + 24);
+  // Keeps its place while a survey runs.
+  fitBothTexts(button_, kSurveyButton, kSurveyButtonBusy);
   connect(button_, &QPushButton::clicked, this, [this] { context_.monitor.survey(); });
   header->addWidget(button_);
   column->addLayout(header);
