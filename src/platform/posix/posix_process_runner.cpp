@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/posix/posix_descriptor.h"
+
 extern char** environ;
 
 namespace veltrow {
@@ -24,24 +26,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 using End = ProcessResult::End;
-
-// Closes the descriptor when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { reset(); }
-
-  int get() const { return fd_; }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
 
 // A pipe whose ends are close-on-exec from the start, so that a tool another thread launches
 // at the same moment cannot inherit them and hold our output open.
@@ -65,7 +49,7 @@ bool makePipe(int fds[2]) {
 
 // When the host process runs with a standard stream closed, a new pipe can land on 0, 1 or 2,
 // where the child's redirections would overwrite it; such an end is moved above them.
-bool keepAboveStandardStreams(Descriptor& fd) {
+bool keepAboveStandardStreams(ScopedDescriptor& fd) {
   if (fd.get() > STDERR_FILENO) return true;
   const int moved = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
   if (moved < 0) return false;
@@ -164,8 +148,8 @@ ProcessResult PosixProcessRunner::run(const std::string& path,
 
   int fds[2];
   if (!makePipe(fds)) return result;
-  Descriptor readEnd(fds[0]);
-  Descriptor writeEnd(fds[1]);
+  ScopedDescriptor readEnd(fds[0]);
+  ScopedDescriptor writeEnd(fds[1]);
   if (!keepAboveStandardStreams(readEnd) || !keepAboveStandardStreams(writeEnd)) return result;
 
   const pid_t pid = spawn(path, arguments, writeEnd.get());

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/posix/posix_descriptor.h"
+
 namespace veltrow {
 namespace {
 
@@ -89,21 +91,6 @@ class PosixSessionFile final : public SessionFile {
   std::string path_;
 };
 
-// Owns a descriptor for the length of a scope.
-struct Descriptor {
-  int fd = -1;
-  explicit Descriptor(int value) : fd(value) {}
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  void reset(int value) {
-    if (fd >= 0) ::close(fd);
-    fd = value;
-  }
-};
-
 std::vector<std::string> components(std::string_view path) {
   std::vector<std::string> parts;
   std::size_t i = 0;
@@ -137,14 +124,14 @@ NewSessionFile PosixSessionFiles::create(std::string_view name, std::string_view
   }
 
   // Walk down from the root (or the working directory), creating what is missing.
-  Descriptor dir(::open(folder_.front() == '/' ? "/" : ".", kDirectoryFlags));
-  if (dir.fd < 0) {
+  ScopedDescriptor dir(::open(folder_.front() == '/' ? "/" : ".", kDirectoryFlags));
+  if (dir.get() < 0) {
     result.error = folderError(folder_, errno);
     return result;
   }
   for (const std::string& part : components(folder_)) {
     bool created = false;
-    if (::mkdirat(dir.fd, part.c_str(), 0755) == 0) {
+    if (::mkdirat(dir.get(), part.c_str(), 0755) == 0) {
       created = true;
     } else if (errno != EEXIST) {
       result.error = folderError(folder_, errno);
@@ -152,7 +139,8 @@ NewSessionFile PosixSessionFiles::create(std::string_view name, std::string_view
     }
     // Existing folders may be links the user set up; a folder made just now must be the one
     // entered.
-    const int next = ::openat(dir.fd, part.c_str(), kDirectoryFlags | (created ? O_NOFOLLOW : 0));
+    const int next =
+        ::openat(dir.get(), part.c_str(), kDirectoryFlags | (created ? O_NOFOLLOW : 0));
     if (next < 0) {
       result.error = folderError(folder_, errno);
       return result;
@@ -165,7 +153,7 @@ NewSessionFile PosixSessionFiles::create(std::string_view name, std::string_view
   path.append(name);
 
   const std::string fileName(name);
-  const int fd = ::openat(dir.fd, fileName.c_str(),
+  const int fd = ::openat(dir.get(), fileName.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) {
     result.error = "Could not create the file " + quoted(path) + ": " + describe(errno) + ".";
@@ -174,7 +162,7 @@ NewSessionFile PosixSessionFiles::create(std::string_view name, std::string_view
   if (const int error = writeAll(fd, header); error != 0) {
     closeDescriptor(fd);
     // The file is ours and holds no complete header; leave nothing half-made behind.
-    ::unlinkat(dir.fd, fileName.c_str(), 0);
+    ::unlinkat(dir.get(), fileName.c_str(), 0);
     result.error = writeError(path, error);
     return result;
   }

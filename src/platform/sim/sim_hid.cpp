@@ -148,12 +148,19 @@ void SimHid::announceArrivals() {
   for (Watch* watch : watches) watch->announce(clock_.runtime());
 }
 
+bool SimHid::present(HidServiceID service) const {
+  if (service == kInternalKeyboard) return true;
+  const double t = clock_.elapsed();
+  return std::any_of(radio_.keypads().begin(), radio_.keypads().end(),
+                     [&](const SimKeypad& keypad) {
+                       const auto link = radio_.link(keypad, t);
+                       return link && serviceID(keypad, *link) == service;
+                     });
+}
+
 bool SimHid::open(HidServiceID service, const std::vector<std::uint32_t>& usagePages,
                   HidValueHandler onValue) {
-  const std::vector<HidService> present = servicesAt(clock_.elapsed());
-  const bool exists = std::any_of(present.begin(), present.end(),
-                                  [service](const HidService& s) { return s.id == service; });
-  if (!exists || !onValue) return false;
+  if (!present(service) || !onValue) return false;
   open_[service] = OpenDevice{usagePages, std::move(onValue)};
   return true;
 }
@@ -176,11 +183,8 @@ bool SimHid::keyEventsBlocked() const {
 }
 
 bool SimHid::deliverKey(HidServiceID service, bool down, std::uint32_t usage) {
-  const std::vector<HidService> present = servicesAt(clock_.elapsed());
-  const bool exists = std::any_of(present.begin(), present.end(),
-                                  [service](const HidService& s) { return s.id == service; });
   const auto it = open_.find(service);
-  if (!exists || it == open_.end()) return false;
+  if (it == open_.end() || !present(service)) return false;
   const auto& pages = it->second.pages;
   if (std::find(pages.begin(), pages.end(), kHidPageKeyboard) == pages.end()) return false;
   const HidValue value{service,          clock_.runtime().uptime(),

@@ -75,6 +75,10 @@ class SimHid final : public HidInput {
     HidValueHandler handler;
   };
 
+  // Whether the registry holds `service` right now; the same test as looking it up in
+  // `servicesAt`, without building the properties.
+  bool present(HidServiceID service) const;
+
   const SimRadio& radio_;
   const SimClock& clock_;
   std::shared_ptr<Shared> shared_;

@@ -21,6 +21,14 @@ QString q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Converted once: each signal and call compares or sends them.
+const QString kServiceName = q(kBluezService);
+const QString kAdapterName = q(kAdapterInterface);
+const QString kDeviceName = q(kDeviceInterface);
+const QString kBatteryName = q(kBatteryInterface);
+const QString kGattServiceName = q(kGattServiceInterface);
+const QString kGattCharacteristicName = q(kGattCharacteristicInterface);
+
 QString uniqueConnectionName() {
   static std::atomic<int> counter{0};
   return QStringLiteral("veltrow-bluez-%1").arg(counter.fetch_add(1));
@@ -31,9 +39,9 @@ QDBusConnection openConnection(const std::optional<std::string>& address, const 
   return QDBusConnection::connectToBus(QDBusConnection::SystemBus, name);
 }
 
+// The object at `root` or one inside it.
 bool below(std::string_view path, std::string_view root) {
-  return path == root || (path.size() > root.size() && path.substr(0, root.size()) == root &&
-                          path[root.size()] == '/');
+  return path == root || insidePath(path, root);
 }
 
 std::set<std::string> allNames(const QVariantMap& properties) {
@@ -69,7 +77,7 @@ void BluezBus::connected(const QDBusConnection& connection) {
     return;
   }
   connection_ = connection;
-  const QString service = q(kBluezService);
+  const QString& service = kServiceName;
   // Subscribed before the first load, so that no change falls between the two.
   connection_.connect(service, QStringLiteral("/"), kObjectManager,
                       QStringLiteral("InterfacesAdded"), this,
@@ -97,9 +105,8 @@ BluezBus::~BluezBus() {
   watcher_.reset();
   if (scanners_ > 0 && !discoveryAdapter_.empty() && connection_.isConnected()) {
     // The discovery session ends with the connection anyway; stopping it first is polite.
-    QDBusMessage stop =
-        QDBusMessage::createMethodCall(q(kBluezService), q(discoveryAdapter_), q(kAdapterInterface),
-                                       QStringLiteral("StopDiscovery"));
+    QDBusMessage stop = QDBusMessage::createMethodCall(
+        kServiceName, q(discoveryAdapter_), kAdapterName, QStringLiteral("StopDiscovery"));
     connection_.send(stop);
   }
   QDBusConnection::disconnectFromBus(connectionName_);
@@ -131,7 +138,7 @@ void BluezBus::publish(const Change& change) {
 void BluezBus::call(const std::string& path, std::string_view interface, std::string_view method,
                     const QVariantList& arguments, ReplyHandler onReply, int timeoutMs) {
   QDBusMessage message =
-      QDBusMessage::createMethodCall(q(kBluezService), q(path), q(interface), q(method));
+      QDBusMessage::createMethodCall(kServiceName, q(path), q(interface), q(method));
   message.setArguments(arguments);
   if (!connection_.isConnected()) {
     if (onReply) {
@@ -211,7 +218,7 @@ std::optional<BluezBus::Change> BluezBus::apply(const std::string& path, const Q
   change.path = path;
   change.added = added;
   std::lock_guard lock(mutex_);
-  if (interface == q(kAdapterInterface)) {
+  if (interface == kAdapterName) {
     change.kind = Change::Kind::adapter;
     auto [it, fresh] = snapshot_.adapters.try_emplace(path);
     if (fresh && !added) {
@@ -221,7 +228,7 @@ std::optional<BluezBus::Change> BluezBus::apply(const std::string& path, const Q
     }
     it->second.path = path;
     change.properties = applyAdapterProperties(it->second, changed, invalidated);
-  } else if (interface == q(kDeviceInterface) || interface == q(kBatteryInterface)) {
+  } else if (interface == kDeviceName || interface == kBatteryName) {
     change.kind = Change::Kind::device;
     auto [it, fresh] = snapshot_.devices.try_emplace(path);
     if (fresh && !added) {
@@ -229,11 +236,11 @@ std::optional<BluezBus::Change> BluezBus::apply(const std::string& path, const Q
       return std::nullopt;
     }
     it->second.path = path;
-    change.properties = interface == q(kDeviceInterface)
+    change.properties = interface == kDeviceName
                             ? applyDeviceProperties(it->second, changed, invalidated)
                             : applyBatteryProperties(it->second, changed, invalidated);
     if (fresh) change.properties = allNames(changed);
-  } else if (interface == q(kGattServiceInterface)) {
+  } else if (interface == kGattServiceName) {
     change.kind = Change::Kind::gatt;
     auto [it, fresh] = snapshot_.services.try_emplace(path);
     if (fresh && !added) {
@@ -242,7 +249,7 @@ std::optional<BluezBus::Change> BluezBus::apply(const std::string& path, const Q
     }
     it->second.path = path;
     change.properties = applyGattServiceProperties(it->second, changed, invalidated);
-  } else if (interface == q(kGattCharacteristicInterface)) {
+  } else if (interface == kGattCharacteristicName) {
     change.kind = Change::Kind::gatt;
     auto [it, fresh] = snapshot_.characteristics.try_emplace(path);
     if (fresh && !added) {
@@ -285,25 +292,23 @@ void BluezBus::onInterfacesRemoved(const QDBusMessage& message) {
   std::vector<Change> changes;
   {
     std::lock_guard lock(mutex_);
-    if (interfaces.contains(q(kAdapterInterface)) && snapshot_.adapters.contains(path)) {
+    if (interfaces.contains(kAdapterName) && snapshot_.adapters.contains(path)) {
       // An unplugged adapter takes its devices along, whether or not each is announced.
-      std::vector<std::string> gone;
-      for (const auto& [devicePath, device] : snapshot_.devices) {
-        if (device.adapterPath == path || below(devicePath, path)) gone.push_back(devicePath);
-      }
-      for (const std::string& devicePath : gone) {
-        changes.push_back(Change{Change::Kind::deviceRemoved, devicePath});
+      for (auto it = snapshot_.devices.begin(); it != snapshot_.devices.end();) {
+        if (it->second.adapterPath != path && !below(it->first, path)) {
+          ++it;
+          continue;
+        }
+        changes.push_back(Change{Change::Kind::deviceRemoved, it->first});
+        it = snapshot_.devices.erase(it);
       }
       dropBelow(path);
-      for (auto it = snapshot_.devices.begin(); it != snapshot_.devices.end();) {
-        it = it->second.adapterPath == path ? snapshot_.devices.erase(it) : std::next(it);
-      }
       changes.push_back(Change{Change::Kind::adapter, path});
     }
-    if (interfaces.contains(q(kDeviceInterface)) && snapshot_.devices.contains(path)) {
+    if (interfaces.contains(kDeviceName) && snapshot_.devices.contains(path)) {
       dropBelow(path);
       changes.push_back(Change{Change::Kind::deviceRemoved, path});
-    } else if (interfaces.contains(q(kBatteryInterface))) {
+    } else if (interfaces.contains(kBatteryName)) {
       if (auto it = snapshot_.devices.find(path); it != snapshot_.devices.end()) {
         if (it->second.battery) {
           it->second.battery.reset();
@@ -311,12 +316,11 @@ void BluezBus::onInterfacesRemoved(const QDBusMessage& message) {
         }
       }
     }
-    if (interfaces.contains(q(kGattServiceInterface)) && snapshot_.services.contains(path)) {
+    if (interfaces.contains(kGattServiceName) && snapshot_.services.contains(path)) {
       dropBelow(path);
       changes.push_back(Change{Change::Kind::gatt, path});
     }
-    if (interfaces.contains(q(kGattCharacteristicInterface)) &&
-        snapshot_.characteristics.erase(path) > 0) {
+    if (interfaces.contains(kGattCharacteristicName) && snapshot_.characteristics.erase(path) > 0) {
       changes.push_back(Change{Change::Kind::gatt, path});
     }
   }

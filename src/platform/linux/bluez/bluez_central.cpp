@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/linux/bluez/bluez_bus.h"
+#include "platform/linux/bluez/bluez_properties.h"
 #include "platform/linux/bluez/bluez_snapshot.h"
 #include "platform/linux/peripheral_identifier.h"
 #include "platform/qt/main_thread_batcher.h"
@@ -43,13 +44,8 @@ auto findUuid(List& list, const BleUuid& uuid) {
                       [&](const auto& item) { return item.uuid == uuid; });
 }
 
-bool under(std::string_view path, std::string_view parent) {
-  return path.size() > parent.size() && path.substr(0, parent.size()) == parent &&
-         path[parent.size()] == '/';
-}
-
 bool serviceOf(const BluezGattService& service, const std::string& devicePath) {
-  return service.devicePath.empty() ? under(service.path, devicePath)
+  return service.devicePath.empty() ? insidePath(service.path, devicePath)
                                     : service.devicePath == devicePath;
 }
 
@@ -57,7 +53,7 @@ bool characteristicOf(const BluezGattCharacteristic& characteristic,
                       const std::set<std::string>& servicePaths) {
   if (!characteristic.servicePath.empty()) return servicePaths.contains(characteristic.servicePath);
   return std::any_of(servicePaths.begin(), servicePaths.end(), [&](const std::string& service) {
-    return under(characteristic.path, service);
+    return insidePath(characteristic.path, service);
   });
 }
 
@@ -346,9 +342,8 @@ class BluezCentral final : public BleCentral, private BluezBus::Listener {
     const auto it = devices.find(change.path);
     if (it == devices.end() || it->second.adapterPath != adapterPath_) return;
     const BluezDevice& device = it->second;
-    if (auto found = peripherals_.find(
-            peripheralIdentifier(adapterAddress_, device.address).value_or(Uuid{}));
-        found != peripherals_.end()) {
+    const std::optional<Uuid> id = peripheralIdentifier(adapterAddress_, device.address);
+    if (auto found = peripherals_.find(id.value_or(Uuid{})); found != peripherals_.end()) {
       std::shared_ptr<BluezPeripheral> p = found->second;
       if (p->link == BluezPeripheral::Link::connected && !device.connected) {
         endLink(*p);
@@ -359,11 +354,9 @@ class BluezCentral final : public BleCentral, private BluezBus::Listener {
         p->answerServiceDiscoveries();
       }
     }
-    if (scanning_ && advertised(change, device)) {
-      if (auto id = peripheralIdentifier(adapterAddress_, device.address)) {
-        discoveries_.add(Discovery{*id, device.address, advertisementData(device),
-                                   device.rssi.value_or(kNoSignal)});
-      }
+    if (id && scanning_ && advertised(change, device)) {
+      discoveries_.add(Discovery{*id, device.address, advertisementData(device),
+                                 device.rssi.value_or(kNoSignal)});
     }
   }
 
@@ -603,10 +596,7 @@ void BluezPeripheral::readValue(const BleUuid& service, const BleUuid& character
                    reply.arguments().constFirst().metaType() != QMetaType::fromType<QByteArray>()) {
           error = "The device answered the read with no value.";
         } else {
-          const QByteArray value = reply.arguments().constFirst().toByteArray();
-          seen->value =
-              Bytes(reinterpret_cast<const std::uint8_t*>(value.constData()),
-                    reinterpret_cast<const std::uint8_t*>(value.constData()) + value.size());
+          seen->value = bytesOf(reply.arguments().constFirst().toByteArray());
         }
         const BleCharacteristic answer = *seen;
         self->post([answer, error](BlePeripheralDelegate& delegate, BlePeripheral& peripheral) {

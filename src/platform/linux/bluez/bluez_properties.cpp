@@ -52,11 +52,6 @@ std::optional<long long> integer(const QVariant& value) {
   }
 }
 
-Bytes bytesOf(const QByteArray& array) {
-  return Bytes(reinterpret_cast<const std::uint8_t*>(array.constData()),
-               reinterpret_cast<const std::uint8_t*>(array.constData()) + array.size());
-}
-
 std::optional<Bytes> bytes(const QVariant& value) {
   if (value.metaType() == QMetaType::fromType<QByteArray>()) return bytesOf(value.toByteArray());
   if (isArgument(value)) {
@@ -133,13 +128,14 @@ void assign(T& field, T value, const char* name, std::set<std::string>& changed)
 template <typename Record>
 struct Field {
   const char* name;
+  QString key;  // `name` as the maps spell it, made once with the table
   std::function<void(Record&, const QVariant&, std::set<std::string>&)> read;
   std::function<void(Record&, std::set<std::string>&)> clear;
 };
 
 template <typename Record, typename T, typename Decode>
 Field<Record> field(const char* name, T Record::*member, Decode decode, T cleared = T{}) {
-  return Field<Record>{name,
+  return Field<Record>{name, QString::fromLatin1(name),
                        [name, member, decode](Record& record, const QVariant& value,
                                               std::set<std::string>& changed) {
                          if (auto decoded = decode(value))
@@ -153,7 +149,7 @@ Field<Record> field(const char* name, T Record::*member, Decode decode, T cleare
 // The same for optional fields, which an invalidation empties.
 template <typename Record, typename T, typename Decode>
 Field<Record> optionalField(const char* name, std::optional<T> Record::*member, Decode decode) {
-  return Field<Record>{name,
+  return Field<Record>{name, QString::fromLatin1(name),
                        [name, member, decode](Record& record, const QVariant& value,
                                               std::set<std::string>& changed) {
                          if (auto decoded = decode(value)) {
@@ -171,7 +167,7 @@ std::set<std::string> apply(Record& record, const std::vector<Field<Record>>& fi
                             const QVariantMap& values, const QStringList& invalidated) {
   std::set<std::string> changed;
   for (const Field<Record>& f : fields) {
-    const QString key = QString::fromLatin1(f.name);
+    const QString& key = f.key;
     if (auto it = values.constFind(key); it != values.constEnd()) {
       // Values inside a{sv} may arrive wrapped once more.
       QVariant value = it.value();
@@ -208,6 +204,11 @@ std::optional<std::optional<Bytes>> optionalBytes(const QVariant& value) {
 }
 
 }  // namespace
+
+Bytes bytesOf(const QByteArray& array) {
+  return Bytes(reinterpret_cast<const std::uint8_t*>(array.constData()),
+               reinterpret_cast<const std::uint8_t*>(array.constData()) + array.size());
+}
 
 std::set<std::string> applyAdapterProperties(BluezAdapter& adapter, const QVariantMap& changed,
                                              const QStringList& invalidated) {

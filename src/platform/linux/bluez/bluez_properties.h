@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDBusArgument>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,9 @@ std::set<std::string> applyGattServiceProperties(BluezGattService& service,
 std::set<std::string> applyGattCharacteristicProperties(BluezGattCharacteristic& characteristic,
                                                         const QVariantMap& changed,
                                                         const QStringList& invalidated = {});
+
+// The bytes of a byte array.
+Bytes bytesOf(const QByteArray& array);
 
 // An a{sv} argument as a map; empty when the argument is of another type.
 QVariantMap propertyMap(const QVariant& argument);

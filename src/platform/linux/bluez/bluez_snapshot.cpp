@@ -68,6 +68,11 @@ std::string adapterPathOf(std::string_view path) {
   return std::string(path.substr(0, end));
 }
 
+bool insidePath(std::string_view path, std::string_view parent) {
+  return path.size() > parent.size() && path.substr(0, parent.size()) == parent &&
+         path[parent.size()] == '/';
+}
+
 std::optional<Modalias> decodeModalias(std::string_view text) {
   const std::string folded = lower(trimmed(text));
   Modalias decoded;

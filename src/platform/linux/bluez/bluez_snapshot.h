@@ -127,6 +127,10 @@ BleState bluezState(const BluezSnapshot& snapshot);
 // "/org/bluez/hci0"; "" for a path outside "/org/bluez/".
 std::string adapterPathOf(std::string_view path);
 
+// Whether the object at `path` lies inside the one at `parent`, itself excluded:
+// "/org/bluez/hci0/dev_…" is inside "/org/bluez/hci0"; "/org/bluez/hci01" is not.
+bool insidePath(std::string_view path, std::string_view parent);
+
 // The decoded "Modalias" of a device: "usb:v05ACp0255d0100" gives source 2 (USB Implementers
 // Forum), vendor 0x05AC, product 0x0255, version 0x0100; "bluetooth:v004C…" gives source 1
 // (Bluetooth SIG). Hex digits in either case. None for any other form.
