@@ -7,22 +7,37 @@
 #include <unordered_map>
 
 #include "model/advert_list.h"
-
-#include <fmt/format.h>
-
 #include "model/text.h"
 
 namespace veltrow {
+namespace {
+
+// Which naming rule applies to an advertiser, and the text it starts from; the display name
+// is that text, with " advertisement" after a company. Worked out without building the name.
+struct NameSource {
+  int rule;  // 0 the name, 1 the company, 2 the services, 3 unnamed
+  std::string_view text;
+};
+
+NameSource nameSource(const Advert& a) {
+  if (!a.name.empty() && a.name != kUnnamedDevice) return {0, a.name};
+  if (auto it = a.properties.find(std::string(kAdvertisingCompany)); it != a.properties.end()) {
+    return {1, it->second};
+  }
+  if (auto it = a.properties.find(std::string(kAdvertisedServices)); it != a.properties.end()) {
+    return {2, it->second};
+  }
+  return {3, kUnnamedDevice};
+}
+
+std::string nameFrom(const NameSource& source) {
+  return source.rule == 1 ? std::string(source.text) + " advertisement" : std::string(source.text);
+}
+
+}  // namespace
 
 std::string Advert::displayName() const {
-  if (!name.empty() && name != kUnnamedDevice) return name;
-  if (auto it = properties.find("Advertising company"); it != properties.end()) {
-    return it->second + " advertisement";
-  }
-  if (auto it = properties.find("Advertised services"); it != properties.end()) {
-    return it->second;
-  }
-  return std::string(kUnnamedDevice);
+  return nameFrom(nameSource(*this));
 }
 
 std::string Advert::label() const {
@@ -30,8 +45,7 @@ std::string Advert::label() const {
 }
 
 std::string Advert::signalLabel() const {
-  if (!strength) return std::string(kAbsent);
-  return fmt::format("{} dBm", *strength);
+  return dbmText(strength);
 }
 
 namespace {
@@ -53,24 +67,6 @@ bool Advert::strongestFirst(const Advert& a, const Advert& b) {
 }
 
 namespace {
-
-// Which rule of `Advert::displayName` applies, and the text it starts from; the display name
-// is that text, with " advertisement" after a company. Worked out without building the name.
-struct NameSource {
-  int rule;  // 0 the name, 1 the company, 2 the services, 3 unnamed
-  std::string_view text;
-};
-
-NameSource nameSource(const Advert& a) {
-  if (!a.name.empty() && a.name != kUnnamedDevice) return {0, a.name};
-  if (auto it = a.properties.find("Advertising company"); it != a.properties.end()) {
-    return {1, it->second};
-  }
-  if (auto it = a.properties.find("Advertised services"); it != a.properties.end()) {
-    return {2, it->second};
-  }
-  return {3, kUnnamedDevice};
-}
 
 // The first eight bytes of an id as a number in the same order as the text.
 std::uint64_t idPrefix(const std::string& id) {
@@ -95,10 +91,7 @@ void AdvertList::sortStrongestFirst() {
     auto& seen = distinct[static_cast<std::size_t>(source.rule)];
     const auto [it, added] = seen.try_emplace(source.text, static_cast<int>(names.size()));
     if (added) {
-      names.emplace_back(naturalSortKey(source.rule == 1
-                                            ? std::string(source.text) + " advertisement"
-                                            : std::string(source.text)),
-                         it->second);
+      names.emplace_back(naturalSortKey(nameFrom(source)), it->second);
     }
     nameOf[i] = it->second;
   }

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/reading.h"
@@ -11,6 +12,9 @@
 namespace veltrow {
 
 inline constexpr std::string_view kUnnamedDevice = "Unnamed device";
+// Labels of the decoded advertisement fields the display name falls back on.
+inline constexpr std::string_view kAdvertisingCompany = "Advertising company";
+inline constexpr std::string_view kAdvertisedServices = "Advertised services";
 
 // One Bluetooth LE advertiser, aggregated over all its advertisements.
 struct Advert {

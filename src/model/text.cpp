@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include <fmt/format.h>
+
 namespace veltrow {
 namespace {
 
@@ -38,7 +40,7 @@ std::size_t whiteSpaceAt(std::string_view text, std::size_t i) {
   return unicodeSpaceAt(text, i);
 }
 
-std::string trimmed(std::string_view text) {
+std::string_view trimmedView(std::string_view text) {
   std::size_t begin = 0;
   std::size_t end = text.size();
   while (begin < end) {
@@ -59,7 +61,15 @@ std::string trimmed(std::string_view text) {
       break;
     }
   }
-  return std::string(text.substr(begin, end - begin));
+  return text.substr(begin, end - begin);
+}
+
+std::string trimmed(std::string_view text) {
+  return std::string(trimmedView(text));
+}
+
+std::string dbmText(std::optional<int> value) {
+  return value ? fmt::format("{} dBm", *value) : std::string(kAbsent);
 }
 
 std::string upper(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@ inline constexpr std::string_view kAbsent = "\u2014";
 
 // `text` without leading and trailing white space and line breaks.
 std::string trimmed(std::string_view text);
+// The same as a view into `text`, for callers that only inspect it.
+std::string_view trimmedView(std::string_view text);
 
 // The byte length of the white space or line break that starts at byte `i` of `text` (ASCII,
 // or the Unicode spaces pasted text brings along), or 0 when none does.
@@ -21,6 +24,9 @@ std::size_t whiteSpaceAt(std::string_view text, std::size_t i);
 std::string upper(std::string_view text);
 // ASCII lower case; other bytes unchanged.
 std::string lower(std::string_view text);
+
+// A signal strength as "-60 dBm", or kAbsent without one.
+std::string dbmText(std::optional<int> value);
 
 // The last `n` characters of `text`, or all of it when shorter. Counts code points, not bytes.
 std::string lastCharacters(std::string_view text, std::size_t n);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/advert.h"
 #include "radio/bluetooth_numbers.h"
 #include "seams/ble_central.h"
 
@@ -21,8 +22,9 @@ inline constexpr std::string_view kSolicitedServiceUUIDs = "Solicited service UU
 inline constexpr std::string_view kTxPowerLevel = "Advertised transmit power (dBm)";
 inline constexpr std::string_view kConnectable = "Connectable";
 inline constexpr std::string_view kCompanyIdentifier = "Bluetooth SIG company identifier";
-inline constexpr std::string_view kAdvertisingCompany = "Advertising company";
-inline constexpr std::string_view kAdvertisedServices = "Advertised services";
+// Defined with the display name, which falls back on them.
+using veltrow::kAdvertisedServices;
+using veltrow::kAdvertisingCompany;
 inline constexpr std::string_view kNameReportedBySystem = "Name reported by macOS";
 
 // One advertisement as labelled texts: every entry of `data` under its label (the key text

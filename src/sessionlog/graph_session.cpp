@@ -14,7 +14,9 @@
 #include <system_error>
 
 #include "model/valid_rssi.h"
+#include "sessionlog/file_reading.h"
 #include "sessionlog/internet_time.h"
+#include "sessionlog/plain_integer.h"
 #include "sessionlog/quote_mask.h"
 #include "sessionlog/utf8.h"
 
@@ -72,34 +74,6 @@ constexpr std::array<bool, 256> kSpecial = [] {
 
 // Bytes read from a file per step; small enough to stay in cache while it is parsed.
 constexpr std::size_t kChunk = 64 * 1024;
-
-// An optional sign and decimal digits only, within the 64-bit range; none for anything else.
-std::optional<long long> plainInteger(std::string_view text) {
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  const bool negative = n > 0 && text[0] == '-';
-  if (n > 0 && (text[0] == '+' || negative)) i = 1;
-  if (i == n) return std::nullopt;
-  if (n - i > 19) {
-    // Only leading zeros keep so many digits in range; leave those to the library.
-    if (text[i] == '+' || text[i] == '-') return std::nullopt;  // a second sign
-    long long value = 0;
-    const char* first = negative ? text.data() : text.data() + i;
-    const auto result = std::from_chars(first, text.data() + n, value);
-    if (result.ec != std::errc() || result.ptr != text.data() + n) return std::nullopt;
-    return value;
-  }
-  // Nineteen digits or fewer always fit in 64 unsigned bits.
-  std::uint64_t magnitude = 0;
-  for (; i < n; ++i) {
-    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-    if (digit > 9) return std::nullopt;
-    magnitude = magnitude * 10 + digit;
-  }
-  constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<long long>::max());
-  if (magnitude > largest + (negative ? 1 : 0)) return std::nullopt;
-  return negative ? static_cast<long long>(0 - magnitude) : static_cast<long long>(magnitude);
-}
 
 std::uint64_t load64(const char* p) {
   std::uint64_t v;
@@ -686,15 +660,9 @@ class Parser {
 };
 
 GraphReadError fileError(const std::filesystem::path& file, int error) {
-  if (error == 0) error = EIO;
-  return GraphReadError{std::string(kFileDomain), error,
-                        "Could not read the file \u201C" + file.string() +
-                            "\u201D: " + std::generic_category().message(error) + "."};
+  error = readErrorNumber(error);
+  return GraphReadError{std::string(kFileDomain), error, readErrorMessage(file.string(), error)};
 }
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "model/text.h"
 #include "model/wifi_reading.h"
 #include "sessionlog/internet_time.h"
+#include "sessionlog/plain_integer.h"
 
 namespace veltrow::SessionCSV {
 namespace {
@@ -20,21 +21,6 @@ constexpr std::string_view kHeader =
     "Signal observed at,Wi-Fi band,Wi-Fi channel,Wi-Fi signal dBm,Wi-Fi noise dBm,"
     "Nearby BLE advertisers (15 s),Wi-Fi SNR dB,Wi-Fi transmit Mbps,Wi-Fi channel width MHz,"
     "Wi-Fi PHY,Wi-Fi security,Wi-Fi interface,Wi-Fi network,Wi-Fi BSSID,Wi-Fi country\r\n";
-
-// An optional sign and one or more digits, within the signed 64-bit range.
-bool isPlainInteger(std::string_view text) {
-  std::string_view digits = text;
-  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
-  if (digits.empty()) return false;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return false;
-  }
-  // from_chars takes a leading "-" but not "+", and reports values out of range.
-  const char* first = text.front() == '+' ? text.data() + 1 : text.data();
-  std::int64_t value = 0;
-  const auto result = std::from_chars(first, text.data() + text.size(), value);
-  return result.ec == std::errc() && result.ptr == text.data() + text.size();
-}
 
 void appendCell(std::string& out, std::string_view value) {
   out.push_back('"');
@@ -71,11 +57,11 @@ std::string_view header() {
 }
 
 bool needsFormulaGuard(std::string_view value) {
-  const std::string core = trimmed(value);
+  const std::string_view core = trimmedView(value);
   if (core.empty()) return false;
   const char first = core.front();
   if (first != '=' && first != '+' && first != '-' && first != '@') return false;
-  return !isPlainInteger(core);
+  return !plainInteger(core).has_value();
 }
 
 std::string cell(std::string_view value) {

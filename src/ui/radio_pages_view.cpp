@@ -75,8 +75,7 @@ SurveyView surveyView(bool running, bool surveying, std::string_view status,
   view.status = status.empty() ? std::string(kSurveyHint) : std::string(status);
   for (const WiFiChannelSummary& channel : channels) {
     view.rows.push_back({fmt::format("Channel {}", channel.id), std::to_string(channel.networks),
-                         channel.strongest ? fmt::format("{} dBm", *channel.strongest)
-                                           : std::string(kAbsent)});
+                         dbmText(channel.strongest)});
   }
   return view;
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "model/json_screen.h"
 #include "model/link.h"
 #include "model/text.h"
@@ -52,6 +56,23 @@ TEST(Text, WhiteSpaceAt) {
                         {" a", 0, 2},     {"　", 0, 3}, {" ", 0, 3}, {"x", 5, 0},
                         {"Â ", 0, 0}};
   for (const Case& c : cases) EXPECT_EQ(whiteSpaceAt(c.text, c.at), c.length) << c.text;
+}
+
+TEST(Text, DbmText) {
+  struct Case {
+    std::optional<int> value;
+    const char* text;
+  };
+  const Case cases[] = {{-60, "-60 dBm"}, {0, "0 dBm"}, {7, "7 dBm"}, {std::nullopt, "\u2014"}};
+  for (const Case& c : cases) EXPECT_EQ(dbmText(c.value), c.text) << c.text;
+}
+
+TEST(Text, TrimmedViewPointsIntoItsText) {
+  const std::string text = "\u00A0 Pad 1\r\n";
+  const std::string_view core = trimmedView(text);
+  EXPECT_EQ(core, "Pad 1");
+  EXPECT_EQ(core.data(), text.data() + 3);
+  EXPECT_EQ(trimmedView(" \u3000 "), "");
 }
 
 TEST(Link, Texts) {

@@ -4,16 +4,13 @@
 #include <cmath>
 #include <set>
 
+#include "app/cli/in_quotes.h"
 #include "model/accessory.h"
 #include "model/text.h"
 #include "model/uuid.h"
 
 namespace veltrow::cli {
 namespace {
-
-std::string inQuotes(std::string_view text) {
-  return "\u201C" + std::string(text) + "\u201D";
-}
 
 enum class Value { none, required, optional };
 

@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "app/cli/exit_status.h"
+#include "app/cli/in_quotes.h"
 #include "app/cli/local_time_formatter.h"
 #include "app/cli/monitor_view.h"
 #include "app/cli/simulated_world.h"
@@ -112,10 +113,6 @@ std::unique_ptr<Preferences> openPreferences(RunMode mode, const AppFolders& fol
   if (const auto file = folders.simulatedPreferences())
     return std::make_unique<QtPreferences>(*file);
   return std::make_unique<MemoryPreferences>();
-}
-
-std::string inQuotes(std::string_view text) {
-  return "\u201C" + std::string(text) + "\u201D";
 }
 
 }  // namespace

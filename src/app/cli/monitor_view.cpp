@@ -11,13 +11,6 @@
 #include "model/text.h"
 
 namespace veltrow::cli {
-namespace {
-
-std::string dBm(const std::optional<int>& value) {
-  return value ? fmt::format("{} dBm", *value) : std::string(kAbsent);
-}
-
-}  // namespace
 
 std::string sampleBlock(const Monitor& monitor, const TimeFormatter& clock) {
   if (!monitor.updated()) return "";
@@ -41,7 +34,7 @@ std::string sampleBlock(const Monitor& monitor, const TimeFormatter& clock) {
     }
     const Reading& reading = it->second;
     rows.push_back({slot.title(), oneLine(slot.subtitle()), std::string(text(reading.link)),
-                    dBm(reading.strength), reading.source});
+                    dbmText(reading.strength), reading.source});
   }
   if (rows.empty()) {
     out += "  No keypads assigned\n";
@@ -49,7 +42,7 @@ std::string sampleBlock(const Monitor& monitor, const TimeFormatter& clock) {
     out += layoutColumns(rows, {Align::left, Align::left, Align::left, Align::right}, "  ");
   }
   const WiFiReading& wifi = monitor.wifi();
-  out += "  Wi-Fi  " + oneLine(wifi.label()) + "  noise " + dBm(wifi.noise) + "\n";
+  out += "  Wi-Fi  " + oneLine(wifi.label()) + "  noise " + dbmText(wifi.noise) + "\n";
   if (!monitor.logError().empty()) out += "  " + oneLine(monitor.logError()) + "\n";
   return out;
 }

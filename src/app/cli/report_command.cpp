@@ -8,20 +8,16 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <system_error>
 #include <variant>
 
 #include "app/cli/exit_status.h"
 #include "app/cli/text_table.h"
 #include "model/link.h"
 #include "model/text.h"
+#include "sessionlog/file_reading.h"
 
 namespace veltrow::cli {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 struct TooLarge {};
 
@@ -29,7 +25,7 @@ struct TooLarge {};
 std::variant<std::string, int, TooLarge> readFile(const std::string& path) {
   errno = 0;
   std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(path.c_str(), "rb"));
-  if (!stream) return errno != 0 ? errno : EIO;
+  if (!stream) return readErrorNumber(errno);
   std::string bytes;
   char buffer[64 * 1024];
   while (true) {
@@ -37,14 +33,10 @@ std::variant<std::string, int, TooLarge> readFile(const std::string& path) {
     bytes.append(buffer, n);
     if (bytes.size() > kLargestReport) return TooLarge{};
     if (n < sizeof buffer) {
-      if (std::ferror(stream.get())) return errno != 0 ? errno : EIO;
+      if (std::ferror(stream.get())) return readErrorNumber(errno);
       return bytes;
     }
   }
-}
-
-std::string strengthText(const Accessory& device) {
-  return device.strength ? fmt::format("{} dBm", *device.strength) : std::string(kAbsent);
 }
 
 }  // namespace
@@ -75,7 +67,7 @@ std::string reportText(const BluetoothInventory& inventory) {
       {"Address", "Name", "Connection", "Strength", "Source", "BLE keyboard or keypad"}};
   for (const auto& [id, device] : inventory.devices) {
     rows.push_back({oneLine(device.id), oneLine(device.name), std::string(text(device.link)),
-                    strengthText(device), oneLine(device.source),
+                    dbmText(device.strength), oneLine(device.source),
                     device.isBLEKeyboard() ? "yes" : "no"});
   }
   out += layoutColumns(rows, {Align::left, Align::left, Align::left, Align::right}, "  ");
@@ -104,8 +96,7 @@ std::string reportJson(const BluetoothInventory& inventory) {
 int reportCommand(const ReportOptions& options, std::ostream& out, std::ostream& err) {
   const auto bytes = readFile(options.file);
   if (const int* error = std::get_if<int>(&bytes)) {
-    err << "Could not read the file \u201C" << options.file
-        << "\u201D: " << std::generic_category().message(*error) << ".\n";
+    err << readErrorMessage(options.file, *error) << "\n";
     return kExitUsage;
   }
   std::optional<BluetoothInventory> inventory;
