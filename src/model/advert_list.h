@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "model/advert.h"
@@ -67,6 +68,14 @@ class AdvertList {
   const Advert& back() const { return *items_.back(); }
   const_iterator begin() const { return const_iterator(items_.begin()); }
   const_iterator end() const { return const_iterator(items_.end()); }
+
+  // The advertiser with identifier `id`, or null when the list has none.
+  const Advert* find(std::string_view id) const {
+    for (const Advert* a : items_) {
+      if (a->id == id) return a;
+    }
+    return nullptr;
+  }
 
   // Orders the list by `Advert::strongestFirst`, working out each display name once.
   void sortStrongestFirst();

@@ -57,9 +57,8 @@ void AssignmentDraft::chooseSignal(std::string_view beacon, std::size_t position
   if (otherOwner(beacon, SlotField::beacon, position)) return;
   Slot& slot = slots_[position];
   slot.beacon = std::string(beacon);
-  const auto heard = std::find_if(nearby.begin(), nearby.end(),
-                                  [&](const Advert& advert) { return advert.id == beacon; });
-  slot.beaconName = heard == nearby.end() ? std::string() : heard->displayName();
+  const Advert* heard = nearby.find(beacon);
+  slot.beaconName = heard == nullptr ? std::string() : heard->displayName();
 }
 
 std::vector<AssignmentOption> AssignmentDraft::deviceOptions(std::size_t position,

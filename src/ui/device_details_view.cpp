@@ -112,10 +112,7 @@ void DeviceDetailsMemory::follow(const DeviceSelection& selection, const DeviceM
     lastPairedTime = updated;
   }
   if (selection.beaconID.empty()) return;
-  const auto heard = std::find_if(nearby.begin(), nearby.end(), [&](const Advert& advert) {
-    return advert.id == selection.beaconID;
-  });
-  if (heard != nearby.end()) lastBeacon = *heard;
+  if (const Advert* heard = nearby.find(selection.beaconID)) lastBeacon = *heard;
 }
 
 bool readsCachedProfile(const DeviceSelection& selection, bool scanning) {

@@ -19,9 +19,7 @@ DeviceSelection inspectSelection(const std::vector<Slot>& slots,
   if (const auto entry = devices.find(selection.pairedID); entry != devices.end()) {
     selection.paired = entry->second;
   }
-  const auto advert = std::find_if(nearby.begin(), nearby.end(),
-                                   [&](const Advert& a) { return a.id == selection.beaconID; });
-  if (advert != nearby.end()) selection.beacon = *advert;
+  if (const Advert* advert = nearby.find(selection.beaconID)) selection.beacon = *advert;
   selection.name = std::string(name);
   return selection;
 }

@@ -107,6 +107,15 @@ TEST(AdvertList, SortsLikeStrongestFirstAndRefersToTheRecords) {
   EXPECT_EQ(list.front().packets, 7);
 }
 
+TEST(AdvertList, FindsARecordByIdentifier) {
+  const std::vector<Advert> adverts{Advert{.id = "A"}, Advert{.id = "B"}};
+  const AdvertList list(adverts);
+  EXPECT_EQ(list.find("B"), &adverts[1]);
+  EXPECT_EQ(list.find("b"), nullptr);
+  EXPECT_EQ(list.find(""), nullptr);
+  EXPECT_EQ(AdvertList().find("A"), nullptr);
+}
+
 TEST(WiFiReading, LabelAndSnr) {
   WiFiReading empty;
   EXPECT_EQ(empty.label(), "Unavailable");
