@@ -21,4 +21,12 @@ constexpr std::optional<int> validRSSI(std::optional<long long> value) {
   return std::nullopt;
 }
 
+// A link signal read from the Bluetooth stack: valid, and not 0, which the stack reads before
+// it has measured the link.
+constexpr std::optional<int> measuredLinkRSSI(int raw) {
+  const std::optional<int> value = validRSSI(std::optional<int>(raw));
+  if (value && *value == 0) return std::nullopt;
+  return value;
+}
+
 }  // namespace veltrow

@@ -15,9 +15,8 @@ void overlayLinkSignal(LinkSignalOverlay& linkSignal, const std::set<std::string
     if (listed == inventory.devices.end() || !listed->second.connected()) continue;
     const std::optional<ClassicLinkState> link = linkSignal.device(address);
     if (!link || !link->isConnected) continue;
-    // 0 is what the stack reads before it has measured the link: no value.
-    const std::optional<int> strength = validRSSI(std::optional<int>(link->rawRSSI));
-    if (!strength || *strength == 0) continue;
+    const std::optional<int> strength = measuredLinkRSSI(link->rawRSSI);
+    if (!strength) continue;
     listed->second.strength = strength;
     listed->second.source = std::string(kSourceConnectedLink);
   }

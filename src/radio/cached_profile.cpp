@@ -54,8 +54,8 @@ CachedProfile cachedProfile(const RadioSeams& seams, const std::string& address)
   }
   if (device->connected) {
     profile["Connection handle"] = fmt::format("0x{:04X}", device->connectionHandle);
-    const std::optional<int> rssi = validRSSI(std::optional<int>{device->rawRSSI});
-    if (rssi && *rssi != 0) profile["Link RSSI at inspection"] = fmt::format("{} dBm", *rssi);
+    const std::optional<int> rssi = measuredLinkRSSI(device->rawRSSI);
+    if (rssi) profile["Link RSSI at inspection"] = fmt::format("{} dBm", *rssi);
   }
 
   int n = 0;

@@ -22,6 +22,14 @@ TEST(ValidRSSI, AcceptsOnlyTheRange) {
   for (const auto& c : cases) EXPECT_EQ(validRSSI(c.in), c.out);
 }
 
+TEST(ValidRSSI, MeasuredLinkSignal) {
+  EXPECT_EQ(measuredLinkRSSI(-54), -54);
+  EXPECT_EQ(measuredLinkRSSI(20), 20);
+  EXPECT_EQ(measuredLinkRSSI(0), std::nullopt);  // not measured yet
+  EXPECT_EQ(measuredLinkRSSI(127), std::nullopt);
+  EXPECT_EQ(measuredLinkRSSI(-128), std::nullopt);
+}
+
 TEST(Accessory, NormalizedAddress) {
   EXPECT_EQ(Accessory::normalizedAddress("  aa-bb-cc-dd-ee-0f \n"), "AA:BB:CC:DD:EE:0F");
   EXPECT_EQ(Accessory::normalizedAddress("   "), "");
