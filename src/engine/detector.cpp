@@ -26,16 +26,16 @@ std::vector<Detector::Raised> Detector::update(const std::vector<Slot>& slots,
 
     if (*previous == Link::connected && current == Link::disconnected) {
       ++disconnectsByDevice_[slot.device];
-      raised.emplace_back(kKindDisconnected, slot.title());
+      raised.emplace_back(IncidentKind::disconnected, slot.title());
       losses_[slot.id] = now;
       disconnected = true;
     } else if (*previous == Link::disconnected && current == Link::connected) {
-      raised.emplace_back(kKindReconnected, slot.title());
+      raised.emplace_back(IncidentKind::reconnected, slot.title());
     } else if (*previous == Link::connected && current == Link::unknown) {
-      raised.emplace_back(kKindStatusUnavailable,
+      raised.emplace_back(IncidentKind::statusUnavailable,
                           slot.title() + " disappeared from the Mac\u2019s connection report.");
     } else if (*previous == Link::unknown && current == Link::connected) {
-      raised.emplace_back(kKindConnectionVisible, slot.title());
+      raised.emplace_back(IncidentKind::connectionVisible, slot.title());
     }
   }
 
@@ -43,7 +43,7 @@ std::vector<Detector::Raised> Detector::update(const std::vector<Slot>& slots,
       (!lastCluster_ || secondsBetween(*lastCluster_, now) > kClusterWindowSeconds)) {
     std::vector<int> ids;
     for (const auto& loss : losses_) ids.push_back(loss.first);
-    raised.emplace_back(kKindMultipleKeypadsDropped,
+    raised.emplace_back(IncidentKind::multipleKeypadsDropped,
                         fmt::format("Keypads {} were reported disconnected within 10 seconds.",
                                     fmt::join(ids, ", ")));
     lastCluster_ = now;
@@ -66,7 +66,7 @@ void Detector::checkNoise(const WiFiReading& wifi, std::vector<Raised>& raised) 
   ++noisySamples_;
   if (noisySamples_ == kNoisySamplesToRaise) {
     raised.emplace_back(
-        kKindElevatedNoise,
+        IncidentKind::elevatedNoise,
         fmt::format("Three consecutive Wi-Fi noise readings reached \u221280 dBm or higher on "
                     "channel {}.",
                     *wifi.channel));

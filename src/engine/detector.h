@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/incident_kind.h"
 #include "model/link.h"
 #include "model/reading.h"
 #include "model/slot.h"
@@ -15,21 +16,13 @@
 
 namespace veltrow {
 
-// Incident kinds the detector raises.
-inline constexpr std::string_view kKindDisconnected = "Disconnected";
-inline constexpr std::string_view kKindReconnected = "Reconnected";
-inline constexpr std::string_view kKindStatusUnavailable = "Status unavailable";
-inline constexpr std::string_view kKindConnectionVisible = "Connection visible";
-inline constexpr std::string_view kKindMultipleKeypadsDropped = "Multiple keypads dropped";
-inline constexpr std::string_view kKindElevatedNoise = "Elevated 2.4 GHz noise";
-
 // Turns the per-sample readings into incidents and counts each keypad's disconnects. It has no
 // clock of its own: all time arrives as the sample's `now`. A new detector has no previous
 // states and no counts; the engine makes one per session.
 class Detector {
  public:
   // One incident: kind and detail text.
-  using Raised = std::pair<std::string, std::string>;
+  using Raised = std::pair<IncidentKind, std::string>;
 
   // Disconnects within this many seconds of each other form a cluster.
   static constexpr double kClusterWindowSeconds = 10.0;
@@ -42,7 +35,7 @@ class Detector {
   // possibly none. `slots` are all slots in slot order; `readings` this sample's readings by
   // slot id (a slot without one counts as unknown); `now` the sample time.
   // Example: a slot read connected last time and disconnected now gives
-  // {"Disconnected", "Keypad 2"}.
+  // {IncidentKind::disconnected, "Keypad 2"}.
   std::vector<Raised> update(const std::vector<Slot>& slots, const std::map<int, Reading>& readings,
                              const WiFiReading& wifi, TimePoint now);
 

@@ -50,6 +50,7 @@ const AdvertList& Monitor::nearby() const {
 
 void Monitor::changed() {
   if (onChange_) onChange_();
+  fresh_.clear();
 }
 
 std::optional<int> Monitor::nearbyCount() const {
@@ -87,7 +88,7 @@ void Monitor::start() {
   if (services_.activity) {
     activity_ = services_.activity->begin(kActivityOptions, kActivityReason);
   }
-  event("Session started", "Monitoring every three seconds.", services_.runtime.now(), std::nullopt);
+  event(IncidentKind::sessionStarted, "Monitoring every three seconds.", services_.runtime.now(), std::nullopt);
 
   if (central_) {
     centralDidUpdateState(*central_);
@@ -109,7 +110,7 @@ void Monitor::start() {
 
 void Monitor::stop() {
   if (!running_) return;
-  event("Session stopped", "", services_.runtime.now(), std::nullopt);
+  event(IncidentKind::sessionStopped, "", services_.runtime.now(), std::nullopt);
   running_ = false;
   surveying_ = false;
   generation_ = Uuid::random();
@@ -185,7 +186,7 @@ void Monitor::receive(std::optional<BluetoothInventory> report, WiFiReading wifi
     const double gap = secondsBetween(*lastSample_, now);
     if (gap < 0.0 || gap > kGapLimit) {
       detector_.resetBaseline();
-      event("Sampling gap", "Monitoring resumed with a fresh connection baseline.", now,
+      event(IncidentKind::samplingGap, "Monitoring resumed with a fresh connection baseline.", now,
             std::nullopt);
     }
   }
@@ -195,7 +196,7 @@ void Monitor::receive(std::optional<BluetoothInventory> report, WiFiReading wifi
   wifi_ = std::move(wifi);
 
   if (scanning_ && sampleDevices.has_value() != reportAvailable_) {
-    event("Connection report",
+    event(IncidentKind::connectionReport,
           sampleDevices ? "Mac connection readings available." : "Mac connection readings unavailable.",
           now, std::nullopt);
   }
@@ -244,7 +245,7 @@ void Monitor::receive(std::optional<BluetoothInventory> report, WiFiReading wifi
   write(rows);
 
   for (const auto& [kind, detail] : detector_.update(slots_, readings_, wifi_, now)) {
-    if (kind == kKindDisconnected) {
+    if (incidentKindInfo(kind).disconnect) {
       if (auto it = positions_.find(location_); it != positions_.end()) ++it->second.disconnects;
     }
     event(kind, detail, now, std::nullopt);
@@ -252,12 +253,13 @@ void Monitor::receive(std::optional<BluetoothInventory> report, WiFiReading wifi
   changed();
 }
 
-void Monitor::event(std::string_view kind, std::string_view detail, TimePoint at,
+void Monitor::event(IncidentKind kind, std::string_view detail, TimePoint at,
                     const std::optional<std::string>& position) {
   const std::string where = position ? *position : location_;
-  events_.emplace_front(at, std::string(kind), std::string(detail), where);
+  const Incident& incident = events_.emplace_front(at, kind, std::string(detail), where);
+  fresh_.push_back(incident);
   if (events_.size() > kEventLimit) events_.pop_back();
-  write(SessionCSV::row(at, where, kind, detail, nullptr, nullptr, wifi_, nearbyCount()));
+  write(SessionCSV::row(at, where, incident.kind, detail, nullptr, nullptr, wifi_, nearbyCount()));
 }
 
 void Monitor::openLog() {
@@ -292,7 +294,7 @@ bool Monitor::assign(const std::vector<Slot>& proposal) {
     history_.erase(slot.id);
     readings_.erase(slot.id);
     if (running_) {
-      event(kKindAssignmentChanged, assignmentChangedDetail(slot), services_.runtime.now(),
+      event(IncidentKind::assignmentChanged, assignmentChangedDetail(slot), services_.runtime.now(),
             std::nullopt);
     }
   }
@@ -308,7 +310,7 @@ void Monitor::markPosition(std::string_view text) {
   location_ = *name;
   radioGeneration_ = Uuid::random();
   openPosition(positions_, *name);
-  event(kKindPositionMarked, *name, services_.runtime.now(), std::nullopt);
+  event(IncidentKind::positionMarked, *name, services_.runtime.now(), std::nullopt);
   changed();
 }
 
@@ -347,7 +349,7 @@ void Monitor::centralDidUpdateState(BleCentral& central) {
       break;
   }
   scanning_ = state == BleState::poweredOn;
-  event("Bluetooth status", radioStatus_, services_.runtime.now(), std::nullopt);
+  event(IncidentKind::bluetoothStatus, radioStatus_, services_.runtime.now(), std::nullopt);
   poll();
   changed();
 }
@@ -366,7 +368,7 @@ void Monitor::survey() {
   surveyChannels_.clear();
   const Uuid generation = generation_;
   const std::string position = location_;
-  event(Radio::kSurveyStarted, Radio::kSurveyStartedDetail, services_.runtime.now(), std::nullopt);
+  event(IncidentKind::surveyStarted, Radio::kSurveyStartedDetail, services_.runtime.now(), std::nullopt);
 
   Runtime& runtime = services_.runtime;
   const RadioSeams radio = services_.radio;

@@ -95,6 +95,9 @@ class Monitor final : public BleCentralDelegate {
   const std::map<int, Reading>& readings() const { return readings_; }
   const std::map<int, std::vector<SignalPoint>>& history() const { return history_; }
   const std::deque<Incident>& events() const { return events_; }
+  // The incidents raised since the previous change notification, oldest first; read them in the
+  // change handler, so a view or an alert sees each incident exactly once.
+  const std::vector<Incident>& freshIncidents() const { return fresh_; }
   const WiFiReading& wifi() const { return wifi_; }
   const std::string& radioStatus() const { return radioStatus_; }
   bool reportAvailable() const { return reportAvailable_; }
@@ -125,7 +128,7 @@ class Monitor final : public BleCentralDelegate {
  private:
   void poll();
   void receive(std::optional<BluetoothInventory> report, WiFiReading wifi);
-  void event(std::string_view kind, std::string_view detail, TimePoint at,
+  void event(IncidentKind kind, std::string_view detail, TimePoint at,
              const std::optional<std::string>& position);
   void openLog();
   void write(std::string_view text);
@@ -144,6 +147,7 @@ class Monitor final : public BleCentralDelegate {
   std::map<int, Reading> readings_;
   std::map<int, std::vector<SignalPoint>> history_;
   std::deque<Incident> events_;
+  std::vector<Incident> fresh_;
   WiFiReading wifi_;
   std::string radioStatus_ = "Ready";
   bool reportAvailable_ = false;

@@ -13,7 +13,6 @@
 
 namespace veltrow {
 
-inline constexpr std::string_view kKindPositionMarked = "Position marked";
 
 // Signal statistics of one laptop position: a running mean per slot and signal source, and the
 // keypad disconnects raised while it was the current position.

@@ -13,7 +13,6 @@ namespace veltrow {
 
 // Preferences key of the saved slot list.
 inline constexpr std::string_view kAssignmentsKey = "keypadAssignments.v1";
-inline constexpr std::string_view kKindAssignmentChanged = "Assignment changed";
 
 // Six empty slots numbered 1 to 6.
 std::vector<Slot> defaultSlots();

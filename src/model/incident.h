@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/incident_kind.h"
 #include "model/time.h"
 #include "model/uuid.h"
 
@@ -11,16 +12,29 @@ namespace veltrow {
 struct Incident {
   Uuid id;
   TimePoint date;
-  std::string kind;      // "Disconnected", "Session started", …
+  IncidentKind type;     // `other` for a kind read from a file that this build does not know
+  std::string kind;      // the kind's text: "Disconnected", "Session started", …
   std::string detail;    // may be ""
   std::string location;  // laptop position at that time; "" when none
 
+  Incident(TimePoint when, IncidentKind k, std::string d, std::string loc)
+      : id(Uuid::random()),
+        date(when),
+        type(k),
+        kind(incidentKindText(k)),
+        detail(std::move(d)),
+        location(std::move(loc)) {}
+
+  // As read back from a file: the text is kept as written, known or not.
   Incident(TimePoint when, std::string k, std::string d, std::string loc)
       : id(Uuid::random()),
         date(when),
+        type(incidentKindOf(k)),
         kind(std::move(k)),
         detail(std::move(d)),
         location(std::move(loc)) {}
+
+  const IncidentKindInfo& info() const { return incidentKindInfo(type); }
 
   bool operator==(const Incident&) const = default;
 };

@@ -178,7 +178,7 @@ SurveyOutcome surveyOutcome(SurveyResult result, std::string_view position, Time
   SurveyOutcome outcome;
   if (auto* error = std::get_if<WifiError>(&result)) {
     outcome.status = error->description;
-    outcome.kind = std::string(kSurveyUnavailable);
+    outcome.kind = IncidentKind::surveyUnavailable;
     outcome.detail = error->description;
     return outcome;
   }
@@ -191,7 +191,7 @@ SurveyOutcome surveyOutcome(SurveyResult result, std::string_view position, Time
   } else {
     outcome.status = stamp;
   }
-  outcome.kind = std::string(kSurveyCompleted);
+  outcome.kind = IncidentKind::surveyCompleted;
   outcome.detail = outcome.status;
   for (std::size_t i = 0; i < outcome.channels.size(); ++i) {
     outcome.detail += i == 0 ? kSeparator : std::string_view(" / ");

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "model/incident_kind.h"
 #include "model/time.h"
 #include "model/wifi_channel_summary.h"
 #include "model/wifi_reading.h"
@@ -57,10 +58,7 @@ std::vector<WiFiChannelSummary> summarizeChannels(const std::vector<WifiNetworkV
 
 // What a survey published and logged.
 inline constexpr std::string_view kSurveyScanning = "Scanning nearby Wi-Fi channels…";
-inline constexpr std::string_view kSurveyStarted = "Wi-Fi survey started";
 inline constexpr std::string_view kSurveyStartedDetail = "Scanning the 2.4 GHz band.";
-inline constexpr std::string_view kSurveyCompleted = "Wi-Fi survey completed";
-inline constexpr std::string_view kSurveyUnavailable = "Wi-Fi survey unavailable";
 inline constexpr std::string_view kNoNetworksReported = "No 2.4 GHz networks reported";
 
 // The engine's view of a returned survey: the status and channels to publish, and the incident
@@ -68,7 +66,7 @@ inline constexpr std::string_view kNoNetworksReported = "No 2.4 GHz networks rep
 struct SurveyOutcome {
   std::string status;
   std::vector<WiFiChannelSummary> channels;  // empty after a failure
-  std::string kind;
+  IncidentKind kind = IncidentKind::surveyCompleted;
   std::string detail;
 
   bool operator==(const SurveyOutcome&) const = default;

@@ -517,8 +517,9 @@ class Parser {
     const std::string_view kind = value(kRecord);
     const bool sample = kind == "Sample";
     if (!sample && kind != "Environment sample") {
-      if (kind == "Disconnected") ++session_.disconnects;
-      session_.events.emplace_back(*date, text(kRecord), text(kDetail), text(kPosition));
+      const Incident& event =
+          session_.events.emplace_back(*date, text(kRecord), text(kDetail), text(kPosition));
+      if (event.info().disconnect) ++session_.disconnects;
       return;
     }
     auto& frames = session_.frames;

@@ -35,10 +35,6 @@ double xOf(TimePoint t, const GraphsView& view, double width) {
 
 }  // namespace
 
-bool isMarkedKind(std::string_view kind) {
-  return std::find(kMarkedKinds.begin(), kMarkedKinds.end(), kind) != kMarkedKinds.end();
-}
-
 double scrubRange(const GraphState& state) {
   if (!state.archive || state.archive->frames.empty()) return 0.0;
   const auto& frames = state.archive->frames;
@@ -126,7 +122,7 @@ GraphsView graphsView(const GraphState& state, const std::deque<RadioFrame>& fra
     if (within(frame->date, view.window)) view.frames.push_back(frame);
   }
   for (const Incident* incident : source.events) {
-    if (within(incident->date, view.window) && isMarkedKind(incident->kind)) {
+    if (within(incident->date, view.window) && incident->info().marked) {
       view.markers.push_back(incident);
     }
   }

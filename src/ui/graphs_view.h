@@ -37,12 +37,6 @@ inline constexpr std::array<GraphSeries, 8> kGraphSeries = {{
     {"Keypad 6", SemanticColor::brown},
 }};
 
-// The incident kinds marked on the timeline and listed under it; all others stay off this page.
-inline constexpr std::array<std::string_view, 6> kMarkedKinds = {
-    "Disconnected",          "Reconnected",           "Multiple keypads dropped",
-    "Position marked",       "Missed press reported", "Elevated 2.4 GHz noise"};
-bool isMarkedKind(std::string_view kind);
-
 struct WindowChoice {
   std::string_view title;
   double seconds;

@@ -11,8 +11,15 @@
 namespace veltrow {
 namespace {
 
-using Raised = Detector::Raised;
+// Incidents as the log shows them, kind text and detail, so the expectations read as the log.
+using Raised = std::pair<std::string, std::string>;
 using List = std::vector<Raised>;
+
+List texts(const std::vector<Detector::Raised>& raised) {
+  List list;
+  for (const auto& [kind, detail] : raised) list.emplace_back(incidentKindText(kind), detail);
+  return list;
+}
 
 const TimePoint kStart = TimePoint{} + std::chrono::hours(24 * 365 * 50);
 
@@ -43,7 +50,7 @@ class DetectorFixture : public ::testing::Test {
   List at(double seconds, const WiFiReading& wifi = {}) {
     std::map<int, Reading> readings;
     for (const auto& [id, link] : links) readings[id] = Reading{.link = link};
-    return detector.update(slots, readings, wifi, addSeconds(kStart, seconds));
+    return texts(detector.update(slots, readings, wifi, addSeconds(kStart, seconds)));
   }
 
   Detector detector;
@@ -282,8 +289,8 @@ TEST(DetectorNoise, ThirdNoisyReadingInARowOnOneChannel) {
     SCOPED_TRACE(c.name);
     Detector detector;
     for (std::size_t i = 0; i < c.samples.size(); ++i) {
-      const List raised =
-          detector.update({}, {}, c.samples[i], addSeconds(kStart, 3.0 * static_cast<double>(i)));
+      const List raised = texts(
+          detector.update({}, {}, c.samples[i], addSeconds(kStart, 3.0 * static_cast<double>(i))));
       const auto expected = c.raisedAt.find(i);
       EXPECT_EQ(raised, expected == c.raisedAt.end() ? List{} : List{expected->second})
           << "sample " << i;

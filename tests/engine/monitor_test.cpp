@@ -619,6 +619,35 @@ TEST_F(MonitorTest, ChangeHandlerFiresOnSamples) {
   EXPECT_GT(changes, afterStart);
 }
 
+TEST_F(MonitorTest, EachIncidentReachesTheChangeHandlerOnceAndTyped) {
+  std::vector<Incident> seen;
+  monitor.setChangeHandler([&] {
+    const auto& fresh = monitor.freshIncidents();
+    seen.insert(seen.end(), fresh.begin(), fresh.end());
+  });
+  report.devices = {{kPadA, "Pad A", true, -55}};
+  assignPad(1, kPadA);
+  startSession();
+  monitor.markPosition("Table 1");
+  for (const bool connected : {false, true}) {
+    report.devices[0].connected = connected;
+    runtime.advance(3.0);
+    finishSample();
+  }
+  monitor.stop();
+
+  const std::vector<Incident> logged(monitor.events().rbegin(), monitor.events().rend());
+  EXPECT_EQ(seen, logged);
+  std::vector<IncidentKind> types;
+  for (const Incident& incident : seen) types.push_back(incident.type);
+  for (const IncidentKind kind : {IncidentKind::sessionStarted, IncidentKind::positionMarked,
+                                  IncidentKind::disconnected, IncidentKind::reconnected,
+                                  IncidentKind::sessionStopped}) {
+    EXPECT_EQ(std::count(types.begin(), types.end(), kind), 1) << incidentKindText(kind);
+  }
+  EXPECT_TRUE(monitor.freshIncidents().empty());
+}
+
 TEST_F(MonitorTest, DestroyedEngineIgnoresLateResults) {
   auto late = std::make_unique<Monitor>(makeServices());
   late->start();

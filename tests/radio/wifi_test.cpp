@@ -282,7 +282,7 @@ TEST_F(SurveyOutcomeTest, SuccessAtAPosition) {
   const auto outcome = Radio::surveyOutcome(channels, "Table 4", now, formatter);
   EXPECT_EQ(outcome.status, "Table 4 \u00B7 14:05:09");
   EXPECT_EQ(outcome.channels, channels);
-  EXPECT_EQ(outcome.kind, "Wi-Fi survey completed");
+  EXPECT_EQ(outcome.kind, IncidentKind::surveyCompleted);
   EXPECT_EQ(outcome.detail,
             "Table 4 \u00B7 14:05:09 \u00B7 Ch 1: 2 network(s), strongest -61 dBm / Ch 6: 1 "
             "network(s), strongest -48 dBm");
@@ -308,7 +308,7 @@ TEST_F(SurveyOutcomeTest, NoNetworks) {
     SCOPED_TRACE(c.position);
     const auto outcome =
         Radio::surveyOutcome(std::vector<WiFiChannelSummary>{}, c.position, now, formatter);
-    EXPECT_EQ(outcome, (Radio::SurveyOutcome{c.status, {}, "Wi-Fi survey completed", c.status}));
+    EXPECT_EQ(outcome, (Radio::SurveyOutcome{c.status, {}, IncidentKind::surveyCompleted, c.status}));
   }
 }
 
@@ -316,13 +316,12 @@ TEST_F(SurveyOutcomeTest, Failure) {
   const auto outcome = Radio::surveyOutcome(kTurnOn, "Table 4", now, formatter);
   EXPECT_EQ(outcome, (Radio::SurveyOutcome{"Turn Wi-Fi on to survey nearby channels.",
                                            {},
-                                           "Wi-Fi survey unavailable",
+                                           IncidentKind::surveyUnavailable,
                                            "Turn Wi-Fi on to survey nearby channels."}));
 }
 
 TEST_F(SurveyOutcomeTest, FixedTexts) {
   EXPECT_EQ(Radio::kSurveyScanning, "Scanning nearby Wi-Fi channels\u2026");
-  EXPECT_EQ(Radio::kSurveyStarted, "Wi-Fi survey started");
   EXPECT_EQ(Radio::kSurveyStartedDetail, "Scanning the 2.4 GHz band.");
 }
 

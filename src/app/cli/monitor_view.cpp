@@ -58,24 +58,14 @@ LiveView::LiveView(std::ostream& out, bool redraw, const TimeFormatter& clock)
     : out_(out), redraw_(redraw), clock_(clock) {}
 
 void LiveView::update(const Monitor& monitor) {
-  // The events are newest first; everything before the last one shown is new. When that one
-  // has gone (a new session cleared the list), all of them are.
-  const auto& events = monitor.events();
-  auto seen = events.end();
-  if (lastIncident_) {
-    seen = std::find_if(events.begin(), events.end(),
-                        [&](const Incident& i) { return i.id == *lastIncident_; });
-  }
-  const bool newIncidents = seen != events.begin();
+  const auto& incidents = monitor.freshIncidents();
+  const bool newIncidents = !incidents.empty();
   const bool newSample = monitor.updated() && monitor.updated() != lastSample_;
   if (!newIncidents && !newSample) return;
 
   std::string text;
   if (redraw_ && blockLines_ > 0) text += fmt::format("\x1b[{}F\x1b[J", blockLines_);
-  for (auto it = std::make_reverse_iterator(seen); it != events.rend(); ++it) {
-    text += incidentLine(*it, clock_);
-  }
-  if (!events.empty()) lastIncident_ = events.front().id;
+  for (const Incident& incident : incidents) text += incidentLine(incident, clock_);
   if (newSample) {
     lastSample_ = monitor.updated();
     block_ = sampleBlock(monitor, clock_);

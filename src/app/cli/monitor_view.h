@@ -36,14 +36,14 @@ class LiveView {
   // `out` and `clock` must outlive the view.
   LiveView(std::ostream& out, bool redraw, const TimeFormatter& clock);
 
-  // Call after every change of the monitor's state. Prints only what is new.
+  // Call from the monitor's change handler, which is when its fresh incidents are the new ones.
+  // Prints only what is new.
   void update(const Monitor& monitor);
 
  private:
   std::ostream& out_;
   bool redraw_;
   const TimeFormatter& clock_;
-  std::optional<Uuid> lastIncident_;
   std::optional<TimePoint> lastSample_;
   std::string block_;
   std::size_t blockLines_ = 0;

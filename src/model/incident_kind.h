@@ -1,0 +1,85 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace veltrow {
+
+// Every incident kind the engine raises. The text is what the event log shows and the session
+// CSV stores; files keep their texts, so a kind is renamed only with a reader that knows both.
+enum class IncidentKind : std::uint8_t {
+  sessionStarted,
+  sessionStopped,
+  samplingGap,
+  connectionReport,
+  bluetoothStatus,
+  disconnected,
+  reconnected,
+  statusUnavailable,
+  connectionVisible,
+  multipleKeypadsDropped,
+  elevatedNoise,
+  positionMarked,
+  assignmentChanged,
+  missedPressReported,
+  surveyStarted,
+  surveyCompleted,
+  surveyUnavailable,
+  other,  // a text this build does not know, read from a file written by another version
+};
+
+// How loudly an incident asks for the operator's attention.
+enum class AlertLevel : std::uint8_t { none, warning, critical };
+
+struct IncidentKindInfo {
+  IncidentKind kind;
+  std::string_view text;
+  bool marked;      // drawn on the timeline and listed under it
+  bool disconnect;  // counts as one of a keypad's disconnects
+  AlertLevel alert;
+};
+
+// One row per kind, in the order of the enumeration.
+inline constexpr std::array<IncidentKindInfo, 18> kIncidentKinds = {{
+    {IncidentKind::sessionStarted, "Session started", false, false, AlertLevel::none},
+    {IncidentKind::sessionStopped, "Session stopped", false, false, AlertLevel::none},
+    {IncidentKind::samplingGap, "Sampling gap", false, false, AlertLevel::none},
+    {IncidentKind::connectionReport, "Connection report", false, false, AlertLevel::none},
+    {IncidentKind::bluetoothStatus, "Bluetooth status", false, false, AlertLevel::none},
+    {IncidentKind::disconnected, "Disconnected", true, true, AlertLevel::critical},
+    {IncidentKind::reconnected, "Reconnected", true, false, AlertLevel::none},
+    {IncidentKind::statusUnavailable, "Status unavailable", false, false, AlertLevel::none},
+    {IncidentKind::connectionVisible, "Connection visible", false, false, AlertLevel::none},
+    {IncidentKind::multipleKeypadsDropped, "Multiple keypads dropped", true, false,
+     AlertLevel::critical},
+    {IncidentKind::elevatedNoise, "Elevated 2.4 GHz noise", true, false, AlertLevel::warning},
+    {IncidentKind::positionMarked, "Position marked", true, false, AlertLevel::none},
+    {IncidentKind::assignmentChanged, "Assignment changed", false, false, AlertLevel::none},
+    {IncidentKind::missedPressReported, "Missed press reported", true, false,
+     AlertLevel::warning},
+    {IncidentKind::surveyStarted, "Wi-Fi survey started", false, false, AlertLevel::none},
+    {IncidentKind::surveyCompleted, "Wi-Fi survey completed", false, false, AlertLevel::none},
+    {IncidentKind::surveyUnavailable, "Wi-Fi survey unavailable", false, false,
+     AlertLevel::none},
+    {IncidentKind::other, "", false, false, AlertLevel::none},
+}};
+
+constexpr const IncidentKindInfo& incidentKindInfo(IncidentKind kind) {
+  return kIncidentKinds[static_cast<std::size_t>(kind)];
+}
+
+constexpr std::string_view incidentKindText(IncidentKind kind) {
+  return incidentKindInfo(kind).text;
+}
+
+// The kind stored as `text`; `other` for a text no row has (and for "").
+constexpr IncidentKind incidentKindOf(std::string_view text) {
+  if (text.empty()) return IncidentKind::other;
+  for (const IncidentKindInfo& info : kIncidentKinds) {
+    if (info.text == text) return info.kind;
+  }
+  return IncidentKind::other;
+}
+
+}  // namespace veltrow

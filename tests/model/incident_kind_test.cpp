@@ -1,0 +1,59 @@
+#include "model/incident_kind.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "model/incident.h"
+
+namespace veltrow {
+namespace {
+
+// The table is indexed by the enumeration; a row out of place would give a kind another's text.
+TEST(IncidentKinds, EveryKindHasItsOwnRowAndText) {
+  std::set<std::string_view> texts;
+  for (std::size_t i = 0; i < kIncidentKinds.size(); ++i) {
+    const IncidentKindInfo& info = kIncidentKinds[i];
+    EXPECT_EQ(static_cast<std::size_t>(info.kind), i) << info.text;
+    if (info.kind == IncidentKind::other) continue;
+    EXPECT_FALSE(info.text.empty()) << i;
+    EXPECT_TRUE(texts.insert(info.text).second) << info.text;
+    EXPECT_EQ(incidentKindOf(info.text), info.kind) << info.text;
+  }
+  EXPECT_EQ(kIncidentKinds.back().kind, IncidentKind::other);
+}
+
+TEST(IncidentKinds, TextsOfFilesAreReadExactly) {
+  const struct {
+    const char* text;
+    IncidentKind kind;
+  } cases[] = {
+      {"Disconnected", IncidentKind::disconnected},
+      {"Elevated 2.4 GHz noise", IncidentKind::elevatedNoise},
+      {"disconnected", IncidentKind::other},   // case matters: files keep the exact text
+      {"Disconnected ", IncidentKind::other},
+      {"Battery replaced", IncidentKind::other},  // a kind from a newer build
+      {"", IncidentKind::other},
+  };
+  for (const auto& c : cases) EXPECT_EQ(incidentKindOf(c.text), c.kind) << c.text;
+}
+
+TEST(IncidentKinds, TheTimelineAndTheCountsFollowTheTable) {
+  const Incident read(TimePoint{}, std::string("Multiple keypads dropped"), "", "");
+  EXPECT_EQ(read.type, IncidentKind::multipleKeypadsDropped);
+  EXPECT_TRUE(read.info().marked);
+  EXPECT_FALSE(read.info().disconnect);
+
+  const Incident made(TimePoint{}, IncidentKind::disconnected, "Keypad 2", "Stage");
+  EXPECT_EQ(made.kind, "Disconnected");
+  EXPECT_TRUE(made.info().disconnect);
+  EXPECT_EQ(made.info().alert, AlertLevel::critical);
+
+  const Incident unknown(TimePoint{}, std::string("Battery replaced"), "", "");
+  EXPECT_EQ(unknown.kind, "Battery replaced");
+  EXPECT_FALSE(unknown.info().marked);
+}
+
+}  // namespace
+}  // namespace veltrow
