@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <string_view>
 
-#include "ui/semantic_color.h"
+#include "ui/logic/semantic_color.h"
 #include "ui/style.h"
 
 namespace veltrow {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ui/basic_widgets.h"
-#include "ui/radio_pages_view.h"
+#include "ui/logic/radio_pages_view.h"
 #include "ui/window_context.h"
 
 class QGridLayout;

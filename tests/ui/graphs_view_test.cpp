@@ -1,9 +1,9 @@
-#include "ui/graphs_view.h"
+#include "ui/logic/graphs_view.h"
 
 #include <gtest/gtest.h>
 
 #include "model/wifi_reading.h"
-#include "ui/chart_plan.h"
+#include "ui/logic/chart_plan.h"
 
 namespace veltrow {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/device_selection.h"
+#include "ui/logic/device_selection.h"
 
 #include <algorithm>
 

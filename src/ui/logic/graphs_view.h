@@ -13,9 +13,9 @@
 #include "model/time.h"
 #include "sessionlog/graph_session.h"
 #include "sessionlog/radio_frame.h"
-#include "ui/chart_geometry.h"
-#include "ui/semantic_color.h"
-#include "ui/time_text.h"
+#include "ui/logic/chart_geometry.h"
+#include "ui/logic/semantic_color.h"
+#include "ui/logic/time_text.h"
 
 namespace veltrow {
 

@@ -1,4 +1,4 @@
-#include "ui/graphs_view.h"
+#include "ui/logic/graphs_view.h"
 
 #include <algorithm>
 
