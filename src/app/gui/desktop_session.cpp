@@ -1,7 +1,7 @@
 #include "app/gui/desktop_session.h"
 
-#include "app/cli/simulated_world.h"
-#include "app/cli/system_radios.h"
+#include "app/session/simulated_world.h"
+#include "app/session/system_radios.h"
 #include "platform/posix/posix_session_files.h"
 #include "platform/qt/app_folders.h"
 #include "platform/qt/qt_preferences.h"

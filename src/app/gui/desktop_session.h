@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "app/cli/radio_world.h"
+#include "app/session/radio_world.h"
 #include "engine/monitor.h"
 #include "seams/session_files.h"
 #include "seams/preferences.h"

@@ -1,4 +1,4 @@
-#include "app/cli/system_radios.h"
+#include "app/session/system_radios.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "app/cli/simulated_world.h"
+#include "app/session/simulated_world.h"
 
 #include <fmt/format.h>
 

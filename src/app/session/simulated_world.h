@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/cli/radio_world.h"
+#include "app/session/radio_world.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_clock.h"
 #include "seams/runtime.h"
