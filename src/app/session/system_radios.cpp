@@ -11,7 +11,7 @@
 #include "platform/linux/linux_backends.h"
 #endif
 
-namespace veltrow::cli {
+namespace veltrow::session {
 namespace {
 
 class SystemRadios final : public RadioWorld {
@@ -63,4 +63,4 @@ std::unique_ptr<RadioWorld> makeSystemRadios(Runtime& runtime) {
   return std::make_unique<SystemRadios>(runtime);
 }
 
-}  // namespace veltrow::cli
+}  // namespace veltrow::session
