@@ -18,7 +18,7 @@
 #include "sessionlog/internet_time.h"
 #include "sessionlog/plain_integer.h"
 #include "sessionlog/quote_mask.h"
-#include "sessionlog/utf8.h"
+#include "model/utf8.h"
 
 namespace veltrow {
 namespace {

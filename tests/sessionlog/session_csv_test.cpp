@@ -94,6 +94,7 @@ TEST(SessionCSVCell, QuotesEveryValueAndGuardsFormulas) {
       {"spaces before formula keep their place", "  =SUM(A1)", "\"'  =SUM(A1)\""},
       {"line break before formula", "\n=1", "\"'\n=1\""},
       {"no-break space before formula", "\u00A0=1", "\"'\u00A0=1\""},
+      {"em space before formula", "\u2003=1+1", "\"'\u2003=1+1\""},
       {"integer with spaces is left alone", " -54 ", "\" -54 \""},
       {"smallest 64-bit integer", "-9223372036854775808", "\"-9223372036854775808\""},
       {"below the 64-bit range", "-9223372036854775809", "\"'-9223372036854775809\""},
