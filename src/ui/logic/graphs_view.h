@@ -104,6 +104,25 @@ struct ScrubSlider {
   bool operator==(const ScrubSlider&) const = default;
 };
 
+// The scrubber as a toolkit slider's whole-number positions: `unit` seconds per position, a
+// millisecond while the recording allows, coarser past the 2^31 positions an int holds (about
+// 24.8 days of milliseconds). One arrow step moves one sample (3 s), one page a tenth of the
+// window.
+struct SliderScale {
+  double unit = 0.001;  // seconds per position
+  int maximum = 0;      // the recording's end
+  int value = 0;
+  int singleStep = 1;
+  int pageStep = 1;
+
+  bool operator==(const SliderScale&) const = default;
+};
+
+SliderScale sliderScale(const ScrubSlider& slider, double windowSeconds);
+// The scrubber value, in seconds, of slider position `position`; the last position is exactly
+// `slider.range`.
+double sliderSeconds(const SliderScale& scale, const ScrubSlider& slider, int position);
+
 // Everything the page shows for one redraw. The pointers refer into the frames and events the
 // view was computed from and are valid until those change.
 struct GraphsView {
