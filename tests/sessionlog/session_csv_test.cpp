@@ -132,6 +132,30 @@ TEST(SessionCSVRow, SampleRowWithEveryValue) {
             "\"GB\"\r\n");
 }
 
+// Each value of a row sits under its column's name in the one list of columns.
+TEST(SessionCSVRow, EveryValueSitsUnderItsNamedColumn) {
+  using SessionCSV::Column;
+  const TimePoint now = utc(2025, 3, 14, 9, 26, 53);
+  const Slot slot(3, "AA:BB:CC:DD:EE:FF", "Judge Pad", "", "");
+  const Reading reading{Link::connected, -67, "Mac report", now - 2s};
+  const auto cells =
+      cellsOf(SessionCSV::row(now, "Hall A", "Sample", "d", &slot, &reading, fullWiFi(), 4));
+  ASSERT_EQ(cells.size(), SessionCSV::kColumnNames.size());
+  const auto at = [&](Column c) { return cells[static_cast<std::size_t>(c)]; };
+  EXPECT_EQ(at(Column::position), "Hall A");
+  EXPECT_EQ(at(Column::record), "Sample");
+  EXPECT_EQ(at(Column::detail), "d");
+  EXPECT_EQ(at(Column::keypad), "Keypad 3");
+  EXPECT_EQ(at(Column::signal), "-67");
+  EXPECT_EQ(at(Column::signalSource), "Mac report");
+  EXPECT_EQ(at(Column::wifiSignal), "-55");
+  EXPECT_EQ(at(Column::wifiNoise), "-90");
+  EXPECT_EQ(at(Column::nearby), "4");
+  EXPECT_EQ(at(Column::wifiBSSID), "a0:b1:c2:d3:e4:f5");
+  EXPECT_EQ(at(Column::wifiCountry), "GB");
+  EXPECT_EQ(SessionCSV::columnName(Column::nearby), "Nearby BLE advertisers (15 s)");
+}
+
 TEST(SessionCSVRow, EventRowWithTheEmptyReadingHasTwentyFourEmptyishCells) {
   const TimePoint now = utc(2025, 3, 14, 9, 26, 53);
   EXPECT_EQ(SessionCSV::row(now, "", "Session started", "Monitoring every three seconds.", nullptr,

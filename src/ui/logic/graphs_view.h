@@ -27,14 +27,14 @@ struct GraphSeries {
   bool operator==(const GraphSeries&) const = default;
 };
 inline constexpr std::array<GraphSeries, 8> kGraphSeries = {{
-    {"Wi-Fi signal", SemanticColor::blue},
-    {"Wi-Fi noise", SemanticColor::orange},
-    {"Keypad 1", SemanticColor::teal},
-    {"Keypad 2", SemanticColor::pink},
-    {"Keypad 3", SemanticColor::purple},
-    {"Keypad 4", SemanticColor::green},
-    {"Keypad 5", SemanticColor::indigo},
-    {"Keypad 6", SemanticColor::brown},
+    {kWiFiSignalSeries, SemanticColor::blue},
+    {kWiFiNoiseSeries, SemanticColor::orange},
+    {kKeypadSeries[0], SemanticColor::teal},
+    {kKeypadSeries[1], SemanticColor::pink},
+    {kKeypadSeries[2], SemanticColor::purple},
+    {kKeypadSeries[3], SemanticColor::green},
+    {kKeypadSeries[4], SemanticColor::indigo},
+    {kKeypadSeries[5], SemanticColor::brown},
 }};
 
 // The incident kinds marked on the timeline and listed under it; all others stay off this page.
