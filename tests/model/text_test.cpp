@@ -31,7 +31,8 @@ TEST(NaturalCompare, Table) {
       {"x0", "x00", 0},            {"Tag 2b", "tag 02a", 1},
       // Accented letters sort beside their base letters, case folded beyond ASCII.
       {"\u00E9cran", "\u00C9cran", 0},  {"\u00C9cran", "Z", -1},    {"\u00E9cran", "ecran", 1},
-      {"\u00E9cran", "ecrans", -1},     {"\u00D6l", "Ol 2", -1},   {"Stra\u00DFe 3", "strasse 10", -1},
+      {"\u00E9cran", "ecrans", -1},     {"\u00D6l", "Ol 2", -1},
+      {"Stra\u00DFe 3", "strasse 10", -1},
   };
   for (const auto& c : cases) {
     const int r = naturalCompare(c.a, c.b);

@@ -494,9 +494,8 @@ TEST(SimCacheTest, LeKeypadsAwayKeypadsAndStrangers) {
             (std::map<std::string, std::string>{{"Paired in Bluetooth cache", "Yes"},
                                                 {"Recent access", "2027-03-14 09:00"}}));
   room.runtime.advance(60);
-  EXPECT_EQ(
-      Radio::cachedProfile(room.world.radioSeams(), d.entry.address, fakeDateText).at("Recent access"),
-      "2027-03-14 09:01");
+  const auto later = Radio::cachedProfile(room.world.radioSeams(), d.entry.address, fakeDateText);
+  EXPECT_EQ(later.at("Recent access"), "2027-03-14 09:01");
   EXPECT_TRUE(
       Radio::cachedProfile(room.world.radioSeams(), "D4:3A:2C:10:00:99", fakeDateText).empty());
 }
