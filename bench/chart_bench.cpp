@@ -15,9 +15,9 @@
 #include "sessionlog/graph_session.h"
 #include "support/goals.h"
 #include "support/session_generator.h"
-#include "ui/chart_plan.h"
+#include "ui/logic/chart_plan.h"
 #include "ui/chart_widget.h"
-#include "ui/graphs_view.h"
+#include "ui/logic/graphs_view.h"
 
 namespace veltrow::bench {
 namespace {

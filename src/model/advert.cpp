@@ -21,12 +21,10 @@ struct NameSource {
 
 NameSource nameSource(const Advert& a) {
   if (!a.name.empty() && a.name != kUnnamedDevice) return {0, a.name};
-  if (auto it = a.properties.find(std::string(kAdvertisingCompany)); it != a.properties.end()) {
-    return {1, it->second};
-  }
-  if (auto it = a.properties.find(std::string(kAdvertisedServices)); it != a.properties.end()) {
-    return {2, it->second};
-  }
+  static const std::string company(kAdvertisingCompany);
+  static const std::string services(kAdvertisedServices);
+  if (auto it = a.properties.find(company); it != a.properties.end()) return {1, it->second};
+  if (auto it = a.properties.find(services); it != a.properties.end()) return {2, it->second};
   return {3, kUnnamedDevice};
 }
 
@@ -66,6 +64,20 @@ bool Advert::strongestFirst(const Advert& a, const Advert& b) {
   return a.id < b.id;
 }
 
+std::string NearbyAdvert::label() const {
+  return name + std::string(kSeparator) + lastCharacters(id(), 6);
+}
+
+std::string NearbyAdvert::signalLabel() const {
+  return dbmText(strength);
+}
+
+bool NearbyAdvert::strongestFirst(const NearbyAdvert& a, const NearbyAdvert& b) {
+  if (const int byStrength = strengthOrder(a.strength, b.strength)) return byStrength < 0;
+  if (const int byName = naturalCompare(a.name, b.name)) return byName < 0;
+  return a.id() < b.id();
+}
+
 namespace {
 
 // The first eight bytes of an id as a number in the same order as the text.
@@ -85,14 +97,15 @@ void AdvertList::sortStrongestFirst() {
   // only between records of equal strength and name.
   std::array<std::unordered_map<std::string_view, int>, 4> distinct;
   std::vector<std::pair<std::string, int>> names;  // natural sort key, index
-  std::vector<int> nameOf(items_.size());
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    const NameSource source = nameSource(*items_[i]);
+  std::vector<int> nameOf(size_);
+  for (std::size_t i = 0; i < size_; ++i) {
+    NearbyAdvert& entry = items_[i];
+    const NameSource source = nameSource(*entry.record);
+    entry.name.assign(source.text);
+    if (source.rule == 1) entry.name.append(" advertisement");
     auto& seen = distinct[static_cast<std::size_t>(source.rule)];
     const auto [it, added] = seen.try_emplace(source.text, static_cast<int>(names.size()));
-    if (added) {
-      names.emplace_back(naturalSortKey(nameFrom(source)), it->second);
-    }
+    if (added) names.emplace_back(naturalSortKey(entry.name), it->second);
     nameOf[i] = it->second;
   }
   std::sort(names.begin(), names.end());
@@ -108,22 +121,26 @@ void AdvertList::sortStrongestFirst() {
     int strength;  // larger first; an absent strength below every value
     int name;
     std::uint64_t id;
-    const Advert* advert;
+    std::size_t index;
   };
   std::vector<Keyed> keyed;
-  keyed.reserve(items_.size());
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    const Advert* a = items_[i];
-    keyed.push_back({a->strength ? *a->strength : std::numeric_limits<int>::min(),
-                     rank[static_cast<std::size_t>(nameOf[i])], idPrefix(a->id), a});
+  keyed.reserve(size_);
+  for (std::size_t i = 0; i < size_; ++i) {
+    const NearbyAdvert& a = items_[i];
+    keyed.push_back({a.strength ? *a.strength : std::numeric_limits<int>::min(),
+                     rank[static_cast<std::size_t>(nameOf[i])], idPrefix(a.id()), i});
   }
-  std::sort(keyed.begin(), keyed.end(), [](const Keyed& x, const Keyed& y) {
+  std::sort(keyed.begin(), keyed.end(), [this](const Keyed& x, const Keyed& y) {
     if (x.strength != y.strength) return x.strength > y.strength;
     if (x.name != y.name) return x.name < y.name;
     if (x.id != y.id) return x.id < y.id;
-    return x.advert->id < y.advert->id;
+    return items_[x.index].id() < items_[y.index].id();
   });
-  for (std::size_t i = 0; i < keyed.size(); ++i) items_[i] = keyed[i].advert;
+  std::vector<NearbyAdvert> ordered;
+  ordered.reserve(items_.size());
+  for (const Keyed& k : keyed) ordered.push_back(std::move(items_[k.index]));
+  for (std::size_t i = size_; i < items_.size(); ++i) ordered.push_back(std::move(items_[i]));
+  items_ = std::move(ordered);
 }
 
 }  // namespace veltrow

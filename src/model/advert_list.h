@@ -1,87 +1,96 @@
 #pragma once
 
 #include <cstddef>
-#include <iterator>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/advert.h"
+#include "model/time.h"
 
 namespace veltrow {
 
-// A read-only list of advertisers that refers to records held elsewhere (the engine's table of
-// advertisers), so publishing the nearby list copies no advertisement data. The records must
-// outlive the list; the engine rebuilds its list whenever it changes the table.
+// One advertiser of the nearby list as it stood at the sample: the values that change with
+// every advertisement are kept, so the list stays as it was published until the next sample.
+struct NearbyAdvert {
+  const Advert* record = nullptr;  // the live record (fields, history); valid as the list is
+  std::optional<int> strength;     // the latest advertisement's, dBm
+  TimePoint seen;
+  int packets = 0;
+  std::string name;  // the display name, fixed when the list is sorted
+
+  const std::string& id() const { return record->id; }
+  const std::string& displayName() const { return name; }
+  // displayName, " · ", the last six characters of id.
+  std::string label() const;
+  // "—" without a strength, else "-60 dBm".
+  std::string signalLabel() const;
+
+  // Advert::strongestFirst, on the values kept.
+  static bool strongestFirst(const NearbyAdvert& a, const NearbyAdvert& b);
+};
+
+// The nearby list: advertisers with the values of one sample, strongest first once sorted. It
+// refers to records held elsewhere (the engine's table of advertisers) for what does not change
+// between samples, so publishing it copies no advertisement data or history. The records must
+// outlive the list; the engine rebuilds its list at every sample and whenever it empties the
+// table.
 class AdvertList {
  public:
-  class const_iterator {
-   public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = Advert;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const Advert*;
-    using reference = const Advert&;
-
-    const_iterator() = default;
-    explicit const_iterator(std::vector<const Advert*>::const_iterator it) : it_(it) {}
-    reference operator*() const { return **it_; }
-    pointer operator->() const { return *it_; }
-    reference operator[](difference_type n) const { return *it_[n]; }
-    const_iterator& operator++() { ++it_; return *this; }
-    const_iterator operator++(int) { return const_iterator(it_++); }
-    const_iterator& operator--() { --it_; return *this; }
-    const_iterator operator--(int) { return const_iterator(it_--); }
-    const_iterator& operator+=(difference_type n) { it_ += n; return *this; }
-    const_iterator& operator-=(difference_type n) { it_ -= n; return *this; }
-    friend const_iterator operator+(const_iterator a, difference_type n) { return a += n; }
-    friend const_iterator operator+(difference_type n, const_iterator a) { return a += n; }
-    friend const_iterator operator-(const_iterator a, difference_type n) { return a -= n; }
-    friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
-      return a.it_ - b.it_;
-    }
-    auto operator<=>(const const_iterator&) const = default;
-
-   private:
-    std::vector<const Advert*>::const_iterator it_;
-  };
+  using const_iterator = std::vector<NearbyAdvert>::const_iterator;
   using iterator = const_iterator;
-  using value_type = Advert;
+  using value_type = NearbyAdvert;
   using size_type = std::size_t;
 
   AdvertList() = default;
-  // Refers to every record of `adverts`, in order. A temporary vector would leave the list
-  // pointing at nothing, so it is refused.
+  // Every record of `adverts`, in order, with its current values and display name. A temporary
+  // vector would leave the list pointing at nothing, so it is refused.
   AdvertList(const std::vector<Advert>& adverts) {  // NOLINT: implicit on purpose
     items_.reserve(adverts.size());
-    for (const Advert& a : adverts) items_.push_back(&a);
+    for (const Advert& a : adverts) {
+      push_back(a);
+      items_.back().name = a.displayName();
+    }
   }
   AdvertList(std::vector<Advert>&&) = delete;
 
-  void push_back(const Advert& advert) { items_.push_back(&advert); }
-  void clear() { items_.clear(); }
+  // Takes `advert`'s current values; its display name is fixed by sortStrongestFirst. The
+  // entries are reused, so a list rebuilt at every sample allocates nothing once warm.
+  void push_back(const Advert& advert) {
+    if (size_ == items_.size()) items_.emplace_back();
+    NearbyAdvert& entry = items_[size_++];
+    entry.record = &advert;
+    entry.strength = advert.strength;
+    entry.seen = advert.seen;
+    entry.packets = advert.packets;
+  }
+  void clear() { size_ = 0; }
   void reserve(std::size_t n) { items_.reserve(n); }
 
-  std::size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
-  const Advert& operator[](std::size_t i) const { return *items_[i]; }
-  const Advert& front() const { return *items_.front(); }
-  const Advert& back() const { return *items_.back(); }
-  const_iterator begin() const { return const_iterator(items_.begin()); }
-  const_iterator end() const { return const_iterator(items_.end()); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const NearbyAdvert& operator[](std::size_t i) const { return items_[i]; }
+  const NearbyAdvert& front() const { return items_.front(); }
+  const NearbyAdvert& back() const { return items_[size_ - 1]; }
+  const_iterator begin() const { return items_.begin(); }
+  const_iterator end() const { return items_.begin() + static_cast<std::ptrdiff_t>(size_); }
 
   // The advertiser with identifier `id`, or null when the list has none.
-  const Advert* find(std::string_view id) const {
-    for (const Advert* a : items_) {
-      if (a->id == id) return a;
+  const NearbyAdvert* find(std::string_view id) const {
+    for (const NearbyAdvert& a : *this) {
+      if (a.id() == id) return &a;
     }
     return nullptr;
   }
 
-  // Orders the list by `Advert::strongestFirst`, working out each display name once.
+  // Fixes each entry's display name and orders the list by NearbyAdvert::strongestFirst,
+  // working out each distinct name's order once.
   void sortStrongestFirst();
 
  private:
-  std::vector<const Advert*> items_;
+  std::vector<NearbyAdvert> items_;  // the first size_ are the list; the rest kept for reuse
+  std::size_t size_ = 0;
 };
 
 }  // namespace veltrow

@@ -1,6 +1,12 @@
 #include "model/text.h"
 
-#include <cctype>
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -11,25 +17,63 @@ bool isSpace(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
-
-// Unicode white space that may surround pasted text: NBSP, LINE SEPARATOR, PARAGRAPH SEPARATOR,
-// NEL and the ideographic space. Returns the byte length of the sequence at `i`, or 0.
+// The byte length of the white space beyond ASCII that starts at `i`, or 0: the rest of the
+// Unicode White_Space property, U+0085, U+00A0, U+1680, U+2000 to U+200A, U+2028, U+2029,
+// U+202F, U+205F and U+3000. Their UTF-8 forms start with C2, E1, E2 or E3.
 std::size_t unicodeSpaceAt(std::string_view s, std::size_t i) {
-  auto starts = [&](std::string_view seq) { return s.substr(i, seq.size()) == seq; };
-  for (std::string_view seq : {"\u00A0", "\u2028", "\u2029", "\u0085", "\u3000"}) {
-    if (starts(seq)) return seq.size();
+  const auto at = [&](std::size_t k) {
+    return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u;
+  };
+  switch (at(0)) {
+    case 0xC2:
+      return at(1) == 0x85 || at(1) == 0xA0 ? 2 : 0;
+    case 0xE1:
+      return at(1) == 0x9A && at(2) == 0x80 ? 3 : 0;
+    case 0xE2:
+      if (at(1) == 0x80) {
+        const unsigned c = at(2);
+        return (c >= 0x80 && c <= 0x8A) || c == 0xA8 || c == 0xA9 || c == 0xAF ? 3 : 0;
+      }
+      return at(1) == 0x81 && at(2) == 0x9F ? 3 : 0;
+    case 0xE3:
+      return at(1) == 0x80 && at(2) == 0x80 ? 3 : 0;
+    default:
+      return 0;
   }
-  return 0;
 }
 
 std::size_t unicodeSpaceEndingAt(std::string_view s, std::size_t end) {
-  for (std::string_view seq : {"\u00A0", "\u2028", "\u2029", "\u0085", "\u3000"}) {
-    if (end >= seq.size() && s.substr(end - seq.size(), seq.size()) == seq) return seq.size();
-  }
+  if (end >= 2 && unicodeSpaceAt(s, end - 2) == 2) return 2;
+  if (end >= 3 && unicodeSpaceAt(s, end - 3) == 3) return 3;
   return 0;
+}
+
+// The collator of the user's locale, case-insensitive (secondary strength: accents count,
+// case does not) and with runs of digits compared by value. The POSIX locale's tailoring
+// orders case apart, so it falls back to the root order. One per thread: a collator is not
+// safe to share while in use.
+const icu::Collator& collator() {
+  thread_local const std::unique_ptr<icu::Collator> instance = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale& locale = icu::Locale::getDefault();
+    const bool posix = std::string_view(locale.getName()) == "en_US_POSIX" ||
+                       std::string_view(locale.getLanguage()).empty();
+    std::unique_ptr<icu::Collator> made(
+        icu::Collator::createInstance(posix ? icu::Locale::getRoot() : locale, status));
+    if (U_FAILURE(status) || !made) {
+      status = U_ZERO_ERROR;
+      made.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+    }
+    made->setStrength(icu::Collator::SECONDARY);
+    made->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    return made;
+  }();
+  return *instance;
+}
+
+icu::UnicodeString unicode(std::string_view text) {
+  return icu::UnicodeString::fromUTF8(
+      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
 }  // namespace
@@ -101,40 +145,30 @@ std::string lastCharacters(std::string_view text, std::size_t n) {
 }
 
 std::string naturalSortKey(std::string_view text) {
-  std::string key;
-  key.reserve(text.size() + 4);
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (!isDigit(c)) {
-      key.push_back(static_cast<char>(fold(c)));
-      ++i;
-      continue;
-    }
-    // A run of digits compares by value: leading zeros go, then the run's length, then its
-    // digits. The length byte stays within '0'…'9', so a run still sorts against any other
-    // character exactly as a digit would.
-    std::size_t start = i;
-    while (start < text.size() && text[start] == '0') ++start;
-    std::size_t end = start;
-    while (end < text.size() && isDigit(static_cast<unsigned char>(text[end]))) ++end;
-    const std::size_t length = end - start;
-    if (length <= 8) {
-      key.push_back(static_cast<char>('0' + length));
-    } else {
-      key.push_back('9');
-      for (int shift = 24; shift >= 0; shift -= 8) {
-        key.push_back(static_cast<char>((length >> shift) & 0xFF));
-      }
-    }
-    key.append(text.substr(start, length));
-    i = end;
+  // Nearby advertisers share a few dozen names, sorted again after every sample: each name's
+  // key is worked out once and kept (a bounded store, emptied when full).
+  thread_local std::unordered_map<std::string, std::string> known;
+  if (auto it = known.find(std::string(text)); it != known.end()) return it->second;
+  const icu::UnicodeString u = unicode(text);
+  std::string key(static_cast<std::size_t>(std::max(text.size() * 2, std::size_t{16})), '\0');
+  int32_t length = collator().getSortKey(u, reinterpret_cast<uint8_t*>(key.data()),
+                                         static_cast<int32_t>(key.size()));
+  if (length > static_cast<int32_t>(key.size())) {
+    key.resize(static_cast<std::size_t>(length));
+    length = collator().getSortKey(u, reinterpret_cast<uint8_t*>(key.data()), length);
   }
+  key.resize(length > 0 ? static_cast<std::size_t>(length - 1) : 0);  // without the final 0
+  if (known.size() >= 4096) known.clear();
+  known.emplace(text, key);
   return key;
 }
 
 int naturalCompare(std::string_view a, std::string_view b) {
-  return naturalSortKey(a).compare(naturalSortKey(b));
+  UErrorCode status = U_ZERO_ERROR;
+  const UCollationResult r = collator().compareUTF8(
+      icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+      icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+  return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
 }
 
 }  // namespace veltrow

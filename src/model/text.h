@@ -16,8 +16,10 @@ std::string trimmed(std::string_view text);
 // The same as a view into `text`, for callers that only inspect it.
 std::string_view trimmedView(std::string_view text);
 
-// The byte length of the white space or line break that starts at byte `i` of `text` (ASCII,
-// or the Unicode spaces pasted text brings along), or 0 when none does.
+// The byte length of the white space or line break that starts at byte `i` of `text`, or 0 when
+// none does. White space is the Unicode White_Space property (ASCII space and controls, NBSP,
+// the typographic spaces U+2000 to U+200A, U+202F, U+205F, U+3000, line separators and so on),
+// the one rule wherever text is trimmed or split.
 std::size_t whiteSpaceAt(std::string_view text, std::size_t i);
 
 // ASCII upper case; other bytes unchanged.
@@ -31,9 +33,10 @@ std::string dbmText(std::optional<int> value);
 // The last `n` characters of `text`, or all of it when shorter. Counts code points, not bytes.
 std::string lastCharacters(std::string_view text, std::size_t n);
 
-// The order people expect of names: case-insensitive, and runs of digits compared by their
-// numeric value, so "Table 2" sorts before "Table 10". Returns <0, 0 or >0. Texts that differ
-// only in case compare equal.
+// The order people expect of names: the user's locale's collation (accented letters beside
+// their base letters), case-insensitive, and runs of digits compared by their numeric value, so
+// "Table 2" sorts before "Table 10". Returns <0, 0 or >0. Texts that differ only in case (or in
+// leading zeros of a number) compare equal.
 int naturalCompare(std::string_view a, std::string_view b);
 
 // A text whose plain byte order is the natural order of `text`: comparing two keys gives the

@@ -9,6 +9,7 @@
 
 #include "model/json_screen.h"
 #include "model/text.h"
+#include "model/utf8.h"
 #include "model/valid_rssi.h"
 
 namespace veltrow {
@@ -133,6 +134,13 @@ bool switchedOn(const json& entry) {
 }
 
 std::optional<BluetoothInventory> parse(std::string_view document) {
+  // Device names in the report can hold any bytes; they are read as text with U+FFFD in place
+  // of what is not UTF-8, rather than refusing the whole report.
+  std::string repaired;
+  if (!isValidUTF8(document)) {
+    repaired = decodeUTF8(document);
+    document = repaired;
+  }
   if (screenJson(document, kMaximumNesting)) return std::nullopt;
   const json root = json::parse(document.begin(), document.end(), nullptr,
                                 /*allow_exceptions=*/false, /*ignore_comments=*/false);

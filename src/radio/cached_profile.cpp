@@ -39,7 +39,8 @@ std::string attributeLines(const std::map<std::uint16_t, SdpDataElement>& attrib
 
 }  // namespace
 
-CachedProfile cachedProfile(const RadioSeams& seams, const std::string& address) {
+CachedProfile cachedProfile(const RadioSeams& seams, const std::string& address,
+                            const std::function<std::string(TimePoint)>& dateText) {
   CachedProfile profile;
   if (address.empty() || seams.cache == nullptr) return profile;
   const std::optional<CachedDevice> device = seams.cache->device(address);
@@ -50,7 +51,7 @@ CachedProfile cachedProfile(const RadioSeams& seams, const std::string& address)
     profile["Class of device"] = fmt::format("0x{:06X}", device->classOfDevice);
   }
   if (device->recentAccess) {
-    profile["Recent access"] = seams.cache->dateAndShortTime(*device->recentAccess);
+    profile["Recent access"] = dateText(*device->recentAccess);
   }
   if (device->connected) {
     profile["Connection handle"] = fmt::format("0x{:04X}", device->connectionHandle);

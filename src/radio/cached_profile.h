@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
+#include "model/time.h"
 #include "radio/radio_seams.h"
 
 namespace veltrow::Radio {
@@ -22,6 +24,9 @@ using CachedProfile = std::map<std::string, std::string>;
 //
 // Empty for an empty address, an unknown device or without a cache. No state of its own and
 // nothing that waits on the radio; meant for the shared background pool.
-CachedProfile cachedProfile(const RadioSeams& seams, const std::string& address);
+// "Recent access" is written by `dateText`, the views' own date formatter, so that it reads
+// like every other date of the sheet.
+CachedProfile cachedProfile(const RadioSeams& seams, const std::string& address,
+                            const std::function<std::string(TimePoint)>& dateText);
 
 }  // namespace veltrow::Radio

@@ -54,9 +54,6 @@ class BluetoothCache {
   // The cached record of the device with the normalized address `address`
   // ("AA:BB:CC:DD:EE:FF"), or none when the cache does not know it.
   virtual std::optional<CachedDevice> device(const std::string& address) const = 0;
-  // `time` as the user's locale writes a numeric date and a short time, for example
-  // "14/03/2027, 09:41" or "3/14/27, 9:41 AM".
-  virtual std::string dateAndShortTime(TimePoint time) const = 0;
 };
 
 }  // namespace veltrow

@@ -18,7 +18,8 @@
 #include "sessionlog/internet_time.h"
 #include "sessionlog/plain_integer.h"
 #include "sessionlog/quote_mask.h"
-#include "sessionlog/utf8.h"
+#include "sessionlog/session_csv.h"
+#include "model/utf8.h"
 
 namespace veltrow {
 namespace {
@@ -44,23 +45,20 @@ enum Column : int {
 };
 constexpr int kRequiredColumns = kWiFiNoise + 1;
 
-constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
-    "Time",
-    "Position",
-    "Record",
-    "Keypad",
-    "Signal dBm",
-    "Wi-Fi signal dBm",
-    "Wi-Fi noise dBm",
-    "Detail",
-    "Device",
-    "Signal source",
-    "Signal observed at",
-    "Wi-Fi band",
-    "Wi-Fi channel",
-    "Wi-Fi BSSID",
-    "Nearby BLE advertisers (15 s)",
-};
+// Looked up by name in the header, from the writer's list of columns.
+constexpr std::array<std::string_view, kColumnCount> kColumnNames = [] {
+  using SessionCSV::Column;
+  using SessionCSV::columnName;
+  return std::array<std::string_view, kColumnCount>{
+      columnName(Column::time),         columnName(Column::position),
+      columnName(Column::record),       columnName(Column::keypad),
+      columnName(Column::signal),       columnName(Column::wifiSignal),
+      columnName(Column::wifiNoise),    columnName(Column::detail),
+      columnName(Column::device),       columnName(Column::signalSource),
+      columnName(Column::signalObserved), columnName(Column::wifiBand),
+      columnName(Column::wifiChannel),  columnName(Column::wifiBSSID),
+      columnName(Column::nearby)};
+}();
 
 // Bytes that end an unquoted run: comma, CR, LF and the double quote.
 constexpr std::array<bool, 256> kSpecial = [] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,9 +12,12 @@ namespace veltrow {
 
 struct WiFiReading;
 
-// Series names of the Wi-Fi link; keypad series are named by their slot titles ("Keypad 1").
+// The series names, one table for the writer, the graphs and `summarize`: the Wi-Fi link's two,
+// and the keypads' named by their slot titles (Slot::title, "Keypad 1" … "Keypad 6").
 inline constexpr std::string_view kWiFiSignalSeries = "Wi-Fi signal";
 inline constexpr std::string_view kWiFiNoiseSeries = "Wi-Fi noise";
+inline constexpr std::array<std::string_view, 6> kKeypadSeries = {
+    "Keypad 1", "Keypad 2", "Keypad 3", "Keypad 4", "Keypad 5", "Keypad 6"};
 
 // Everything known about one sample: one value per series at most.
 struct RadioFrame {

@@ -16,11 +16,6 @@
 namespace veltrow::SessionCSV {
 namespace {
 
-constexpr std::string_view kHeader =
-    "Time,Position,Record,Detail,Keypad,Device,Connection,Signal dBm,Signal source,"
-    "Signal observed at,Wi-Fi band,Wi-Fi channel,Wi-Fi signal dBm,Wi-Fi noise dBm,"
-    "Nearby BLE advertisers (15 s),Wi-Fi SNR dB,Wi-Fi transmit Mbps,Wi-Fi channel width MHz,"
-    "Wi-Fi PHY,Wi-Fi security,Wi-Fi interface,Wi-Fi network,Wi-Fi BSSID,Wi-Fi country\r\n";
 
 void appendCell(std::string& out, std::string_view value) {
   out.push_back('"');
@@ -53,7 +48,15 @@ void appendText(std::string& out, const std::optional<std::string>& value) {
 }  // namespace
 
 std::string_view header() {
-  return kHeader;
+  static const std::string line = [] {
+    std::string out;
+    for (const std::string_view name : kColumnNames) {
+      if (!out.empty()) out.push_back(',');
+      out.append(name);
+    }
+    return out + "\r\n";
+  }();
+  return line;
 }
 
 bool needsFormulaGuard(std::string_view value) {

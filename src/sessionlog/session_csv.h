@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,10 +18,47 @@ struct WiFiReading;
 // Pure functions; no state.
 namespace SessionCSV {
 
-// Number of cells in every row.
-inline constexpr int kColumnCount = 24;
+// The columns in file order: the one list the writer's header and the reader's lookup use. A new
+// column goes at the end, so that files written before it still read.
+enum class Column : std::size_t {
+  time, position, record, detail, keypad, device, connection, signal, signalSource,
+  signalObserved, wifiBand, wifiChannel, wifiSignal, wifiNoise, nearby, wifiSNR, wifiRate,
+  wifiWidth, wifiPHY, wifiSecurity, wifiInterface, wifiNetwork, wifiBSSID, wifiCountry,
+};
+inline constexpr std::array<std::string_view, 24> kColumnNames = {
+    "Time",
+    "Position",
+    "Record",
+    "Detail",
+    "Keypad",
+    "Device",
+    "Connection",
+    "Signal dBm",
+    "Signal source",
+    "Signal observed at",
+    "Wi-Fi band",
+    "Wi-Fi channel",
+    "Wi-Fi signal dBm",
+    "Wi-Fi noise dBm",
+    "Nearby BLE advertisers (15 s)",
+    "Wi-Fi SNR dB",
+    "Wi-Fi transmit Mbps",
+    "Wi-Fi channel width MHz",
+    "Wi-Fi PHY",
+    "Wi-Fi security",
+    "Wi-Fi interface",
+    "Wi-Fi network",
+    "Wi-Fi BSSID",
+    "Wi-Fi country",
+};
+constexpr std::string_view columnName(Column column) {
+  return kColumnNames[static_cast<std::size_t>(column)];
+}
 
-// The header line, CR LF included. Its cells are not quoted.
+// Number of cells in every row.
+inline constexpr int kColumnCount = static_cast<int>(kColumnNames.size());
+
+// The header line, the column names joined by ",", CR LF included. Its cells are not quoted.
 std::string_view header();
 
 // One row of 24 quoted cells joined by "," and ending in CR LF. `slot` and `reading` are

@@ -45,6 +45,8 @@ QComboBox* makeList(QWidget* parent) {
 void showOptions(QComboBox* list, std::vector<AssignmentOption>& shown,
                  const std::vector<AssignmentOption>& options, const std::string& selected) {
   const QSignalBlocker blocker(list);
+  const auto* eliding = qobject_cast<const ElidingComboBox*>(list);
+  if (eliding != nullptr && eliding->menuOpen()) return;  // redrawn once the menu closes
   if (shown != options) {
     list->clear();
     for (const AssignmentOption& option : options) {
@@ -120,6 +122,11 @@ AssignmentView::AssignmentView(PageContext& context, HidInput* hid, QWidget* par
     grid_->addWidget(row.signal, r, 3);
     connect(row.device, &QComboBox::activated, this, [this, i](int index) { chooseDevice(i, index); });
     connect(row.signal, &QComboBox::activated, this, [this, i](int index) { chooseSignal(i, index); });
+    // Lists held while their menu was open take the latest entries once it closes.
+    for (QComboBox* list : {row.device, row.signal}) {
+      connect(static_cast<ElidingComboBox*>(list), &ElidingComboBox::menuClosed, this,
+              &AssignmentView::refresh);
+    }
     connect(row.press, &QPushButton::clicked, this, [this, i] { pressKey(i); });
   }
   column_->addLayout(grid_);

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/assignment_view.h"
+#include "ui/logic/assignment_view.h"
 #include "ui/window_context.h"
 
 class QCheckBox;

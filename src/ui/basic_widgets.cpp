@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,17 @@ void ClickableRow::keyPressEvent(QKeyEvent* event) {
   QFrame::keyPressEvent(event);
 }
 
+void ClickableRow::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  if (!hasFocus()) return;
+  QStylePainter painter(this);
+  QStyleOptionFocusRect option;
+  option.initFrom(this);
+  option.rect = rect().adjusted(1, 1, -1, -1);
+  option.backgroundColor = palette().color(backgroundRole());
+  painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+}
+
 ElidedLabel::ElidedLabel(QWidget* parent, Qt::TextElideMode mode) : QFrame(parent), mode_(mode) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -91,6 +103,25 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
 }
 
 ElidingComboBox::ElidingComboBox(QWidget* parent) : QComboBox(parent) {}
+
+void ElidingComboBox::showPopup() {
+  menuOpen_ = true;
+  QComboBox::showPopup();
+}
+
+void ElidingComboBox::hidePopup() {
+  QComboBox::hidePopup();
+  if (!menuOpen_) return;
+  // The choice that closed the menu is announced after this returns; the menu counts as open
+  // until then, so that the entries it chose from are still the ones held.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        menuOpen_ = false;
+        Q_EMIT menuClosed();
+      },
+      Qt::QueuedConnection);
+}
 
 QString ElidingComboBox::shownText() const {
   QStyleOptionComboBox option;

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <string_view>
 
-#include "ui/semantic_color.h"
+#include "ui/logic/semantic_color.h"
 #include "ui/style.h"
 
 namespace veltrow {
@@ -64,6 +64,9 @@ class ClickableRow : public QFrame {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // The frame, then the platform style's focus mark while the row has keyboard focus: Return
+  // acts on the row, so it must be seen.
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   bool pressed_ = false;
@@ -77,9 +80,21 @@ class ElidingComboBox final : public QComboBox {
   explicit ElidingComboBox(QWidget* parent = nullptr);
   // The current entry's text as the closed list draws it.
   QString shownText() const;
+  // While the menu is open its entries are not replaced, so that none moves under the pointer.
+  bool menuOpen() const { return menuOpen_; }
+
+  void showPopup() override;
+  void hidePopup() override;
+
+ Q_SIGNALS:
+  // The menu closed, after any choice made in it was handled: entries held back may be shown.
+  void menuClosed();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool menuOpen_ = false;
 };
 
 // A scrolling area that scrolls vertically only: its content always takes the area's width.

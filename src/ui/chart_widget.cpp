@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "ui/keypads_view.h"
+#include "ui/logic/keypads_view.h"
 #include "ui/style.h"
 
 namespace veltrow {

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "ui/chart_plan.h"
+#include "ui/logic/chart_plan.h"
 
 namespace veltrow {
 

@@ -5,8 +5,8 @@
 
 #include "identify/identity_reader.h"
 #include "radio/radio_seams.h"
-#include "ui/device_details_view.h"
-#include "ui/device_selection.h"
+#include "ui/logic/device_details_view.h"
+#include "ui/logic/device_selection.h"
 #include "ui/window_context.h"
 
 class QLabel;

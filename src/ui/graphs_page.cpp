@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kLabelWidth = static_cast<int>(kLabelColumn);
 constexpr int kLabelGap = 6;
-constexpr double kSliderUnit = 1000.0;  // slider steps per second
 
 // The dBm labels beside the timeline, each centred at x = 17 and on its grid line. The column is
 // taller than the chart by one text line so the top and bottom labels are not cut.
@@ -131,7 +130,8 @@ GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* paren
   sliderLabel->setBuddy(slider_);
   connect(slider_, &QSlider::valueChanged, this, [this](int value) {
     if (updating_) return;
-    scrub(state_, value / kSliderUnit);
+    const ScrubSlider range{scrubRange(state_), 0};
+    scrub(state_, sliderSeconds(sliderScale(range, state_.duration), range, value));
     refresh();
   });
   sliderLayout->addWidget(slider_, 1);
@@ -275,8 +275,11 @@ void GraphsPage::refresh() {
   recorded_->setText(v.recordedLine ? qs(*v.recordedLine) : QString());
   sliderRow_->setVisible(v.slider.has_value());
   if (v.slider) {
-    slider_->setRange(0, static_cast<int>(std::lround(v.slider->range * kSliderUnit)));
-    slider_->setValue(static_cast<int>(std::lround(v.slider->value * kSliderUnit)));
+    const SliderScale scale = sliderScale(*v.slider, state_.duration);
+    slider_->setRange(0, scale.maximum);
+    slider_->setSingleStep(scale.singleStep);
+    slider_->setPageStep(scale.pageStep);
+    slider_->setValue(scale.value);
   }
   start_->setText(qs(context_.timeText(v.window.start)));
   end_->setText(qs(context_.timeText(v.window.end)));

@@ -4,7 +4,7 @@
 #include <array>
 #include <memory>
 
-#include "ui/graphs_view.h"
+#include "ui/logic/graphs_view.h"
 #include "ui/window_context.h"
 
 class QCheckBox;

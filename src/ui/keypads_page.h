@@ -5,7 +5,7 @@
 #include <array>
 
 #include "ui/basic_widgets.h"
-#include "ui/keypads_view.h"
+#include "ui/logic/keypads_view.h"
 #include "ui/window_context.h"
 
 class QHBoxLayout;

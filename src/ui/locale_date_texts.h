@@ -4,8 +4,8 @@
 #include <string>
 
 #include "model/time.h"
-#include "ui/device_details_view.h"
-#include "ui/time_text.h"
+#include "ui/logic/device_details_view.h"
+#include "ui/logic/time_text.h"
 
 namespace veltrow {
 

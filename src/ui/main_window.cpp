@@ -37,7 +37,8 @@ constexpr const char* kProminentStyle =
     "QPushButton { background-color: palette(highlight); color: palette(highlighted-text);"
     " border: none; border-radius: 6px; padding: 7px 16px; font-weight: 600; }"
     "QPushButton:pressed { background-color: palette(dark); }"
-    "QPushButton:focus { outline: none; }";
+    // A ring in the text colour while it has keyboard focus, in place of the border-less face.
+    "QPushButton:focus { border: 2px solid palette(window-text); padding: 5px 14px; }";
 
 }  // namespace
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "ui/device_selection.h"
-#include "ui/shell_view.h"
+#include "ui/logic/device_selection.h"
+#include "ui/logic/shell_view.h"
 #include "ui/window_context.h"
 
 class QAction;

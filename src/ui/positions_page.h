@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "ui/positions_view.h"
+#include "ui/logic/positions_view.h"
 #include "ui/window_context.h"
 
 class QGridLayout;

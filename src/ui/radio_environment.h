@@ -1,7 +1,7 @@
 #pragma once
 
 #include "radio/radio_seams.h"
-#include "ui/device_details_view.h"
+#include "ui/logic/device_details_view.h"
 #include "ui/window_context.h"
 
 namespace veltrow {

@@ -112,6 +112,16 @@ ListRow* ListRows::row(std::size_t index) const {
   return index < shown_ ? rows_[index] : nullptr;
 }
 
+void ListRows::enterEvent(QEnterEvent* event) {
+  QWidget::enterEvent(event);
+  Q_EMIT pointerEntered();
+}
+
+void ListRows::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  Q_EMIT pointerLeft();
+}
+
 NearbyPane::NearbyPane(PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
   auto* column = plainColumn(this);
   auto* header = new QHBoxLayout;
@@ -135,12 +145,21 @@ NearbyPane::NearbyPane(PageContext& context, QWidget* parent) : QWidget(parent),
     context_.actions.inspect(target.paired, target.beacon, target.name);
   });
   column->addWidget(rows_);
+  // A row never moves under the pointer: the new order waits until the pointer leaves.
+  connect(rows_, &ListRows::pointerEntered, this, [this] { held_.hold(); });
+  connect(rows_, &ListRows::pointerLeft, this, [this] {
+    if (auto view = held_.release()) show(*view);
+  });
   connect(&context_.observer, &MonitorObserver::changed, this, &NearbyPane::refresh);
   refresh();
 }
 
 void NearbyPane::refresh() {
-  const NearbyView view = nearbyView(context_.monitor.nearby(), context_.monitor.running());
+  if (auto view = held_.offer(nearbyView(context_.monitor.nearby(), context_.monitor.running())))
+    show(*view);
+}
+
+void NearbyPane::show(const NearbyView& view) {
   count_->setText(qs(view.count));
   empty_->setVisible(view.empty.has_value());
   empty_->setText(view.empty ? qs(*view.empty) : QString());
@@ -164,12 +183,20 @@ KnownPane::KnownPane(PageContext& context, QWidget* parent) : QWidget(parent), c
     context_.actions.inspect(target.paired, target.beacon, target.name);
   });
   column->addWidget(rows_);
+  connect(rows_, &ListRows::pointerEntered, this, [this] { held_.hold(); });
+  connect(rows_, &ListRows::pointerLeft, this, [this] {
+    if (auto view = held_.release()) show(*view);
+  });
   connect(&context_.observer, &MonitorObserver::changed, this, &KnownPane::refresh);
   refresh();
 }
 
 void KnownPane::refresh() {
-  const KnownView view = knownView(context_.monitor.devices(), context_.monitor.running());
+  if (auto view = held_.offer(knownView(context_.monitor.devices(), context_.monitor.running())))
+    show(*view);
+}
+
+void KnownPane::show(const KnownView& view) {
   empty_->setVisible(view.empty.has_value());
   empty_->setText(view.empty ? qs(*view.empty) : QString());
   targets_.clear();

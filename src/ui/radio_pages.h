@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "ui/basic_widgets.h"
-#include "ui/radio_pages_view.h"
+#include "ui/logic/held_update.h"
+#include "ui/logic/radio_pages_view.h"
 #include "ui/window_context.h"
 
 class QGridLayout;
@@ -45,6 +46,13 @@ class ListRows final : public QWidget {
 
  Q_SIGNALS:
   void clicked(std::size_t index);
+  // The pointer came onto the rows, or left them.
+  void pointerEntered();
+  void pointerLeft();
+
+ protected:
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   bool antenna_;
@@ -67,11 +75,14 @@ class NearbyPane final : public QWidget {
   void refresh();
 
  private:
+  void show(const NearbyView& view);
+
   PageContext& context_;
   QLabel* count_;
   QLabel* empty_;
   ListRows* rows_;
   std::vector<InspectTarget> targets_;
+  HeldUpdate<NearbyView> held_;  // while the pointer is on the rows
 };
 
 // "Known Bluetooth devices": the devices of the latest Mac report in the natural order.
@@ -86,6 +97,9 @@ class KnownPane final : public QWidget {
   void refresh();
 
  private:
+  void show(const KnownView& view);
+
+  HeldUpdate<KnownView> held_;  // while the pointer is on the rows
   PageContext& context_;
   QLabel* empty_;
   ListRows* rows_;

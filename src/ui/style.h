@@ -6,7 +6,7 @@
 #include <QString>
 #include <string_view>
 
-#include "ui/semantic_color.h"
+#include "ui/logic/semantic_color.h"
 
 class QLabel;
 class QWidget;

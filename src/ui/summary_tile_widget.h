@@ -2,7 +2,7 @@
 
 #include <QFrame>
 
-#include "ui/shell_view.h"
+#include "ui/logic/shell_view.h"
 
 class QLabel;
 

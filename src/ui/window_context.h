@@ -7,9 +7,9 @@
 #include <optional>
 #include <string_view>
 
-#include "ui/device_selection.h"
-#include "ui/shell_view.h"
-#include "ui/time_text.h"
+#include "ui/logic/device_selection.h"
+#include "ui/logic/shell_view.h"
+#include "ui/logic/time_text.h"
 
 class QDialog;
 

@@ -265,6 +265,44 @@ TEST_F(MonitorTest, ClockGoingBackIsAGap) {
   EXPECT_EQ(gap.detail, "Monitoring resumed with a fresh connection baseline.");
 }
 
+// The Sample rows of one sample follow the slots: 1, 3, 5.
+TEST_F(MonitorTest, SampleRowsAreWrittenInSlotOrder) {
+  assignPad(5, "D4:3A:2C:10:00:05");
+  assignPad(1, "D4:3A:2C:10:00:01");
+  assignPad(3, "D4:3A:2C:10:00:03");
+  startSession();
+  std::vector<std::string> keypads;  // the Keypad cell of each Sample row
+  const std::string text = csv();
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos && at + 2 < text.size();) {
+    const std::size_t end = text.find("\r\n", at + 2);
+    const std::string line = text.substr(at + 2, end - at - 2);
+    at = end;
+    if (line.find("\",\"Sample\",\"") == std::string::npos) continue;
+    std::size_t cell = 0;
+    for (int skip = 0; skip < 4; ++skip) cell = line.find("\",\"", cell) + 3;
+    keypads.push_back(line.substr(cell, line.find('"', cell) - cell));
+  }
+  EXPECT_EQ(keypads, (std::vector<std::string>{"Keypad 1", "Keypad 3", "Keypad 5"}));
+}
+
+// An advertiser heard "after" the current time (the clock was set back) is dropped at the next
+// sample rather than kept until the clock catches up with it.
+TEST_F(MonitorTest, AdvertiserFromTheFutureIsDroppedAtTheNextSample) {
+  const Uuid tag = Uuid::random();
+  centrals.addDevice(tag, "Tag");
+  startSession();
+  centrals.advertise(tag, {}, -61);
+  runtime.drain();
+  runtime.advance(3.0);
+  finishSample();
+  ASSERT_TRUE(monitor.adverts().contains(tag.text()));
+  runtime.jumpWallClock(-600);
+  runtime.advance(3.0);
+  finishSample();
+  EXPECT_FALSE(monitor.adverts().contains(tag.text()));
+  EXPECT_TRUE(monitor.nearby().empty());
+}
+
 TEST_F(MonitorTest, EnvironmentRowWhenNothingIsAssigned) {
   startSession();
   runtime.advance(3.0);
@@ -381,7 +419,7 @@ TEST_F(MonitorTest, AdvertisementsFeedNearbyAndBeaconSlots) {
   runtime.advance(3.0);
   finishSample();
   ASSERT_EQ(monitor.nearby().size(), 1u);
-  EXPECT_EQ(monitor.nearby()[0].name, "Tag");
+  EXPECT_EQ(monitor.nearby()[0].displayName(), "Tag");
   EXPECT_EQ(monitor.readings().at(2).strength, -61);
   EXPECT_EQ(monitor.readings().at(2).source, "Advertisement");
   EXPECT_EQ(monitor.frames().back().nearby, 1);
@@ -416,15 +454,19 @@ TEST_F(MonitorTest, NearbyIsStrongestFirst) {
   runtime.advance(3.0);
   finishSample();
   ASSERT_EQ(monitor.nearby().size(), 3u);
-  EXPECT_EQ(monitor.nearby()[0].id, strong.text());
-  EXPECT_EQ(monitor.nearby()[1].id, weak.text());
-  EXPECT_EQ(monitor.nearby()[2].id, silent.text());
-  // A later sample re-sorts once the strengths change.
+  EXPECT_EQ(monitor.nearby()[0].id(), strong.text());
+  EXPECT_EQ(monitor.nearby()[1].id(), weak.text());
+  EXPECT_EQ(monitor.nearby()[2].id(), silent.text());
+  // Between samples the published list stays as it was sampled; the next sample re-sorts.
   centrals.advertise(weak, {}, -40);
   runtime.drain();
+  EXPECT_EQ(monitor.nearby()[0].id(), strong.text());
+  EXPECT_EQ(monitor.nearby()[1].id(), weak.text());
+  EXPECT_EQ(monitor.nearby()[1].strength, -80);
+  EXPECT_EQ(monitor.nearby()[1].signalLabel(), "-80 dBm");
   runtime.advance(3.0);
   finishSample();
-  EXPECT_EQ(monitor.nearby()[0].id, weak.text());
+  EXPECT_EQ(monitor.nearby()[0].id(), weak.text());
 }
 
 TEST_F(MonitorTest, AdvertisementsIgnoredWhenIdle) {

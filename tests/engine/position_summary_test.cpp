@@ -161,6 +161,8 @@ TEST(MarkedPositionName, TrimsAndRejectsEmptyNames) {
       {"Row  3", "Row  3"},
       {"\tJudges\u2019 table\r\n", "Judges\u2019 table"},
       {"\u00A0Back wall\u00A0", "Back wall"},
+      {"Stage\u2009", "Stage"},
+      {"\u2009\u202F", std::nullopt},
       {"", std::nullopt},
       {"    ", std::nullopt},
       {" \n\t\r\n", std::nullopt},

@@ -108,17 +108,49 @@ TEST(AdvertList, SortsLikeStrongestFirstAndRefersToTheRecords) {
   std::vector<Advert> expected = adverts;
   std::sort(expected.begin(), expected.end(), Advert::strongestFirst);
   ASSERT_EQ(list.size(), expected.size());
-  for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i], expected[i]) << i;
-  EXPECT_EQ(list.front().name, "pad 9");
-  // The list refers to the records: a change shows through.
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(*list[i].record, expected[i]) << i;
+    EXPECT_EQ(list[i].displayName(), expected[i].displayName()) << i;
+  }
+  EXPECT_EQ(list.front().displayName(), "pad 9");
+  EXPECT_EQ(list.front().record, &adverts[1]);
+  // The list keeps the values it was made with: a later advertisement does not show through
+  // until the list is made again.
+  adverts[1].strength = -10;
   adverts[1].packets = 7;
-  EXPECT_EQ(list.front().packets, 7);
+  adverts[1].name = "Renamed";
+  EXPECT_EQ(list.front().record, &adverts[1]);
+  EXPECT_EQ(list.front().displayName(), "pad 9");
+  EXPECT_EQ(list.front().strength, -60);
+  EXPECT_EQ(list.front().packets, 0);
+  EXPECT_EQ(list.front().signalLabel(), "-60 dBm");
+}
+
+// A list made again, as at every sample, reuses its entries and takes the new values.
+TEST(AdvertList, RebuiltListTakesTheNewValues) {
+  std::vector<Advert> adverts{Advert{.id = "A", .name = "Pad", .strength = -50},
+                              Advert{.id = "B", .name = "Tag", .strength = -80}};
+  AdvertList list;
+  for (const Advert& a : adverts) list.push_back(a);
+  list.sortStrongestFirst();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[1].label(), "Tag \u00B7 B");
+  adverts[1].strength = -40;
+  EXPECT_EQ(list[1].strength, -80);
+  list.clear();
+  for (const Advert& a : adverts) list.push_back(a);
+  list.sortStrongestFirst();
+  EXPECT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].id(), "B");
+  EXPECT_EQ(list[0].strength, -40);
+  EXPECT_EQ(list.find("A"), &list[1]);
 }
 
 TEST(AdvertList, FindsARecordByIdentifier) {
   const std::vector<Advert> adverts{Advert{.id = "A"}, Advert{.id = "B"}};
   const AdvertList list(adverts);
-  EXPECT_EQ(list.find("B"), &adverts[1]);
+  ASSERT_NE(list.find("B"), nullptr);
+  EXPECT_EQ(list.find("B")->record, &adverts[1]);
   EXPECT_EQ(list.find("b"), nullptr);
   EXPECT_EQ(list.find(""), nullptr);
   EXPECT_EQ(AdvertList().find("A"), nullptr);

@@ -7,7 +7,11 @@
 #include "model/json_screen.h"
 #include "model/link.h"
 #include "model/text.h"
+#include "model/utf8.h"
 #include "model/uuid.h"
+
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 namespace veltrow {
 namespace {
@@ -23,8 +27,12 @@ TEST(NaturalCompare, Table) {
       {"a", "b", -1},              {"", "a", -1},              {"pad 007", "pad 7", 0},
       {"x9", "x10", -1},           {"B", "a", 1},              {"10", "9", 1},
       {"pad 123456789", "pad 99999999", 1},   {"pad 1234567890", "pad 1234567891", -1},
-      {"a1", "a:", -1},            {"a1", "a/", 1},             {"x", "x0", -1},
+      {"a1", "a:", 1},             {"a1", "a/", 1},             {"x", "x0", -1},
       {"x0", "x00", 0},            {"Tag 2b", "tag 02a", 1},
+      // Accented letters sort beside their base letters, case folded beyond ASCII.
+      {"\u00E9cran", "\u00C9cran", 0},  {"\u00C9cran", "Z", -1},    {"\u00E9cran", "ecran", 1},
+      {"\u00E9cran", "ecrans", -1},     {"\u00D6l", "Ol 2", -1},
+      {"Stra\u00DFe 3", "strasse 10", -1},
   };
   for (const auto& c : cases) {
     const int r = naturalCompare(c.a, c.b);
@@ -56,6 +64,48 @@ TEST(Text, WhiteSpaceAt) {
                         {" a", 0, 2},     {"　", 0, 3}, {" ", 0, 3}, {"x", 5, 0},
                         {"Â ", 0, 0}};
   for (const Case& c : cases) EXPECT_EQ(whiteSpaceAt(c.text, c.at), c.length) << c.text;
+}
+
+// Every code point with the Unicode White_Space property, and no other, is white space.
+TEST(Text, WhiteSpaceIsTheUnicodeProperty) {
+  for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::string encoded;
+    icu::UnicodeString(c).toUTF8String(encoded);
+    const std::string text = encoded + "x";
+    const bool space = u_isUWhiteSpace(c) != 0;
+    ASSERT_EQ(whiteSpaceAt(text, 0), space ? encoded.size() : 0u) << std::hex << c;
+    ASSERT_EQ(trimmed(encoded + "Pad" + encoded), space ? "Pad" : encoded + "Pad" + encoded)
+        << std::hex << c;
+  }
+  EXPECT_EQ(trimmed("\u2003aa-00-00-00-00-03\u202F"), "aa-00-00-00-00-03");
+  EXPECT_EQ(trimmed("\u2009\u202F\u205F\u1680"), "");
+  // A character cut short at the end is not white space.
+  EXPECT_EQ(whiteSpaceAt("\xE2\x80", 0), 0u);
+  EXPECT_EQ(trimmed("Pad\xE2\x80"), "Pad\xE2\x80");
+}
+
+TEST(Utf8, DecodeReplacesEachIllFormedPart) {
+  struct Case {
+    std::string text;
+    std::string valid;
+  };
+  const Case cases[] = {
+      {"Pad 1", "Pad 1"},
+      {"\u00C9cran \U0001F600", "\u00C9cran \U0001F600"},
+      {"A\xFF" "B", "A\uFFFD" "B"},
+      {"A\xC3", "A\uFFFD"},                         // cut short at the end
+      {"\xC0\xAF", "\uFFFD\uFFFD"},                 // overlong "/"
+      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},       // an encoded surrogate
+      {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+      {"\xE2\x80" "x", "\uFFFD" "x"},                // one replacement for the maximal part
+      {std::string("a\0b", 3), std::string("a\0b", 3)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decodeUTF8(c.text), c.valid) << c.text;
+    EXPECT_EQ(isValidUTF8(c.text), c.text == c.valid) << c.text;
+    EXPECT_TRUE(isValidUTF8(decodeUTF8(c.text))) << c.text;
+  }
 }
 
 TEST(Text, DbmText) {

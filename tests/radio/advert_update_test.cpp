@@ -129,6 +129,7 @@ TEST(AdvertNameTest, NameRule) {
       {"blank peripheral name falls to the earlier name", {}, "  ", "Keypad 3", "Keypad 3"},
       {"nothing known", {}, std::nullopt, "", "Unnamed device"},
       {"nothing but blanks", localName(" "), "\n", "", "Unnamed device"},
+      {"nothing but em spaces", localName("\u2003\u2003"), "\u2003", "", "Unnamed device"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

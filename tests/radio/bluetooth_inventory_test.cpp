@@ -131,7 +131,6 @@ TEST(BluetoothReport, RefusesWhatIsNotAUsableReport) {
       {"truncated", R"({"SPBluetoothDataType": [{)" + on},
       {"trailing garbage", R"({"SPBluetoothDataType": [{)" + on + "}]} x"},
       {"comment", "/* c */ {\"SPBluetoothDataType\": [{" + on + "}]}"},
-      {"invalid UTF-8", "{\"SPBluetoothDataType\": [{" + on + ", \"x\": \"\xC3\x28\"}]}"},
       {"NUL byte after the report",
        std::string("{\"SPBluetoothDataType\": [{") + on + "}]}" + '\0' + "x"},
       {"NUL byte in the report", std::string("{\"SPBluetoothDataType\": [{") + on + '\0' + "}]}"},
@@ -268,6 +267,23 @@ TEST(BluetoothReport, OfTwoSwitchedOnControllersTheFirstCounts) {
   EXPECT_EQ(inventory->devices.at("AA:AA").name, "Pad A");
 }
 
+// A device name in bytes that are not UTF-8 keeps its device, with U+FFFD in the name, so the
+// name can be shown and saved.
+TEST(BluetoothReport, NamesThatAreNotUtf8ReadWithReplacementCharacters) {
+  const auto inventory = BluetoothInventory::report(
+      "{\"SPBluetoothDataType\": [{\"controller_properties\": {\"controller_state\": "
+      "\"attrib_on\"}, \"device_connected\": [{\"Pad \xFF\xFE\": {\"device_address\": "
+      "\"AA:AA\"}}]}]}");
+  ASSERT_TRUE(inventory.has_value());
+  ASSERT_EQ(inventory->devices.size(), 1u);
+  EXPECT_EQ(inventory->devices.at("AA:AA").name, "Pad \uFFFD\uFFFD");
+  // Once refused whole; now the report reads, the bad bytes replaced.
+  const auto odd = BluetoothInventory::report(
+      "{\"SPBluetoothDataType\": [{\"controller_properties\": {\"controller_state\": "
+      "\"attrib_on\"}, \"x\": \"\xC3\x28\"}]}");
+  EXPECT_TRUE(odd.has_value());
+}
+
 TEST(BluetoothReport, ASwitchedOffControllerGivesNone) {
   EXPECT_FALSE(BluetoothInventory::report(fixture("bluetooth_off.json")).has_value());
 }
@@ -284,6 +300,7 @@ TEST(BluetoothReport, ReadsTheSignalOfConnectedDevices) {
       {"\"  -54\\tdBm \"", -54},
       {"\"+5\"", 5},
       {"\"-54\u00A0dBm\"", -54},
+      {"\"-54\u2009dBm\"", -54},
       {"0", 0},
       {"\"0\"", 0},
       {"-127", -127},

@@ -34,7 +34,7 @@ SdpServiceRecord pnp(Attributes attributes) {
 class CachedProfileTest : public ::testing::Test {
  protected:
   Profile profile(const std::string& address = kAddress) {
-    return Radio::cachedProfile(seams, address);
+    return Radio::cachedProfile(seams, address, fakeDateText);
   }
   CachedDevice& device() { return cache.devices[kAddress]; }
 
@@ -47,7 +47,7 @@ TEST_F(CachedProfileTest, NothingKnownGivesAnEmptyProfile) {
   EXPECT_TRUE(profile("").empty());
   EXPECT_EQ(cache.lookups(), 0);
   EXPECT_TRUE(profile("AA:BB:CC:DD:EE:99").empty());
-  EXPECT_TRUE(Radio::cachedProfile(RadioSeams{}, kAddress).empty());
+  EXPECT_TRUE(Radio::cachedProfile(RadioSeams{}, kAddress, fakeDateText).empty());
   device() = CachedDevice{};
   EXPECT_TRUE(profile().empty());
 }
@@ -223,7 +223,7 @@ TEST_F(CachedProfileTest, GivesTheSameProfileFromSeveralThreadsAtOnce) {
   std::vector<Profile> results(4);
   std::vector<std::thread> threads;
   for (auto& result : results) {
-    threads.emplace_back([&] { result = Radio::cachedProfile(seams, kAddress); });
+    threads.emplace_back([&] { result = Radio::cachedProfile(seams, kAddress, fakeDateText); });
   }
   for (auto& t : threads) t.join();
   for (const Profile& result : results) EXPECT_EQ(result, expected);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "sessionlog/quote_mask.h"
-#include "sessionlog/utf8.h"
+#include "model/utf8.h"
 
 namespace veltrow {
 namespace {

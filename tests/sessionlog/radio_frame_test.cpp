@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "model/slot.h"
 #include "model/wifi_reading.h"
 #include "sessionlog/radio_frame.h"
 
@@ -11,6 +12,13 @@ namespace {
 using namespace std::chrono_literals;
 
 const TimePoint kNow = TimePoint{} + 1'710'408'413s;
+
+// The keypad series are the slot titles the writer names them by.
+TEST(RadioFrame, KeypadSeriesAreTheSlotTitles) {
+  for (int id = 1; id <= 6; ++id) {
+    EXPECT_EQ(Slot(id).title(), kKeypadSeries[static_cast<std::size_t>(id - 1)]) << id;
+  }
+}
 
 TEST(RadioFrame, WiFiTracesCarryBandChannelAndBSSIDAsOrigin) {
   WiFiReading wifi;

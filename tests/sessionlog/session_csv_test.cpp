@@ -94,6 +94,7 @@ TEST(SessionCSVCell, QuotesEveryValueAndGuardsFormulas) {
       {"spaces before formula keep their place", "  =SUM(A1)", "\"'  =SUM(A1)\""},
       {"line break before formula", "\n=1", "\"'\n=1\""},
       {"no-break space before formula", "\u00A0=1", "\"'\u00A0=1\""},
+      {"em space before formula", "\u2003=1+1", "\"'\u2003=1+1\""},
       {"integer with spaces is left alone", " -54 ", "\" -54 \""},
       {"smallest 64-bit integer", "-9223372036854775808", "\"-9223372036854775808\""},
       {"below the 64-bit range", "-9223372036854775809", "\"'-9223372036854775809\""},
@@ -129,6 +130,30 @@ TEST(SessionCSVRow, SampleRowWithEveryValue) {
             "\"2025-03-14T09:26:51Z\",\"2.4 GHz\",\"6\",\"-55\",\"-90\",\"4\",\"35\",\"866.0\","
             "\"20\",\"802.11ax\",\"WPA3 Personal\",\"en0\",\"Judging\",\"a0:b1:c2:d3:e4:f5\","
             "\"GB\"\r\n");
+}
+
+// Each value of a row sits under its column's name in the one list of columns.
+TEST(SessionCSVRow, EveryValueSitsUnderItsNamedColumn) {
+  using SessionCSV::Column;
+  const TimePoint now = utc(2025, 3, 14, 9, 26, 53);
+  const Slot slot(3, "AA:BB:CC:DD:EE:FF", "Judge Pad", "", "");
+  const Reading reading{Link::connected, -67, "Mac report", now - 2s};
+  const auto cells =
+      cellsOf(SessionCSV::row(now, "Hall A", "Sample", "d", &slot, &reading, fullWiFi(), 4));
+  ASSERT_EQ(cells.size(), SessionCSV::kColumnNames.size());
+  const auto at = [&](Column c) { return cells[static_cast<std::size_t>(c)]; };
+  EXPECT_EQ(at(Column::position), "Hall A");
+  EXPECT_EQ(at(Column::record), "Sample");
+  EXPECT_EQ(at(Column::detail), "d");
+  EXPECT_EQ(at(Column::keypad), "Keypad 3");
+  EXPECT_EQ(at(Column::signal), "-67");
+  EXPECT_EQ(at(Column::signalSource), "Mac report");
+  EXPECT_EQ(at(Column::wifiSignal), "-55");
+  EXPECT_EQ(at(Column::wifiNoise), "-90");
+  EXPECT_EQ(at(Column::nearby), "4");
+  EXPECT_EQ(at(Column::wifiBSSID), "a0:b1:c2:d3:e4:f5");
+  EXPECT_EQ(at(Column::wifiCountry), "GB");
+  EXPECT_EQ(SessionCSV::columnName(Column::nearby), "Nearby BLE advertisers (15 s)");
 }
 
 TEST(SessionCSVRow, EventRowWithTheEmptyReadingHasTwentyFourEmptyishCells) {

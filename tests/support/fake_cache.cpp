@@ -13,7 +13,7 @@ std::optional<CachedDevice> FakeBluetoothCache::device(const std::string& addres
   return it->second;
 }
 
-std::string FakeBluetoothCache::dateAndShortTime(TimePoint time) const {
+std::string fakeDateText(TimePoint time) {
   using namespace std::chrono;
   const auto day = floor<days>(time);
   const year_month_day date{day};

@@ -1,4 +1,4 @@
-#include "ui/assignment_view.h"
+#include "ui/logic/assignment_view.h"
 
 #include <gtest/gtest.h>
 

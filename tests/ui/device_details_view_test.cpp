@@ -1,4 +1,4 @@
-#include "ui/device_details_view.h"
+#include "ui/logic/device_details_view.h"
 
 #include <gtest/gtest.h>
 

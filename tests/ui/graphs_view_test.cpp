@@ -1,9 +1,9 @@
-#include "ui/graphs_view.h"
+#include "ui/logic/graphs_view.h"
 
 #include <gtest/gtest.h>
 
 #include "model/wifi_reading.h"
-#include "ui/chart_plan.h"
+#include "ui/logic/chart_plan.h"
 
 namespace veltrow {
 namespace {
@@ -109,6 +109,35 @@ TEST(GraphsView, RecordedSliderAndClamping) {
   state.offset = 1000;
   setDuration(state, 120);  // a shorter window keeps an offset that still fits
   EXPECT_EQ(state.offset, 1000);
+}
+
+// The slider is exact at both ends for any recording, an arrow moves one sample and a page a
+// tenth of the window.
+TEST(GraphsView, SliderScaleFitsEveryRecording) {
+  struct Case {
+    double range;
+    double window;
+    double value;
+  };
+  const Case cases[] = {
+      {1200, 600, 300},
+      {24.9 * 86400, 600, 12 * 86400},  // past the milliseconds an int holds
+      {365 * 86400.0, 86400, 100 * 86400},
+      {0.4, 600, 0.2},
+  };
+  for (const Case& c : cases) {
+    const ScrubSlider slider{c.range, c.value};
+    const SliderScale scale = sliderScale(slider, c.window);
+    EXPECT_GT(scale.maximum, 0) << c.range;
+    EXPECT_EQ(sliderSeconds(scale, slider, scale.maximum), c.range) << c.range;
+    EXPECT_EQ(sliderSeconds(scale, slider, 0), 0.0) << c.range;
+    EXPECT_NEAR(sliderSeconds(scale, slider, scale.value), c.value, scale.unit) << c.range;
+    EXPECT_NEAR(scale.singleStep * scale.unit, 3.0, scale.unit) << c.range;
+    EXPECT_NEAR(scale.pageStep * scale.unit, c.window / 10, scale.unit) << c.range;
+  }
+  // Within an int's reach a position is one millisecond.
+  EXPECT_EQ(sliderScale(ScrubSlider{1200, 1200}, 600),
+            (SliderScale{0.001, 1'200'000, 1'200'000, 3000, 60'000}));
 }
 
 TEST(GraphsView, LoadingAndReturningToLive) {
@@ -283,6 +312,21 @@ TEST(AdvertiserChart, ScaleAndJoins) {
   const std::deque<RadioFrame> small = {frame(0, 1), frame(3, 0)};
   const GraphsView one = graphsView(kLive, small, kNoEvents, at(0));
   EXPECT_EQ(advertiserChart(one, 120, 40).maximum, 1);
+}
+
+// Counts 8 s apart are joined; a hair more than 8 s apart they are not.
+TEST(AdvertiserChart, JoinsUpToAGapOfEightSeconds) {
+  struct Case {
+    double gap;
+    std::size_t lines;
+  };
+  for (const Case c : {Case{3, 1}, Case{8, 1}, Case{8.001, 0}, Case{9, 0}}) {
+    const std::deque<RadioFrame> frames = {frame(0, 2), frame(c.gap, 3)};
+    const GraphsView view = graphsView(kLive, frames, kNoEvents, at(0));
+    const AdvertiserGeometry g = advertiserChart(view, 120, 40);
+    EXPECT_EQ(g.trace.lines.size(), c.lines) << c.gap;
+    EXPECT_EQ(g.trace.dots.size(), 2u) << c.gap;
+  }
 }
 
 TEST(TimelinePlan, LayersInDrawingOrder) {

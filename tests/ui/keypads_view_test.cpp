@@ -1,9 +1,9 @@
-#include "ui/keypads_view.h"
+#include "ui/logic/keypads_view.h"
 
 #include <gtest/gtest.h>
 
 #include "model/accessory.h"
-#include "ui/chart_plan.h"
+#include "ui/logic/chart_plan.h"
 
 namespace veltrow {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/radio_pages_view.h"
+#include "ui/logic/radio_pages_view.h"
 
 #include <gtest/gtest.h>
 

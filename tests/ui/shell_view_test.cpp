@@ -1,10 +1,10 @@
-#include "ui/shell_view.h"
+#include "ui/logic/shell_view.h"
 
 #include <gtest/gtest.h>
 
 #include "model/accessory.h"
 #include "model/advert.h"
-#include "ui/device_selection.h"
+#include "ui/logic/device_selection.h"
 
 namespace veltrow {
 namespace {

@@ -14,15 +14,9 @@
 #include "app/cli/in_quotes.h"
 #include "app/cli/local_time_formatter.h"
 #include "app/cli/monitor_view.h"
-#include "app/cli/simulated_world.h"
 #include "app/cli/stop_signals.h"
-#include "app/cli/system_radios.h"
+#include "app/session/session.h"
 #include "engine/monitor.h"
-#include "platform/posix/posix_session_files.h"
-#include "platform/qt/app_folders.h"
-#include "platform/qt/qt_preferences.h"
-#include "platform/qt/qt_runtime.h"
-#include "platform/sim/scenario.h"
 #include "seams/manual_runtime.h"
 
 namespace veltrow::cli {
@@ -106,15 +100,6 @@ void runInVirtualTime(Monitor& monitor, ManualRuntime& runtime, double duration,
   runtime.drain();
 }
 
-// The operator's own store for the system's radios. Simulated runs keep their assignments in
-// a store of their own, in memory when the system names no data folder.
-std::unique_ptr<Preferences> openPreferences(RunMode mode, const AppFolders& folders) {
-  if (mode == RunMode::system) return std::make_unique<QtPreferences>();
-  if (const auto file = folders.simulatedPreferences())
-    return std::make_unique<QtPreferences>(*file);
-  return std::make_unique<MemoryPreferences>();
-}
-
 }  // namespace
 
 std::vector<Slot> assignedSlots(const std::vector<Slot>& current,
@@ -152,58 +137,28 @@ std::optional<std::string> assignmentConflict(const std::vector<Slot>& proposal,
 
 int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostream& err,
                    bool terminal) {
-  const RunMode mode = options.simulate ? RunMode::simulated : RunMode::system;
-  std::optional<Scenario> scenario;
-  if (options.simulate) {
-    ScenarioParse parsed =
-        options.scenario ? Scenario::load(*options.scenario) : ScenarioParse(Scenario::builtIn());
-    if (const auto* error = std::get_if<ScenarioError>(&parsed)) {
-      err << error->message << "\n";
-      return kExitUsage;
-    }
-    scenario = std::move(std::get<Scenario>(parsed));
-  }
-
   EventLoopApplication application;
-  const AppFolders folders = AppFolders::standard();
-  const std::optional<std::filesystem::path> sessionsFolder =
-      options.sessionsDir ? std::optional(std::filesystem::path(*options.sessionsDir))
-                          : folders.sessions(mode);
-  if (!sessionsFolder) {
-    err << "No folder for the session files: this system names no per-user data folder. Name "
-           "one with \u201C--sessions-dir\u201D.\n";
+  session::SessionRequest request;
+  request.simulate = options.simulate;
+  request.scenario = options.scenario;
+  request.virtualTime = options.virtualTime;
+  if (options.sessionsDir) request.sessionsFolder = std::filesystem::path(*options.sessionsDir);
+  request.refuseWithoutFolder = true;
+  auto opened = session::openSession(request, std::make_unique<LocalTimeFormatter>());
+  if (const auto* error = std::get_if<session::SessionError>(&opened)) {
+    if (error->kind == session::SessionError::Kind::noSessionsFolder) {
+      err << "No folder for the session files: this system names no per-user data folder. Name "
+             "one with \u201C--sessions-dir\u201D.\n";
+    } else {
+      err << error->message << "\n";
+    }
     return kExitUsage;
   }
-
-  const std::unique_ptr<Preferences> preferences = openPreferences(mode, folders);
-
-  // Torn down at the end in this order: the engine, then the runtime, which waits for the
-  // background jobs still calling the world's services, then the world. Timer handles the world
-  // still holds stay safe to drop once the runtime is gone.
-  std::unique_ptr<Runtime> runtime;
-  ManualRuntime* manual = nullptr;
-  if (options.virtualTime) {
-    auto virtualRuntime = std::make_unique<ManualRuntime>(scenario->start);
-    virtualRuntime->setAutoRelease(true);
-    manual = virtualRuntime.get();
-    runtime = std::move(virtualRuntime);
-  } else {
-    runtime = std::make_unique<QtRuntime>();
-  }
-  std::unique_ptr<RadioWorld> world =
-      scenario
-          ? makeSimulatedWorld(*runtime, *scenario,
-                               options.virtualTime ? SimPacing::virtualTime : SimPacing::realTime)
-          : makeSystemRadios(*runtime);
-  PosixSessionFiles files(sessionsFolder->string());
-  const LocalTimeFormatter clock;
-
-  MonitorServices services{*runtime, *preferences, world->centrals(), files, world->radio()};
-  services.hid = world->hid();
-  services.timeFormatter = &clock;
-  services.activity = world->activity();
-  auto monitor = std::make_unique<Monitor>(std::move(services));
-  world->attach(*monitor);
+  // Torn down at the end in the order the background jobs need (see session::Session).
+  const std::unique_ptr<session::Session> assembled =
+      std::move(std::get<std::unique_ptr<session::Session>>(opened));
+  Monitor* const monitor = assembled->monitor.get();
+  const TimeFormatter& clock = *assembled->timeFormatter;
 
   int status = kExitSuccess;
   if (!options.assignments.empty()) {
@@ -228,26 +183,22 @@ int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostrea
       if (stopped && !monitor->running()) stopped();
     });
     monitor->start();
-    if (manual) {
-      runInVirtualTime(*monitor, *manual, *options.duration, stopSignals);
+    if (assembled->manual) {
+      runInVirtualTime(*monitor, *assembled->manual, *options.duration, stopSignals);
     } else {
-      runInRealTime(*monitor, *runtime, options.duration, stopSignals, stopped);
+      runInRealTime(*monitor, *assembled->runtime, options.duration, stopSignals, stopped);
     }
     monitor->stop();
     monitor->setChangeHandler(nullptr);
 
     if (!options.quiet && monitor->logURL()) out << "Session file: " << *monitor->logURL() << "\n";
-    for (const std::string& problem : world->problems()) err << problem << "\n";
+    for (const std::string& problem : assembled->world->problems()) err << problem << "\n";
     if (!monitor->logError().empty()) {
       err << monitor->logError() << "\n";
       status = kExitFailure;
     }
   }
 
-  monitor.reset();
-  world->interrupt();
-  runtime.reset();
-  world.reset();
   return status;
 }
 

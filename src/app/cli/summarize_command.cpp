@@ -18,8 +18,8 @@ namespace veltrow::cli {
 namespace {
 
 constexpr std::array<std::string_view, 8> kKnownSeries = {
-    "Keypad 1", "Keypad 2", "Keypad 3",        "Keypad 4",
-    "Keypad 5", "Keypad 6", kWiFiSignalSeries, kWiFiNoiseSeries};
+    kKeypadSeries[0], kKeypadSeries[1], kKeypadSeries[2],  kKeypadSeries[3],
+    kKeypadSeries[4], kKeypadSeries[5], kWiFiSignalSeries, kWiFiNoiseSeries};
 
 struct Accumulator {
   std::int64_t points = 0;

@@ -1,38 +1,16 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 
-#include "app/cli/radio_world.h"
-#include "engine/monitor.h"
-#include "seams/session_files.h"
-#include "seams/preferences.h"
-#include "seams/runtime.h"
-#include "ui/locale_time_formatter.h"
+#include "app/session/session.h"
 
 namespace veltrow::gui {
 
-// Everything the window runs on: the runtime, the radio world, the preferences, the session
-// files and the one engine. Torn down in the order the background jobs need: the engine, then
-// the runtime (which waits for jobs still inside the world's services), then the world.
-struct DesktopSession {
-  std::unique_ptr<Runtime> runtime;
-  std::unique_ptr<Preferences> preferences;
-  std::unique_ptr<cli::RadioWorld> world;
-  std::unique_ptr<SessionFiles> files;
-  std::unique_ptr<LocaleTimeFormatter> timeFormatter;
-  std::unique_ptr<Monitor> monitor;
-  std::filesystem::path sessionsFolder;
-  bool simulated = false;
-
-  DesktopSession() = default;
-  DesktopSession(const DesktopSession&) = delete;
-  DesktopSession& operator=(const DesktopSession&) = delete;
-  ~DesktopSession();
-};
+// The session the window runs on, with the locale's clock texts.
+using DesktopSession = session::Session;
 
 struct SessionRequest {
   bool simulate = false;
@@ -40,7 +18,8 @@ struct SessionRequest {
   bool virtualTime = false;             // a ManualRuntime that runs jobs at once
 };
 
-// Builds the session, or says why it cannot be built ("Scenario …: …").
+// Builds the session, or says why it cannot be built ("Scenario …: …"). Without a data
+// folder, every session runs without a log and says why.
 std::variant<std::unique_ptr<DesktopSession>, std::string> openDesktopSession(
     const SessionRequest& request);
 

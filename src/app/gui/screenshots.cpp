@@ -10,7 +10,7 @@
 #include "engine/monitor.h"
 #include "seams/manual_runtime.h"
 #include "ui/main_window.h"
-#include "ui/shell_view.h"
+#include "ui/logic/shell_view.h"
 
 namespace veltrow::gui {
 namespace {

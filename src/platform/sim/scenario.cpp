@@ -17,6 +17,7 @@
 
 #include "model/accessory.h"
 #include "model/text.h"
+#include "model/utf8.h"
 #include "platform/sim/builtin_scenario.h"
 #include "sessionlog/internet_time.h"
 
@@ -470,6 +471,12 @@ Scenario scenario(const json& document) {
 ScenarioParse Scenario::parse(std::string_view text) {
   try {
     if (text.size() > kLargestDocument) return ScenarioError{"The scenario is larger than 4 MiB."};
+    // A name in a scenario written in another encoding reads with U+FFFD in its place.
+    std::string repaired;
+    if (!isValidUTF8(text)) {
+      repaired = decodeUTF8(text);
+      text = repaired;
+    }
     if (auto refused = refusedBeforeParsing(text)) return ScenarioError{*refused};
     json document;
     try {

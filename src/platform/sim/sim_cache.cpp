@@ -71,14 +71,5 @@ std::optional<CachedDevice> SimBluetoothCache::device(const std::string& address
   return device;
 }
 
-std::string SimBluetoothCache::dateAndShortTime(TimePoint time) const {
-  using namespace std::chrono;
-  const auto day = floor<days>(time);
-  const year_month_day date{day};
-  const hh_mm_ss clock{floor<minutes>(time - day)};
-  return fmt::format("{:02}/{:02}/{:04}, {:02}:{:02}", static_cast<unsigned>(date.day()),
-                     static_cast<unsigned>(date.month()), static_cast<int>(date.year()),
-                     clock.hours().count(), clock.minutes().count());
-}
 
 }  // namespace veltrow

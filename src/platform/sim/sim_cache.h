@@ -22,8 +22,6 @@ class SimBluetoothCache final : public BluetoothCache {
   SimBluetoothCache(const SimRadio& radio, const SimClock& clock) : radio_(radio), clock_(clock) {}
 
   std::optional<CachedDevice> device(const std::string& address) const override;
-  // A fixed numeric form in UTC, "14/03/2027, 09:41": the simulation has no user locale.
-  std::string dateAndShortTime(TimePoint time) const override;
 
  private:
   const SimRadio& radio_;

@@ -276,14 +276,14 @@ class FixedCache final : public BluetoothCache {
   std::optional<CachedDevice> device(const std::string& address) const override {
     return bluezCachedDevice(judgingTable(), address);
   }
-  std::string dateAndShortTime(TimePoint) const override { return "never"; }
 };
 
 TEST(BluezCachedDevice, GivesTheCachedProfileItsRows) {
   FixedCache cache;
   RadioSeams seams;
   seams.cache = &cache;
-  const Radio::CachedProfile profile = Radio::cachedProfile(seams, "C4:7C:8D:6A:11:01");
+  const Radio::CachedProfile profile =
+      Radio::cachedProfile(seams, "C4:7C:8D:6A:11:01", [](TimePoint) { return "never"; });
   EXPECT_EQ(profile, (Radio::CachedProfile{
                          {"Paired in Bluetooth cache", "Yes"},
                          {"Service 1 \u00B7 Device Information", "Cached service record"},

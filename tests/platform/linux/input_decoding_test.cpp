@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <linux/input.h>
+#include <unistd.h>
 #include <cstring>
 
 #include "platform/linux/evdev/input_capabilities.h"
 #include "platform/linux/evdev/input_events.h"
+#include "platform/linux/evdev/input_registry.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace veltrow {
 namespace {
@@ -20,6 +25,22 @@ TEST(CapabilityBitmap, ReadsSysfsWordsMostSignificantFirst) {
   EXPECT_FALSE(parseCapabilityBitmap("12g"));
   EXPECT_FALSE(parseCapabilityBitmap("-1"));
   EXPECT_FALSE(parseCapabilityBitmap("100000000", 32));
+}
+
+// A device name in any bytes arrives as valid UTF-8, so the assignment that names it is saved.
+TEST(ListInputNodes, NamesWithInvalidBytesBecomeValidText) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("veltrow-input-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "class" / "event3" / "device");
+  std::ofstream(root / "class" / "event3" / "device" / "name") << "Pad \xFF\xC3 2\n";
+  std::ofstream(root / "class" / "event3" / "device" / "uniq") << "aa:bb\x80\n";
+  const auto nodes = listInputNodes(root / "class", root / "dev");
+  fs::remove_all(root);
+  ASSERT_TRUE(nodes.has_value());
+  ASSERT_EQ(nodes->size(), 1u);
+  EXPECT_EQ(nodes->front().name, "Pad \uFFFD\uFFFD 2");
+  EXPECT_EQ(nodes->front().uniq, "aa:bb\uFFFD");
 }
 
 TEST(ClassifyInput, TellsKeyboardsKeypadsMiceAndMediaKeys) {

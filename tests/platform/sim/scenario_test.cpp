@@ -110,6 +110,14 @@ TEST(ScenarioTest, EveryMemberIsReadNormalizedAndOrdered) {
   EXPECT_EQ(s.horizon(), 100);
 }
 
+// A scenario saved in another encoding still opens; what is not UTF-8 reads as U+FFFD.
+TEST(ScenarioTest, TextThatIsNotUtf8ReadsWithReplacementCharacters) {
+  const Scenario scenario = parsed(
+      "{\"keypads\": [{\"name\": \"Pupitre \xE9\", \"address\": \"D4:3A:2C:10:00:01\"}]}");
+  ASSERT_EQ(scenario.keypads.size(), 1u);
+  EXPECT_EQ(scenario.keypads[0].name, "Pupitre \uFFFD");
+}
+
 TEST(ScenarioTest, AKeypadWithoutIdentifierGetsOneMadeFromItsAddress) {
   const std::string text = R"({"keypads": [
       {"name": "A", "address": "D4:3A:2C:10:00:01"},

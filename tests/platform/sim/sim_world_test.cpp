@@ -14,6 +14,7 @@
 #include "radio/keypad_signal_reader.h"
 #include "radio/wifi.h"
 #include "seams/manual_runtime.h"
+#include "support/fake_cache.h"
 
 namespace veltrow {
 namespace {
@@ -466,7 +467,7 @@ TEST(SimCacheTest, TheCachedProfileOfAClassicKeypad) {
   const std::map<std::string, std::string> expected{
       {"Paired in Bluetooth cache", "Yes"},
       {"Class of device", "0x000540"},
-      {"Recent access", "14/03/2027, 09:00"},
+      {"Recent access", "2027-03-14 09:00"},
       {"Connection handle", "0x0042"},
       {"Link RSSI at inspection", fmt::format("{} dBm", room.world.radio().signal(c, 30, "cache"))},
       {"Service 1 \u00B7 Keypad",
@@ -480,7 +481,8 @@ TEST(SimCacheTest, TheCachedProfileOfAClassicKeypad) {
       {"Product ID", "0x5345"},
       {"Product version", "0x0321"},
   };
-  EXPECT_EQ(Radio::cachedProfile(room.world.radioSeams(), c.entry.address), expected);
+  EXPECT_EQ(Radio::cachedProfile(room.world.radioSeams(), c.entry.address, fakeDateText),
+            expected);
 }
 
 TEST(SimCacheTest, LeKeypadsAwayKeypadsAndStrangers) {
@@ -488,13 +490,14 @@ TEST(SimCacheTest, LeKeypadsAwayKeypadsAndStrangers) {
   room.runtime.advance(100);
   const SimKeypad& d = room.keypad("Scoring Keypad D");
   // Away since 95.5 s: paired, last seen when its first link opened at the start.
-  EXPECT_EQ(Radio::cachedProfile(room.world.radioSeams(), d.entry.address),
+  EXPECT_EQ(Radio::cachedProfile(room.world.radioSeams(), d.entry.address, fakeDateText),
             (std::map<std::string, std::string>{{"Paired in Bluetooth cache", "Yes"},
-                                                {"Recent access", "14/03/2027, 09:00"}}));
+                                                {"Recent access", "2027-03-14 09:00"}}));
   room.runtime.advance(60);
-  EXPECT_EQ(Radio::cachedProfile(room.world.radioSeams(), d.entry.address).at("Recent access"),
-            "14/03/2027, 09:01");
-  EXPECT_TRUE(Radio::cachedProfile(room.world.radioSeams(), "D4:3A:2C:10:00:99").empty());
+  const auto later = Radio::cachedProfile(room.world.radioSeams(), d.entry.address, fakeDateText);
+  EXPECT_EQ(later.at("Recent access"), "2027-03-14 09:01");
+  EXPECT_TRUE(
+      Radio::cachedProfile(room.world.radioSeams(), "D4:3A:2C:10:00:99", fakeDateText).empty());
 }
 
 }  // namespace

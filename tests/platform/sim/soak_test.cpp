@@ -486,14 +486,14 @@ class SimSoakTest : public ::testing::Test {
 
     // Nearby: heard in the last 15 s, strongest first; the table: heard in the last 30 minutes.
     const AdvertList& nearby = monitor_.nearby();
-    for (const Advert& advert : nearby) {
+    for (const NearbyAdvert& advert : nearby) {
       const double age = secondsBetween(advert.seen, now);
       if (age < 0 || age > Monitor::kNearbyAge) {
         violations_.note("nearby only holds advertisers heard 0–15 s ago",
-                         fmt::format("{} {:.3f} s old at {}", advert.id, age, when));
+                         fmt::format("{} {:.3f} s old at {}", advert.id(), age, when));
       }
     }
-    if (!std::is_sorted(nearby.begin(), nearby.end(), Advert::strongestFirst)) {
+    if (!std::is_sorted(nearby.begin(), nearby.end(), NearbyAdvert::strongestFirst)) {
       violations_.note("nearby strongest first", when);
     }
     for (const auto& [id, advert] : monitor_.adverts()) {
@@ -507,8 +507,8 @@ class SimSoakTest : public ::testing::Test {
       if (!visit.lastHeard) continue;
       const std::string id = visit.phone->identifier().text();
       const double age = secondsBetween(*visit.lastHeard, now);
-      const bool listed =
-          std::any_of(nearby.begin(), nearby.end(), [&](const Advert& a) { return a.id == id; });
+      const bool listed = std::any_of(nearby.begin(), nearby.end(),
+                                      [&](const NearbyAdvert& a) { return a.id() == id; });
       if (listed != (age <= Monitor::kNearbyAge)) {
         violations_.note("a passer-by is nearby for 15 s after it was last heard",
                          fmt::format("{} {:.3f} s after at {}", *visit.phone->name(), age, when));

@@ -190,6 +190,43 @@ TEST_F(AssignmentSheetTest, ChoosingFromTheListsWhileMonitoring) {
   EXPECT_EQ(monitor->slots()[1], Slot(2, kPadA, "Pad A", kTagY.text(), "Judge tag"));
 }
 
+// An open signal menu keeps its entries while samples re-sort the advertisers; the new order
+// comes once the menu closes.
+TEST_F(AssignmentSheetTest, AnOpenMenuIsNotReshuffled) {
+  const Uuid kTagZ = *Uuid::parse("A0B1C2D3-E4F5-4677-8899-AABBCCDDEEFF");
+  auto advertise = [this](const Uuid& id, const std::string& name, int rssi) {
+    centrals.addDevice(id, name);
+    centrals.advertise(id, {{std::string(AdvertisementKey::localName), name}}, rssi);
+    runtime.drain();
+  };
+  startSession();
+  advertise(kTagY, "Judge tag", -52);
+  advertise(kTagZ, "Other", -70);
+  nextSample();
+  auto window = makeWindow();
+  AssignmentView* sheet = openSheet(*window);
+  ASSERT_TRUE(sheet);
+  sheet->advertToggle()->setChecked(true);
+  const QStringList before{"None", "-52 dBm \u00B7 Judge tag \u00B7 4E5F60",
+                           "-70 dBm \u00B7 Other \u00B7 DDEEFF"};
+  ASSERT_EQ(items(sheet->signalList(0)), before);
+
+  auto* menu = qobject_cast<ElidingComboBox*>(sheet->signalList(0));
+  ASSERT_TRUE(menu);
+  menu->showPopup();
+  advertise(kTagZ, "Other", -40);
+  nextSample();
+  EXPECT_EQ(items(sheet->signalList(0)), before);
+  Q_EMIT sheet->signalList(0)->activated(1);  // the entry the pointer was on
+  EXPECT_EQ(sheet->draft().slots()[0].beacon, kTagY.text());
+  menu->hidePopup();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(menu->menuOpen());
+  EXPECT_EQ(items(sheet->signalList(0)),
+            (QStringList{"None", "-40 dBm \u00B7 Other \u00B7 DDEEFF",
+                         "-52 dBm \u00B7 Judge tag \u00B7 4E5F60"}));
+}
+
 TEST_F(AssignmentSheetTest, TheAdvertisingToggleDecidesWhatASaveKeeps) {
   std::vector<Slot> slots = defaultSlots();
   slots[0] = Slot(1, kPadA, "Pad A", kTagX, "Old tag");

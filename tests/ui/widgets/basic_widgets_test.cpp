@@ -19,6 +19,33 @@ class BasicWidgetsTest : public ::testing::Test {
   static void SetUpTestSuite() { testing::application(); }
 };
 
+// The picture of `widget` differs once Tab has given it keyboard focus: the focus is seen.
+bool focusIsDrawn(QWidget& widget, QWidget& window) {
+  window.show();
+  window.activateWindow();
+  if (!QTest::qWaitForWindowActive(&window)) {
+    ADD_FAILURE() << "window not active";
+    return false;
+  }
+  widget.clearFocus();
+  const QImage without = widget.grab().toImage();
+  QTest::keyClick(&window, Qt::Key_Tab);
+  if (!widget.hasFocus()) {
+    ADD_FAILURE() << "no focus";
+    return false;
+  }
+  const QImage with = widget.grab().toImage();
+  return with != without;
+}
+
+TEST_F(BasicWidgetsTest, AFocusedClickableRowShowsItsFocus) {
+  QWidget window;
+  auto* row = new ClickableRow(&window);
+  row->setGeometry(10, 10, 200, 40);
+  window.resize(220, 60);
+  EXPECT_TRUE(focusIsDrawn(*row, window));
+}
+
 TEST_F(BasicWidgetsTest, AClickableRowActsAsOneButton) {
   struct Case {
     const char* what;

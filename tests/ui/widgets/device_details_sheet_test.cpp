@@ -170,6 +170,8 @@ TEST_F(DeviceDetailsTest, AKeypadShowsTheMacRecordAndItsCachedProfile) {
   report.devices = {{kPad, "Pad A", true, -58}};
   CachedDevice cached;
   cached.paired = true;
+  const TimePoint accessed = Clock::now() - std::chrono::hours(2);
+  cached.recentAccess = accessed;
   cache.devices[kPad] = cached;
   assignPad(1, kPad, "Pad A");
   startSession();
@@ -199,6 +201,9 @@ TEST_F(DeviceDetailsTest, AKeypadShowsTheMacRecordAndItsCachedProfile) {
   runtime.releasePool();
   EXPECT_FALSE(sheet->profileSection()->isHidden());
   EXPECT_EQ(sheet->profileFields()->values().at("Paired in Bluetooth cache"), "Yes");
+  // Written by the sheet's one date formatter, like "Last checked".
+  EXPECT_EQ(sheet->profileFields()->values().at("Recent access"),
+            "numeric " + clock.timeOfDay(accessed));
   EXPECT_EQ(cache.lookups(), 1);
 
   // Gone from the next report: the rows keep the last known values.

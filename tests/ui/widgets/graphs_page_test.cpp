@@ -151,6 +151,13 @@ TEST_F(GraphsPageTest, OpeningARecordedSession) {
   EXPECT_DOUBLE_EQ(page->state().offset, 27.0);
   const auto& frames = page->state().archive->frames;
   EXPECT_EQ(page->windowStart()->text(), QString::fromStdString(clock.timeOfDay(frames.front().date)));
+  // An arrow key moves one sample, a page a tenth of the 120 s window.
+  EXPECT_EQ(page->slider()->singleStep(), 3000);
+  EXPECT_EQ(page->slider()->pageStep(), 12000);
+  page->slider()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_DOUBLE_EQ(page->state().offset, 24.0);
+  page->slider()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_DOUBLE_EQ(page->state().offset, 12.0);
 
   page->windowPicker()->setCurrentIndex(1);  // 10 min: the whole recording fits
   EXPECT_EQ(page->state().duration, 600);

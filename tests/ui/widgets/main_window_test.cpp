@@ -51,6 +51,19 @@ class MainWindowTest : public EngineFixture {
   std::vector<std::filesystem::path> revealed;
 };
 
+TEST_F(MainWindowTest, TheStartButtonShowsKeyboardFocus) {
+  auto window = makeWindow();
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QPushButton* start = window->startButton();
+  start->clearFocus();
+  const QImage without = start->grab().toImage();
+  start->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(start->hasFocus());
+  EXPECT_NE(start->grab().toImage(), without);
+}
+
 TEST_F(MainWindowTest, LaunchState) {
   auto window = makeWindow();
   EXPECT_EQ(window->windowTitle(), "Veltrow");

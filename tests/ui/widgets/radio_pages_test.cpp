@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -77,6 +79,38 @@ TEST_F(RadioPagesTest, NearbyListFollowsTheEngineAndOpensTheSlotsKeypad) {
   ASSERT_TRUE(sheet);
   EXPECT_EQ(sheet->selection().pairedID, "");
   EXPECT_TRUE(sheet->macRecordSection()->isHidden());
+}
+
+// Between samples the list stays as sampled; while the pointer is on the rows a new order
+// waits, so a click opens the device the pointer was aimed at.
+TEST_F(RadioPagesTest, NearbyRowsNeverMoveUnderThePointer) {
+  auto window = makeWindow();
+  auto* page = showPage<NearbyPane>(*window, MonitorPage::nearby);
+  ASSERT_TRUE(page);
+  startSession();
+  advertise(kTagY, "Judge tag", -50);
+  advertise(kTagZ, "Other", -80);
+  nextSample();
+  ASSERT_EQ(page->rows()->count(), 2u);
+  // An advertisement between samples changes nothing shown.
+  advertise(kTagZ, "Other", -40);
+  EXPECT_EQ(page->rows()->row(1)->labelText(), "Other · DDEEFF");
+  EXPECT_EQ(page->rows()->row(1)->trailingText(), "-80 dBm");
+
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QApplication::sendEvent(page->rows(), &enter);
+  nextSample();  // Other is now the stronger
+  EXPECT_EQ(page->rows()->row(0)->labelText(), "Judge tag · 4E5F60");
+  click(page->rows()->row(0));
+  auto* sheet = qobject_cast<DeviceInfo*>(window->detailsDialog());
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->selection().beaconID, kTagY.text());
+  click(sheet->doneButton());
+
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(page->rows(), &leave);
+  EXPECT_EQ(page->rows()->row(0)->labelText(), "Other · DDEEFF");
+  EXPECT_EQ(page->rows()->row(0)->trailingText(), "-40 dBm");
 }
 
 TEST_F(RadioPagesTest, KnownListOrderAndTexts) {

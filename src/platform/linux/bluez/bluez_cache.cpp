@@ -115,10 +115,4 @@ std::optional<CachedDevice> BluezCache::device(const std::string& address) const
   return bluezCachedDevice(bus_.snapshot(), address);
 }
 
-std::string BluezCache::dateAndShortTime(TimePoint time) const {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch());
-  const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms.count());
-  return QLocale::system().toString(local, QLocale::ShortFormat).toStdString();
-}
-
 }  // namespace veltrow

@@ -35,8 +35,6 @@ class BluezCache final : public BluetoothCache {
   explicit BluezCache(const BluezBus& bus) : bus_(bus) {}
 
   std::optional<CachedDevice> device(const std::string& address) const override;
-  // QLocale's short date and time format of the system locale.
-  std::string dateAndShortTime(TimePoint time) const override;
 
  private:
   const BluezBus& bus_;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "model/text.h"
+#include "model/utf8.h"
 #include "platform/linux/peripheral_identifier.h"
 
 namespace veltrow {
@@ -67,9 +68,10 @@ std::optional<InputNode> readNode(const fs::path& entry, const std::string& even
   node.node = (devInput / event).string();
   const fs::path resolved = fs::canonical(device, error);
   node.device = error ? device.string() : resolved.string();
-  node.name = attribute(device / "name").value_or("");
-  node.uniq = attribute(device / "uniq").value_or("");
-  node.phys = attribute(device / "phys").value_or("");
+  // A driver may name its device with any bytes; the name is shown, assigned and saved.
+  node.name = decodeUTF8(attribute(device / "name").value_or(""));
+  node.uniq = decodeUTF8(attribute(device / "uniq").value_or(""));
+  node.phys = decodeUTF8(attribute(device / "phys").value_or(""));
   node.bus = hex16(attribute(device / "id" / "bustype"));
   node.vendor = hex16(attribute(device / "id" / "vendor"));
   node.product = hex16(attribute(device / "id" / "product"));

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <set>
 
-#include "sessionlog/utf8.h"
+#include "model/utf8.h"
 
 namespace veltrow {
 namespace {

@@ -12,7 +12,7 @@ namespace veltrow {
 class Monitor;
 }
 
-namespace veltrow::cli {
+namespace veltrow::session {
 
 // What a session's engine watches: the radios and input devices of this computer, or those of
 // a simulated world. The services run on the runtime's background queues too, so a world must
@@ -37,4 +37,4 @@ class RadioWorld {
   virtual void interrupt() {}
 };
 
-}  // namespace veltrow::cli
+}  // namespace veltrow::session

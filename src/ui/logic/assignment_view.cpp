@@ -1,4 +1,4 @@
-#include "ui/assignment_view.h"
+#include "ui/logic/assignment_view.h"
 
 #include <algorithm>
 
@@ -57,7 +57,7 @@ void AssignmentDraft::chooseSignal(std::string_view beacon, std::size_t position
   if (otherOwner(beacon, SlotField::beacon, position)) return;
   Slot& slot = slots_[position];
   slot.beacon = std::string(beacon);
-  const Advert* heard = nearby.find(beacon);
+  const NearbyAdvert* heard = nearby.find(beacon);
   slot.beaconName = heard == nullptr ? std::string() : heard->displayName();
 }
 
@@ -91,11 +91,11 @@ std::vector<AssignmentOption> AssignmentDraft::signalOptions(std::size_t positio
   if (position >= slots_.size()) return options;
   const Slot& slot = slots_[position];
   bool heard = false;
-  for (const Advert& advert : nearby) {
-    if (advert.id == slot.beacon) heard = true;
-    if (otherOwner(advert.id, SlotField::beacon, position)) continue;
+  for (const NearbyAdvert& advert : nearby) {
+    if (advert.id() == slot.beacon) heard = true;
+    if (otherOwner(advert.id(), SlotField::beacon, position)) continue;
     options.push_back(
-        {advert.signalLabel() + std::string(kSeparator) + advert.label(), advert.id});
+        {advert.signalLabel() + std::string(kSeparator) + advert.label(), advert.id()});
   }
   if (!slot.beacon.empty() && !heard) {
     options.push_back({std::string(kAssignLastSeen) + std::string(kSeparator) + slot.beaconName +

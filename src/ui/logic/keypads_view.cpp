@@ -1,4 +1,4 @@
-#include "ui/keypads_view.h"
+#include "ui/logic/keypads_view.h"
 
 #include <algorithm>
 

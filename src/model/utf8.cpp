@@ -1,4 +1,4 @@
-#include "sessionlog/utf8.h"
+#include "model/utf8.h"
 
 #include <cstdint>
 #include <cstring>

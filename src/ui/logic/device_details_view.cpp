@@ -1,4 +1,4 @@
-#include "ui/device_details_view.h"
+#include "ui/logic/device_details_view.h"
 
 #include <algorithm>
 #include <array>
@@ -112,7 +112,7 @@ void DeviceDetailsMemory::follow(const DeviceSelection& selection, const DeviceM
     lastPairedTime = updated;
   }
   if (selection.beaconID.empty()) return;
-  if (const Advert* heard = nearby.find(selection.beaconID)) lastBeacon = *heard;
+  if (const NearbyAdvert* heard = nearby.find(selection.beaconID)) lastBeacon = *heard->record;
 }
 
 bool readsCachedProfile(const DeviceSelection& selection, bool scanning) {

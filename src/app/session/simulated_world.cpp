@@ -1,4 +1,4 @@
-#include "app/cli/simulated_world.h"
+#include "app/session/simulated_world.h"
 
 #include <fmt/format.h>
 
@@ -8,7 +8,7 @@
 #include "platform/sim/scenario_driver.h"
 #include "platform/sim/sim_world.h"
 
-namespace veltrow::cli {
+namespace veltrow::session {
 namespace {
 
 class SimulatedWorld final : public RadioWorld {
@@ -58,4 +58,4 @@ std::unique_ptr<RadioWorld> makeSimulatedWorld(Runtime& runtime, const Scenario&
   return std::make_unique<SimulatedWorld>(runtime, scenario, pacing);
 }
 
-}  // namespace veltrow::cli
+}  // namespace veltrow::session

@@ -1,4 +1,4 @@
-#include "app/cli/system_radios.h"
+#include "app/session/system_radios.h"
 
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 #include "platform/linux/linux_backends.h"
 #endif
 
-namespace veltrow::cli {
+namespace veltrow::session {
 namespace {
 
 class SystemRadios final : public RadioWorld {
@@ -63,4 +63,4 @@ std::unique_ptr<RadioWorld> makeSystemRadios(Runtime& runtime) {
   return std::make_unique<SystemRadios>(runtime);
 }
 
-}  // namespace veltrow::cli
+}  // namespace veltrow::session

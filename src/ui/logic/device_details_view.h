@@ -12,7 +12,7 @@
 #include "model/advert_list.h"
 #include "model/reading.h"
 #include "model/time.h"
-#include "ui/device_selection.h"
+#include "ui/logic/device_selection.h"
 
 namespace veltrow {
 

@@ -9,8 +9,8 @@
 #include "model/reading.h"
 #include "model/slot.h"
 #include "model/time.h"
-#include "ui/chart_geometry.h"
-#include "ui/semantic_color.h"
+#include "ui/logic/chart_geometry.h"
+#include "ui/logic/semantic_color.h"
 
 namespace veltrow {
 

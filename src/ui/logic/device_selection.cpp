@@ -1,4 +1,4 @@
-#include "ui/device_selection.h"
+#include "ui/logic/device_selection.h"
 
 #include <algorithm>
 
@@ -19,7 +19,9 @@ DeviceSelection inspectSelection(const std::vector<Slot>& slots,
   if (const auto entry = devices.find(selection.pairedID); entry != devices.end()) {
     selection.paired = entry->second;
   }
-  if (const Advert* advert = nearby.find(selection.beaconID)) selection.beacon = *advert;
+  if (const NearbyAdvert* advert = nearby.find(selection.beaconID)) {
+    selection.beacon = *advert->record;
+  }
   selection.name = std::string(name);
   return selection;
 }

@@ -1,4 +1,4 @@
-#include "ui/positions_view.h"
+#include "ui/logic/positions_view.h"
 
 #include <algorithm>
 

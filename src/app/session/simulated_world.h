@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "app/cli/radio_world.h"
+#include "app/session/radio_world.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_clock.h"
 #include "seams/runtime.h"
 
-namespace veltrow::cli {
+namespace veltrow::session {
 
 // The simulated radio world of `scenario` behind every service the engine uses, with the
 // scenario's operator acting on the engine once attached. `pacing` says whether the world's
@@ -16,4 +16,4 @@ namespace veltrow::cli {
 std::unique_ptr<RadioWorld> makeSimulatedWorld(Runtime& runtime, const Scenario& scenario,
                                                SimPacing pacing);
 
-}  // namespace veltrow::cli
+}  // namespace veltrow::session

@@ -1,7 +1,10 @@
-#include "ui/graphs_view.h"
+#include "ui/logic/graphs_view.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
+#include "engine/monitor.h"
 #include "model/text.h"
 
 namespace veltrow {
@@ -58,6 +61,27 @@ void returnToLive(GraphState& state) {
 void scrub(GraphState& state, double value) {
   const double range = scrubRange(state);
   state.offset = range - std::clamp(value, 0.0, range);
+}
+
+SliderScale sliderScale(const ScrubSlider& slider, double windowSeconds) {
+  constexpr double kPositions = std::numeric_limits<int>::max();
+  const double range = std::max(slider.range, 0.0);
+  SliderScale scale;
+  scale.unit = std::max(0.001, range / kPositions);
+  const auto positions = [&](double seconds) {
+    return static_cast<int>(std::min(std::llround(seconds / scale.unit),
+                                     static_cast<long long>(kPositions)));
+  };
+  scale.maximum = positions(range);
+  scale.value = std::clamp(positions(slider.value), 0, scale.maximum);
+  scale.singleStep = std::max(1, positions(Monitor::kInterval));
+  scale.pageStep = std::max(1, positions(windowSeconds / 10.0));
+  return scale;
+}
+
+double sliderSeconds(const SliderScale& scale, const ScrubSlider& slider, int position) {
+  if (position >= scale.maximum) return slider.range;
+  return std::clamp(position * scale.unit, 0.0, slider.range);
 }
 
 void setSeriesShown(GraphState& state, std::string_view name, bool shown) {

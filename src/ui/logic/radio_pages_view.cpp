@@ -1,4 +1,4 @@
-#include "ui/radio_pages_view.h"
+#include "ui/logic/radio_pages_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +16,9 @@ NearbyView nearbyView(const AdvertList& nearby, bool running) {
                            kSeparator);
   if (nearby.empty()) view.empty = std::string(running ? kNearbyWaiting : kNearbyStopped);
   view.rows.reserve(nearby.size());
-  for (const Advert& advert : nearby) {
-    view.rows.push_back({advert.label(), advert.signalLabel(), {"", advert.id, advert.displayName()}});
+  for (const NearbyAdvert& advert : nearby) {
+    view.rows.push_back(
+        {advert.label(), advert.signalLabel(), {"", advert.id(), advert.displayName()}});
   }
   return view;
 }

@@ -13,9 +13,9 @@
 #include "model/time.h"
 #include "sessionlog/graph_session.h"
 #include "sessionlog/radio_frame.h"
-#include "ui/chart_geometry.h"
-#include "ui/semantic_color.h"
-#include "ui/time_text.h"
+#include "ui/logic/chart_geometry.h"
+#include "ui/logic/semantic_color.h"
+#include "ui/logic/time_text.h"
 
 namespace veltrow {
 
@@ -27,14 +27,14 @@ struct GraphSeries {
   bool operator==(const GraphSeries&) const = default;
 };
 inline constexpr std::array<GraphSeries, 8> kGraphSeries = {{
-    {"Wi-Fi signal", SemanticColor::blue},
-    {"Wi-Fi noise", SemanticColor::orange},
-    {"Keypad 1", SemanticColor::teal},
-    {"Keypad 2", SemanticColor::pink},
-    {"Keypad 3", SemanticColor::purple},
-    {"Keypad 4", SemanticColor::green},
-    {"Keypad 5", SemanticColor::indigo},
-    {"Keypad 6", SemanticColor::brown},
+    {kWiFiSignalSeries, SemanticColor::blue},
+    {kWiFiNoiseSeries, SemanticColor::orange},
+    {kKeypadSeries[0], SemanticColor::teal},
+    {kKeypadSeries[1], SemanticColor::pink},
+    {kKeypadSeries[2], SemanticColor::purple},
+    {kKeypadSeries[3], SemanticColor::green},
+    {kKeypadSeries[4], SemanticColor::indigo},
+    {kKeypadSeries[5], SemanticColor::brown},
 }};
 
 struct WindowChoice {
@@ -97,6 +97,25 @@ struct ScrubSlider {
 
   bool operator==(const ScrubSlider&) const = default;
 };
+
+// The scrubber as a toolkit slider's whole-number positions: `unit` seconds per position, a
+// millisecond while the recording allows, coarser past the 2^31 positions an int holds (about
+// 24.8 days of milliseconds). One arrow step moves one sample (3 s), one page a tenth of the
+// window.
+struct SliderScale {
+  double unit = 0.001;  // seconds per position
+  int maximum = 0;      // the recording's end
+  int value = 0;
+  int singleStep = 1;
+  int pageStep = 1;
+
+  bool operator==(const SliderScale&) const = default;
+};
+
+SliderScale sliderScale(const ScrubSlider& slider, double windowSeconds);
+// The scrubber value, in seconds, of slider position `position`; the last position is exactly
+// `slider.range`.
+double sliderSeconds(const SliderScale& scale, const ScrubSlider& slider, int position);
 
 // Everything the page shows for one redraw. The pointers refer into the frames and events the
 // view was computed from and are valid until those change.

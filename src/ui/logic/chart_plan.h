@@ -5,9 +5,9 @@
 
 #include "model/reading.h"
 #include "model/time.h"
-#include "ui/chart_geometry.h"
-#include "ui/graphs_view.h"
-#include "ui/semantic_color.h"
+#include "ui/logic/chart_geometry.h"
+#include "ui/logic/graphs_view.h"
+#include "ui/logic/semantic_color.h"
 
 namespace veltrow {
 

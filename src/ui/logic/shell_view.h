@@ -12,8 +12,8 @@
 #include "model/slot.h"
 #include "model/time.h"
 #include "model/wifi_reading.h"
-#include "ui/semantic_color.h"
-#include "ui/time_text.h"
+#include "ui/logic/semantic_color.h"
+#include "ui/logic/time_text.h"
 
 namespace veltrow {
 

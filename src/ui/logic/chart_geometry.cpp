@@ -1,4 +1,4 @@
-#include "ui/chart_geometry.h"
+#include "ui/logic/chart_geometry.h"
 
 #include <utility>
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "app/cli/radio_world.h"
+#include "app/session/radio_world.h"
 #include "seams/runtime.h"
 
-namespace veltrow::cli {
+namespace veltrow::session {
 
 // The radios of this computer, as far as this build has backends for them. This is the one
 // place that chooses the backends: a service without one stays absent (no Wi-Fi, no link
@@ -18,4 +18,4 @@ namespace veltrow::cli {
 // once the QCoreApplication exists; `runtime` must outlive the result.
 std::unique_ptr<RadioWorld> makeSystemRadios(Runtime& runtime);
 
-}  // namespace veltrow::cli
+}  // namespace veltrow::session

@@ -1,4 +1,4 @@
-#include "ui/shell_view.h"
+#include "ui/logic/shell_view.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "ui/chart_plan.h"
+#include "ui/logic/chart_plan.h"
 
-#include "ui/keypads_view.h"
+#include "ui/logic/keypads_view.h"
 
 namespace veltrow {
 

@@ -10,7 +10,7 @@
 #include "engine/position_summary.h"
 #include "model/incident.h"
 #include "model/slot.h"
-#include "ui/time_text.h"
+#include "ui/logic/time_text.h"
 
 namespace veltrow {
 

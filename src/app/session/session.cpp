@@ -1,0 +1,96 @@
+#include "app/session/session.h"
+
+#include "app/session/simulated_world.h"
+#include "app/session/system_radios.h"
+#include "platform/posix/posix_session_files.h"
+#include "platform/qt/app_folders.h"
+#include "platform/qt/qt_preferences.h"
+#include "platform/qt/qt_runtime.h"
+#include "platform/sim/scenario.h"
+
+namespace veltrow::session {
+namespace {
+
+// Where the platform names no data folder: every session runs without a log and says why,
+// rather than writing into whatever the working folder happens to be.
+class NoSessionsFolder final : public SessionFiles {
+ public:
+  NewSessionFile create(std::string_view, std::string_view) override {
+    return NewSessionFile{nullptr, "", "This system names no folder for application data."};
+  }
+};
+
+// The operator's own store for the system's radios. Simulated runs keep their assignments in
+// a store of their own, in memory when the system names no data folder.
+std::unique_ptr<Preferences> openPreferences(RunMode mode, const AppFolders& folders) {
+  if (mode == RunMode::system) return std::make_unique<QtPreferences>();
+  if (const auto file = folders.simulatedPreferences())
+    return std::make_unique<QtPreferences>(*file);
+  return std::make_unique<MemoryPreferences>();
+}
+
+}  // namespace
+
+Session::~Session() {
+  if (monitor) monitor->stop();
+  monitor.reset();
+  if (world) world->interrupt();
+  runtime.reset();
+  world.reset();
+}
+
+std::variant<std::unique_ptr<Session>, SessionError> openSession(
+    const SessionRequest& request, std::unique_ptr<TimeFormatter> timeFormatter) {
+  const RunMode mode = request.simulate ? RunMode::simulated : RunMode::system;
+  std::optional<Scenario> scenario;
+  if (request.simulate) {
+    ScenarioParse parsed = request.scenario ? Scenario::load(*request.scenario)
+                                            : ScenarioParse(Scenario::builtIn());
+    if (const auto* error = std::get_if<ScenarioError>(&parsed))
+      return SessionError{SessionError::Kind::scenario, error->message};
+    scenario = std::move(std::get<Scenario>(parsed));
+  }
+
+  auto session = std::make_unique<Session>();
+  session->simulated = request.simulate;
+  const AppFolders folders = AppFolders::standard();
+  if (request.sessionsFolder) {
+    session->sessionsFolder = *request.sessionsFolder;
+  } else if (const auto folder = folders.sessions(mode)) {
+    session->sessionsFolder = *folder;
+  }
+  if (session->sessionsFolder.empty() && request.refuseWithoutFolder)
+    return SessionError{SessionError::Kind::noSessionsFolder, ""};
+  session->preferences = openPreferences(mode, folders);
+
+  if (request.virtualTime) {
+    auto manual = std::make_unique<ManualRuntime>(scenario ? scenario->start : Clock::now());
+    manual->setAutoRelease(true);
+    session->manual = manual.get();
+    session->runtime = std::move(manual);
+  } else {
+    session->runtime = std::make_unique<QtRuntime>();
+  }
+  session->world = scenario ? makeSimulatedWorld(*session->runtime, *scenario,
+                                                 request.virtualTime ? SimPacing::virtualTime
+                                                                     : SimPacing::realTime)
+                            : makeSystemRadios(*session->runtime);
+  if (session->sessionsFolder.empty()) {
+    session->files = std::make_unique<NoSessionsFolder>();
+  } else {
+    session->files = std::make_unique<PosixSessionFiles>(session->sessionsFolder.string());
+  }
+  session->timeFormatter = std::move(timeFormatter);
+
+  MonitorServices services{*session->runtime, *session->preferences, session->world->centrals(),
+                           *session->files, session->world->radio()};
+  services.hid = session->world->hid();
+  services.activity = session->world->activity();
+  services.timeFormatter = session->timeFormatter.get();
+  services.applicationIdentifier = request.applicationIdentifier;
+  session->monitor = std::make_unique<Monitor>(std::move(services));
+  session->world->attach(*session->monitor);
+  return session;
+}
+
+}  // namespace veltrow::session

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "app/session/radio_world.h"
+#include "engine/monitor.h"
+#include "seams/manual_runtime.h"
+#include "seams/preferences.h"
+#include "seams/runtime.h"
+#include "seams/session_files.h"
+#include "seams/time_formatter.h"
+
+namespace veltrow::session {
+
+// Everything one session runs on: the runtime, the radio world, the preferences, the session
+// files, the clock texts and the one engine. Torn down in the order the background jobs need:
+// the engine, then the runtime (which waits for jobs still inside the world's services), then
+// the world.
+struct Session {
+  std::unique_ptr<Runtime> runtime;
+  ManualRuntime* manual = nullptr;  // the runtime, when the session runs on virtual time
+  std::unique_ptr<Preferences> preferences;
+  std::unique_ptr<RadioWorld> world;
+  std::unique_ptr<SessionFiles> files;
+  std::unique_ptr<TimeFormatter> timeFormatter;
+  std::unique_ptr<Monitor> monitor;
+  std::filesystem::path sessionsFolder;  // empty: the platform names none
+  bool simulated = false;
+
+  Session() = default;
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  ~Session();
+};
+
+struct SessionRequest {
+  bool simulate = false;
+  std::optional<std::string> scenario;  // none: the built-in one
+  bool virtualTime = false;             // a ManualRuntime that runs jobs at once
+  std::optional<std::filesystem::path> sessionsFolder;  // none: the platform's data folder
+  // Without any folder for the session files: refuse (`noSessionsFolder`), or run every
+  // session without a log that says why.
+  bool refuseWithoutFolder = false;
+  std::string applicationIdentifier = "app.veltrow.Veltrow";
+};
+
+struct SessionError {
+  enum class Kind { scenario, noSessionsFolder };
+  Kind kind;
+  std::string message;  // for a scenario: "Scenario …: …"
+};
+
+// Builds the session with `timeFormatter` for its clock texts, or says why it cannot. Call on
+// the main thread once the Qt application exists. The engine is attached to the world and not
+// yet started.
+std::variant<std::unique_ptr<Session>, SessionError> openSession(
+    const SessionRequest& request, std::unique_ptr<TimeFormatter> timeFormatter);
+
+}  // namespace veltrow::session
