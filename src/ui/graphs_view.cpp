@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/text.h"
+#include "model/platform_texts.h"
 
 namespace veltrow {
 
@@ -158,7 +159,7 @@ GraphsView graphsView(const GraphState& state, const std::deque<RadioFrame>& fra
 }
 
 std::string eventLine(const Incident& incident, const TimeText& timeText) {
-  return timeText(incident.date) + "   " + incident.kind + "   " + incident.detail;
+  return timeText(incident.date) + "   " + incident.kind + "   " + shownValue(incident.detail);
 }
 
 namespace {

@@ -134,7 +134,8 @@ TEST_F(MonitorCommandTest, LiveViewShowsIncidentsSamplesAndTheFile) {
   EXPECT_TRUE(
       run.out.starts_with("09:00:00  Session started \u00B7 Monitoring every three seconds.\n"
                           "09:00:00  Bluetooth status \u00B7 Bluetooth on\n"
-                          "09:00:00  Connection report \u00B7 Mac connection readings available.\n"
+                          "09:00:00  Connection report \u00B7 Connection readings of this computer "
+                          "available.\n"
                           "Sample 09:00:00 \u00B7 Bluetooth on \u00B7 0 advertisers nearby\n"
                           "  Keypad 1  D4:3A:2C:10:00:01 \u00B7 Scoring Keypad A  Connected  "))
       << run.out;
@@ -143,6 +144,8 @@ TEST_F(MonitorCommandTest, LiveViewShowsIncidentsSamplesAndTheFile) {
   EXPECT_TRUE(
       run.out.ends_with("09:00:06  Session stopped\nSession file: " + files[0].string() + "\n"))
       << run.out;
+  // The file keeps the stored words, whatever the screen says.
+  EXPECT_NE(contents(files[0]).find("Mac connection readings available."), std::string::npos);
 }
 
 TEST_F(MonitorCommandTest, SimulatedSessionsHaveAFolderOfTheirOwn) {

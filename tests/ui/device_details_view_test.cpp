@@ -183,7 +183,7 @@ TEST(DeviceDetails, AdvertisementRows) {
   const DeviceSelection s = selection("", kTag);
   DeviceDetailsMemory memory;
   auto section = *world.view(s, memory).advertisements;
-  EXPECT_EQ(section.identifier, (FieldMap{{"Core Bluetooth identifier", kTag}}));
+  EXPECT_EQ(section.identifier, (FieldMap{{"Bluetooth LE identifier", kTag}}));
   EXPECT_TRUE(section.waiting);
   EXPECT_FALSE(section.rows);
   EXPECT_FALSE(section.chartNow);

@@ -96,8 +96,8 @@ TEST(KeypadNote, DependsOnAssignment) {
             "a number.");
   slots[5].beacon = "ABC";
   EXPECT_EQ(keypadNote(slots),
-            "Higher readings are stronger. −50 dBm is stronger than −80 dBm. A gap means the Mac "
-            "had no fresh reading.");
+            "Higher readings are stronger. −50 dBm is stronger than −80 dBm. A gap means this "
+            "computer had no fresh reading.");
   EXPECT_EQ(chartNow(std::nullopt, kNow), kNow);
   EXPECT_EQ(chartNow(ago(4), kNow), ago(4));
 }

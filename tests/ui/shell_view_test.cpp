@@ -89,7 +89,7 @@ TEST(SummaryTiles, KeypadTile) {
 TEST(SummaryTiles, WiFiTiles) {
   WiFiReading wifi;
   auto tiles = summaryTiles(sixSlots(), {}, true, wifi);
-  EXPECT_EQ(tiles[1], (SummaryTile{"Wi-Fi on this Mac", "Unavailable", "wifi", "Current Wi-Fi channel"}));
+  EXPECT_EQ(tiles[1], (SummaryTile{"Wi-Fi on this computer", "Unavailable", "wifi", "Current Wi-Fi channel"}));
   EXPECT_EQ(tiles[2], (SummaryTile{"Wi-Fi noise", "—", "waveform", "On the current Wi-Fi channel"}));
 
   wifi.band = "2.4 GHz";

@@ -86,7 +86,7 @@ TEST_F(DeviceDetailsTest, ANearbyAdvertiserIsOpenedAndItsDeviceInformationRead) 
   EXPECT_FALSE(sheet->chart()->isHidden());
   EXPECT_EQ(sheet->chart()->height(), 64);
   EXPECT_EQ(sheet->lastAdvertisementFields()->labels(),
-            qlist({"Connectable", "Local name", "Name reported by macOS"}));
+            qlist({"Connectable", "Local name", "Name reported by BlueZ"}));
 
   EXPECT_TRUE(sheet->cancelReadButton()->isHidden());
   EXPECT_TRUE(sheet->broadcastNote()->isHidden());

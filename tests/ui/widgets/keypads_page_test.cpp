@@ -78,8 +78,8 @@ TEST_F(KeypadsPageTest, RowsFollowTheEngine) {
   EXPECT_EQ(second->strengthText(), "—");
   EXPECT_EQ(second->detailText(), "No reading");
   EXPECT_EQ(page->note()->text(),
-            "Higher readings are stronger. −50 dBm is stronger than −80 dBm. A gap means the Mac "
-            "had no fresh reading.");
+            "Higher readings are stronger. −50 dBm is stronger than −80 dBm. A gap means this "
+            "computer had no fresh reading.");
 
   // The first keypad drops: counted for the row and the session.
   report.devices[0].connected = false;
