@@ -14,7 +14,7 @@ constexpr char kInstructionSlot3[] =
     "Press and release a key on the physical keypad for Keypad 3. If it was asleep, press again "
     "after it connects.";
 // This platform's words for the missing permission.
-const std::string kPermission(veltrow::kPlatformTexts.inputPermission);
+constexpr std::string_view kPermission = veltrow::kPlatformTexts.inputPermission;
 constexpr char kWatchFailed[] = "Could not watch for Bluetooth keypads. Try again.";
 constexpr char kNoPress[] = "No key press received. Wake the keypad and try again.";
 
@@ -82,7 +82,7 @@ TEST_F(KeypadPressListenerTest, InputMonitoringPermission) {
     bool grantOnRequest;
     std::size_t requests;
     bool listening;
-    const char* message;
+    std::string_view message;
   };
   const Case cases[] = {
       {"already allowed", true, false, 0, true, kInstructionSlot3},

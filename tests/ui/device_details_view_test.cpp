@@ -168,7 +168,7 @@ TEST(DeviceDetails, MacRecordRows) {
   EXPECT_EQ(record.rows, (FieldMap{{"Bluetooth address", kPad},
                                    {"Connection at last check", "Connected"},
                                    {"Last checked", "numeric -3"},
-                                   {"Signal at last check", "-58 dBm · Mac report"}}));
+                                   {"Signal at last check", "-58 dBm · Bluetooth report"}}));
   EXPECT_FALSE(record.absent);
   EXPECT_EQ(record.systemFields, (FieldMap{{"Device type", "Keypad"}}));
 

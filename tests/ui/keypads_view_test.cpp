@@ -47,7 +47,7 @@ TEST(KeypadRow, Table) {
        "Waiting", "0", "—", "No reading"},
       {"connected with a strength", paired,
        reading(Link::connected, -61, "Mac report", kNow), 2, SemanticColor::teal,
-       SemanticColor::green, "Connected", "2", "-61 dBm", "Mac report"},
+       SemanticColor::green, "Connected", "2", "-61 dBm", "Bluetooth report"},
       {"connected without a figure", paired, reading(Link::connected, std::nullopt, "", std::nullopt),
        0, SemanticColor::teal, SemanticColor::green, "Connected", "0", "—", "No signal reported"},
       {"disconnected, empty source", paired,

@@ -71,7 +71,7 @@ TEST_F(KeypadsPageTest, RowsFollowTheEngine) {
   EXPECT_EQ(first->linkText(), "Connected");
   EXPECT_EQ(first->linkColor(), SemanticColor::green);
   EXPECT_EQ(first->strengthText(), "-58 dBm");
-  EXPECT_EQ(first->detailText(), "Mac report");
+  EXPECT_EQ(first->detailText(), "Bluetooth report");
   KeypadRowWidget* second = page->row(2);
   EXPECT_EQ(second->linkText(), "Disconnected");
   EXPECT_EQ(second->linkColor(), SemanticColor::red);
