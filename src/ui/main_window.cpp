@@ -66,6 +66,12 @@ MainWindow::MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path
   column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   column->setSpacing(18);
   column->addWidget(buildHeader());
+  if (simulated_ && extensions_.preferences && takeFirstDemoStart(*extensions_.preferences)) {
+    demoNote_ = new QLabel(qs(kDemoNote), central);
+    demoNote_->setWordWrap(true);
+    styleLabel(demoNote_, TextStyle::callout, SemanticColor::teal);
+    column->addWidget(demoNote_);
+  }
   column->addWidget(buildTiles());
   column->addWidget(buildSwitcher());
   content_ = new QVBoxLayout;

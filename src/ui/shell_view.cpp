@@ -124,4 +124,11 @@ std::string windowTitle(bool simulated) {
   return simulated ? std::string(kAppName) + " — simulated radios" : std::string(kAppName);
 }
 
+bool takeFirstDemoStart(Preferences& preferences) {
+  const std::string key(kDemoNoteShownKey);
+  if (preferences.data(key)) return false;
+  preferences.setData(key, Bytes{1});
+  return true;
+}
+
 }  // namespace veltrow

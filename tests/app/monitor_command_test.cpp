@@ -106,8 +106,14 @@ TEST_F(MonitorCommandTest, VirtualMinuteWritesACompleteSession) {
   EXPECT_TRUE(files[0].filename().string().starts_with("Keypads 2027-03-14T09-00-00Z "))
       << files[0];
   const std::string text = contents(files[0]);
-  EXPECT_TRUE(lastLine(text).starts_with("\"2027-03-14T09:01:00Z\",\"\",\"Session stopped\",\"\","))
+  // Within its first minute the built-in scenario marks a position and runs a survey itself.
+  EXPECT_TRUE(lastLine(text).starts_with(
+      "\"2027-03-14T09:01:00Z\",\"Head table\",\"Session stopped\",\"\","))
       << lastLine(text);
+  EXPECT_NE(
+      text.find("\"2027-03-14T09:00:20Z\",\"Head table\",\"Position marked\",\"Head table\""),
+      std::string::npos);
+  EXPECT_NE(text.find("\"Wi-Fi survey completed\""), std::string::npos);
 
   const GraphReadResult read = GraphSession::read(files[0]);
   ASSERT_TRUE(std::holds_alternative<GraphSession>(read));

@@ -191,5 +191,18 @@ TEST_F(Inspect, NoMatchingSlotLeavesOtherSideEmpty) {
   EXPECT_FALSE(lower.paired);
 }
 
+TEST(DemoNote, TakenOncePerPreferences) {
+  MemoryPreferences preferences;
+  EXPECT_TRUE(takeFirstDemoStart(preferences));
+  EXPECT_EQ(preferences.data("demoNoteShown.v1"), (Bytes{1}));
+  EXPECT_FALSE(takeFirstDemoStart(preferences));
+  EXPECT_FALSE(takeFirstDemoStart(preferences));
+  EXPECT_EQ(preferences.writes(), 1);
+  // Shown in an earlier run: whatever the value, it is not shown again.
+  MemoryPreferences earlier;
+  earlier.setData("demoNoteShown.v1", Bytes{});
+  EXPECT_FALSE(takeFirstDemoStart(earlier));
+}
+
 }  // namespace
 }  // namespace veltrow
