@@ -35,14 +35,16 @@ struct PlatformTexts {
 inline constexpr std::string_view kStoredBluetoothDenied =
     "Allow Bluetooth in System Settings \u203A Privacy & Security \u203A Bluetooth.";
 inline constexpr std::string_view kStoredReadingsAvailable = "Mac connection readings available.";
-inline constexpr std::string_view kStoredReadingsUnavailable = "Mac connection readings unavailable.";
+inline constexpr std::string_view kStoredReadingsUnavailable =
+    "Mac connection readings unavailable.";
 inline constexpr std::string_view kStoredConnectionReport = "the Mac\u2019s connection report";
 inline constexpr std::string_view kStoredMacReport = kSourceMacReport;
 
 inline constexpr PlatformTexts kMacTexts{
     .wifiTileLabel = "Wi-Fi on this Mac",
-    .keypadsGapNote = "Higher readings are stronger. \u221250 dBm is stronger than \u221280 dBm. A gap "
-                      "means the Mac had no fresh reading.",
+    .keypadsGapNote =
+        "Higher readings are stronger. \u221250 dBm is stronger than \u221280 dBm. A gap "
+        "means the Mac had no fresh reading.",
     .assignWaitingForReport = "Waiting for the Mac\u2019s list of Bluetooth devices.",
     .assignAdvertNote =
         "Use only a signal you recognise. An advertisement can supply signal strength when the Mac "
@@ -54,8 +56,9 @@ inline constexpr PlatformTexts kMacTexts{
     .knownEmpty = "No devices in the latest Mac Bluetooth report.",
     .knownStopped = "Start monitoring to see devices known to this Mac.",
     .nameReportedBySystem = "Name reported by macOS",
-    .inputPermission = "Allow Veltrow in System Settings \u203A Privacy & Security \u203A Input "
-                       "Monitoring, then reopen the app and try again.",
+    .inputPermission =
+        "Allow Veltrow in System Settings \u203A Privacy & Security \u203A Input "
+        "Monitoring, then reopen the app and try again.",
     .bluetoothUnavailable = "Bluetooth is unavailable. Check Bluetooth access in System Settings.",
     .shownValues = {{{kStoredBluetoothDenied, kStoredBluetoothDenied},
                      {kStoredReadingsAvailable, kStoredReadingsAvailable},
@@ -66,8 +69,9 @@ inline constexpr PlatformTexts kMacTexts{
 
 inline constexpr PlatformTexts kLinuxTexts{
     .wifiTileLabel = "Wi-Fi on this computer",
-    .keypadsGapNote = "Higher readings are stronger. \u221250 dBm is stronger than \u221280 dBm. A gap "
-                      "means this computer had no fresh reading.",
+    .keypadsGapNote =
+        "Higher readings are stronger. \u221250 dBm is stronger than \u221280 dBm. A gap "
+        "means this computer had no fresh reading.",
     .assignWaitingForReport = "Waiting for this computer\u2019s list of Bluetooth devices.",
     .assignAdvertNote =
         "Use only a signal you recognise. An advertisement can supply signal strength when this "
@@ -81,13 +85,16 @@ inline constexpr PlatformTexts kLinuxTexts{
     .knownStopped = "Start monitoring to see devices known to this computer.",
     .nameReportedBySystem = "Name reported by BlueZ",
     .inputPermission =
-        "Veltrow cannot read the keypads\u2019 key presses. Install the Veltrow package, whose udev "
+        "Veltrow cannot read the keypads\u2019 key presses. Install the Veltrow package, whose "
+        "udev "
         "rule gives you access to Bluetooth keypads; if it is installed, reload the rules with "
-        "\u201Csudo udevadm control --reload && sudo udevadm trigger --subsystem-match=input\u201D. "
+        "\u201Csudo udevadm control --reload && sudo udevadm trigger "
+        "--subsystem-match=input\u201D. "
         "Then reconnect the keypad and try again.",
     .bluetoothUnavailable =
         "Bluetooth is unavailable. Check that the bluetooth service runs (\u201Csystemctl status "
-        "bluetooth\u201D) and that rfkill does not block it (\u201Crfkill unblock bluetooth\u201D).",
+        "bluetooth\u201D) and that rfkill does not block it (\u201Crfkill unblock "
+        "bluetooth\u201D).",
     .shownValues = {{{kStoredBluetoothDenied,
                       "Allow Bluetooth: start the bluetooth service (\u201Csudo systemctl start "
                       "bluetooth\u201D) and unblock the adapter (\u201Crfkill unblock "

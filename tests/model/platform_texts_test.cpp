@@ -12,17 +12,17 @@ namespace {
 // Every text of a table that reaches the screen.
 std::vector<std::string_view> shownTexts(const PlatformTexts& t) {
   std::vector<std::string_view> texts = {
-      t.wifiTileLabel,        t.keypadsGapNote,       t.assignWaitingForReport,
-      t.assignAdvertNote,     t.detailsSystemRecord,  t.detailsAbsent,
-      t.detailsSystemFields,  t.detailsAdvertIdentifier, t.knownEmpty,
-      t.knownStopped,         t.nameReportedBySystem, t.inputPermission,
+      t.wifiTileLabel,       t.keypadsGapNote, t.assignWaitingForReport, t.assignAdvertNote,
+      t.detailsSystemRecord, t.detailsAbsent,  t.detailsSystemFields,    t.detailsAdvertIdentifier,
+      t.knownEmpty,          t.knownStopped,   t.nameReportedBySystem,   t.inputPermission,
       t.bluetoothUnavailable};
   for (const auto& [stored, shown] : t.shownValues) texts.push_back(shown);
   return texts;
 }
 
 // Words that belong to the Mac and its system only.
-const std::regex kMacWords(R"(\bMac\b|macOS|System Settings|System Information|Core ?Bluetooth|IOKit|Input Monitoring)");
+const std::regex kMacWords(
+    R"(\bMac\b|macOS|System Settings|System Information|Core ?Bluetooth|IOKit|Input Monitoring)");
 
 TEST(PlatformTexts, LinuxNamesNeitherTheMacNorItsSettings) {
   for (std::string_view text : shownTexts(kLinuxTexts)) {
@@ -40,16 +40,18 @@ TEST(PlatformTexts, LinuxSaysHowToGrantEachPermission) {
             std::string_view::npos);
   EXPECT_NE(kLinuxTexts.bluetoothUnavailable.find("bluetooth service"), std::string_view::npos);
   EXPECT_NE(kLinuxTexts.bluetoothUnavailable.find("rfkill"), std::string_view::npos);
-  EXPECT_EQ(shownValue(kStoredBluetoothDenied, kLinuxTexts),
-            "Allow Bluetooth: start the bluetooth service (\u201Csudo systemctl start bluetooth\u201D) "
-            "and unblock the adapter (\u201Crfkill unblock bluetooth\u201D).");
+  EXPECT_EQ(
+      shownValue(kStoredBluetoothDenied, kLinuxTexts),
+      "Allow Bluetooth: start the bluetooth service (\u201Csudo systemctl start bluetooth\u201D) "
+      "and unblock the adapter (\u201Crfkill unblock bluetooth\u201D).");
 }
 
 TEST(PlatformTexts, TheMacKeepsItsOwnWords) {
   EXPECT_EQ(kMacTexts.wifiTileLabel, "Wi-Fi on this Mac");
-  EXPECT_EQ(kMacTexts.inputPermission,
-            "Allow Veltrow in System Settings \u203A Privacy & Security \u203A Input Monitoring, then "
-            "reopen the app and try again.");
+  EXPECT_EQ(
+      kMacTexts.inputPermission,
+      "Allow Veltrow in System Settings \u203A Privacy & Security \u203A Input Monitoring, then "
+      "reopen the app and try again.");
   EXPECT_EQ(kMacTexts.knownStopped, "Start monitoring to see devices known to this Mac.");
   for (const auto& [stored, shown] : kMacTexts.shownValues) EXPECT_EQ(stored, shown);
 }
