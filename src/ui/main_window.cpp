@@ -66,12 +66,6 @@ MainWindow::MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path
   column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   column->setSpacing(18);
   column->addWidget(buildHeader());
-  if (simulated_ && extensions_.preferences && takeFirstDemoStart(*extensions_.preferences)) {
-    demoNote_ = new QLabel(qs(kDemoNote), central);
-    demoNote_->setWordWrap(true);
-    styleLabel(demoNote_, TextStyle::callout, SemanticColor::teal);
-    column->addWidget(demoNote_);
-  }
   column->addWidget(buildTiles());
   column->addWidget(buildSwitcher());
   content_ = new QVBoxLayout;
@@ -131,6 +125,11 @@ QWidget* MainWindow::buildHeader() {
   status->addWidget(statusTime_);
   status->addStretch(1);
   titles->addLayout(status);
+  if (simulated_ && extensions_.preferences && takeFirstDemoStart(*extensions_.preferences)) {
+    demoNote_ = new QLabel(qs(kDemoNote), header);
+    styleLabel(demoNote_, TextStyle::callout, SemanticColor::teal);
+    titles->addWidget(demoNote_);
+  }
   row->addLayout(titles);
   row->addStretch(1);
 

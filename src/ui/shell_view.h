@@ -115,8 +115,8 @@ inline constexpr std::string_view kSimulatedTooltip =
     "Bluetooth and Wi-Fi.";
 // Shown once, on the first start of a simulated window.
 inline constexpr std::string_view kDemoNote =
-    "This is a demo: the keypads, Bluetooth and Wi-Fi are simulated and the scenario acts by "
-    "itself. Your own actions work too.";
+    "A demo: the keypads, Bluetooth and Wi-Fi are simulated and the scenario acts by itself. "
+    "Your own actions work too.";
 inline constexpr std::string_view kDemoNoteShownKey = "demoNoteShown.v1";
 
 // True the first time it is asked with these preferences, which then remember it.

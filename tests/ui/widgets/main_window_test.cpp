@@ -233,8 +233,8 @@ TEST_F(MainWindowTest, TheDemoNoteComesOnceOnTheFirstSimulatedStart) {
   auto first = makeWindow(true, withPreferences());
   ASSERT_TRUE(first->demoNote());
   EXPECT_EQ(first->demoNote()->text(),
-            "This is a demo: the keypads, Bluetooth and Wi-Fi are simulated and the scenario acts "
-            "by itself. Your own actions work too.");
+            "A demo: the keypads, Bluetooth and Wi-Fi are simulated and the scenario acts by "
+            "itself. Your own actions work too.");
   EXPECT_EQ(remembered.writes(), 1);
   first.reset();
   EXPECT_EQ(makeWindow(true, withPreferences())->demoNote(), nullptr);
