@@ -57,11 +57,13 @@ void collect(QWidget& root, std::set<std::string>& texts) {
     if (!widget->isVisible()) continue;
     texts.insert(widget->toolTip().toStdString());
     texts.insert(widget->windowTitle().toStdString());
-    if (const auto* label = qobject_cast<QLabel*>(widget)) texts.insert(label->text().toStdString());
+    if (const auto* label = qobject_cast<QLabel*>(widget))
+      texts.insert(label->text().toStdString());
     if (const auto* button = qobject_cast<QAbstractButton*>(widget)) {
       texts.insert(button->text().toStdString());
     }
-    if (const auto* box = qobject_cast<QGroupBox*>(widget)) texts.insert(box->title().toStdString());
+    if (const auto* box = qobject_cast<QGroupBox*>(widget))
+      texts.insert(box->title().toStdString());
     if (const auto* line = qobject_cast<QLineEdit*>(widget)) {
       texts.insert(line->text().toStdString());
       texts.insert(line->placeholderText().toStdString());
