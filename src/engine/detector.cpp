@@ -1,4 +1,5 @@
 #include "engine/detector.h"
+#include "model/platform_texts.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -32,8 +33,8 @@ std::vector<Detector::Raised> Detector::update(const std::vector<Slot>& slots,
     } else if (*previous == Link::disconnected && current == Link::connected) {
       raised.emplace_back(IncidentKind::reconnected, slot.title());
     } else if (*previous == Link::connected && current == Link::unknown) {
-      raised.emplace_back(IncidentKind::statusUnavailable,
-                          slot.title() + " disappeared from the Mac\u2019s connection report.");
+      raised.emplace_back(IncidentKind::statusUnavailable, slot.title() + " disappeared from " +
+                                                       std::string(kStoredConnectionReport) + ".");
     } else if (*previous == Link::unknown && current == Link::connected) {
       raised.emplace_back(IncidentKind::connectionVisible, slot.title());
     }

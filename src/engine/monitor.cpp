@@ -12,6 +12,7 @@
 #include "radio/wifi.h"
 #include "seams/time_formatter.h"
 #include "sessionlog/session_csv.h"
+#include "model/platform_texts.h"
 
 namespace veltrow {
 
@@ -197,7 +198,7 @@ void Monitor::receive(std::optional<BluetoothInventory> report, WiFiReading wifi
 
   if (scanning_ && sampleDevices.has_value() != reportAvailable_) {
     event(IncidentKind::connectionReport,
-          sampleDevices ? "Mac connection readings available." : "Mac connection readings unavailable.",
+          sampleDevices ? kStoredReadingsAvailable : kStoredReadingsUnavailable,
           now, std::nullopt);
   }
   reportAvailable_ = sampleDevices.has_value();
@@ -335,7 +336,7 @@ void Monitor::centralDidUpdateState(BleCentral& central) {
       radioStatus_ = "Bluetooth scanning unavailable";
       break;
     case BleState::unauthorized:
-      radioStatus_ = "Allow Bluetooth in System Settings \u203A Privacy & Security \u203A Bluetooth.";
+      radioStatus_ = kStoredBluetoothDenied;
       break;
     case BleState::poweredOff:
       radioStatus_ = "Bluetooth is off";

@@ -12,6 +12,7 @@
 #include "model/uuid.h"
 #include "seams/ble_central.h"
 #include "seams/runtime.h"
+#include "model/platform_texts.h"
 
 namespace veltrow {
 
@@ -30,8 +31,7 @@ class IdentityReader final : public BleCentralDelegate, public BlePeripheralDele
   static constexpr std::string_view kReading = "Reading device information\u2026";
   static constexpr std::string_view kTimedOut =
       "The device took too long to respond. Any details received are shown below.";
-  static constexpr std::string_view kUnavailable =
-      "Bluetooth is unavailable. Check Bluetooth access in System Settings.";
+  static constexpr std::string_view kUnavailable = kPlatformTexts.bluetoothUnavailable;
   static constexpr std::string_view kUnknownDevice =
       "Wake the device and select it again when it appears nearby.";
   static constexpr std::string_view kRefused = "The device did not accept the connection.";

@@ -11,6 +11,7 @@
 #include "model/attached_keypad.h"
 #include "seams/hid_input.h"
 #include "seams/runtime.h"
+#include "model/platform_texts.h"
 
 namespace veltrow {
 
@@ -40,9 +41,7 @@ class KeypadPressListener {
   static constexpr double kReleaseSeconds = 0.15;
 
   static constexpr std::string_view kDefaultName = "Bluetooth keypad";
-  static constexpr std::string_view kPermissionMessage =
-      "Allow Veltrow in System Settings \u203A Privacy & Security \u203A Input Monitoring, then "
-      "reopen the app and try again.";
+  static constexpr std::string_view kPermissionMessage = kPlatformTexts.inputPermission;
   static constexpr std::string_view kWatchFailedMessage =
       "Could not watch for Bluetooth keypads. Try again.";
   static constexpr std::string_view kNoPressMessage =

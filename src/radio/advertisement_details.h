@@ -9,6 +9,7 @@
 #include "model/advert.h"
 #include "radio/bluetooth_numbers.h"
 #include "seams/ble_central.h"
+#include "model/platform_texts.h"
 
 namespace veltrow::AdvertisementDetails {
 
@@ -25,7 +26,7 @@ inline constexpr std::string_view kCompanyIdentifier = "Bluetooth SIG company id
 // Defined with the display name, which falls back on them.
 using veltrow::kAdvertisedServices;
 using veltrow::kAdvertisingCompany;
-inline constexpr std::string_view kNameReportedBySystem = "Name reported by macOS";
+inline constexpr std::string_view kNameReportedBySystem = kPlatformTexts.nameReportedBySystem;
 
 // One advertisement as labelled texts: every entry of `data` under its label (the key text
 // itself for keys without one), then the company rows when the manufacturer data holds at least

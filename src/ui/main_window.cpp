@@ -126,6 +126,11 @@ QWidget* MainWindow::buildHeader() {
   status->addWidget(statusTime_);
   status->addStretch(1);
   titles->addLayout(status);
+  if (simulated_ && extensions_.preferences && takeFirstDemoStart(*extensions_.preferences)) {
+    demoNote_ = new QLabel(qs(kDemoNote), header);
+    styleLabel(demoNote_, TextStyle::callout, SemanticColor::teal);
+    titles->addWidget(demoNote_);
+  }
   row->addLayout(titles);
   row->addStretch(1);
 

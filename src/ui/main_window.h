@@ -63,6 +63,8 @@ class MainWindow final : public QMainWindow, public WindowActions {
   ElidedLabel* positionLabel() const { return position_; }
   QLabel* footerStatus() const { return footerStatus_; }
   QLabel* simulatedNote() const { return simulatedNote_; }
+  // The one-line demo note of a simulated window's first start; none otherwise.
+  QLabel* demoNote() const { return demoNote_; }
   QPushButton* showLogButton() const { return showLog_; }
 
   // WindowActions
@@ -115,6 +117,7 @@ class MainWindow final : public QMainWindow, public WindowActions {
   std::map<MonitorPage, QAction*> pickerActions_;
   std::map<MonitorPage, QAction*> menuActions_;
   QPushButton* mark_ = nullptr;
+  QLabel* demoNote_ = nullptr;
   ElidedLabel* position_ = nullptr;
   QLabel* footerStatus_ = nullptr;
   QLabel* simulatedNote_ = nullptr;

@@ -16,6 +16,7 @@
 #include "ui/diagnostic_fields.h"
 #include "ui/monitor_observer.h"
 #include "ui/style.h"
+#include "model/platform_texts.h"
 
 namespace veltrow {
 
@@ -218,7 +219,7 @@ AdapterPane::AdapterPane(PageContext& context, QWidget* parent) : QWidget(parent
 }
 
 void AdapterPane::refresh() {
-  status_->setText(qs(context_.monitor.radioStatus()));
+  status_->setText(qs(shownValue(context_.monitor.radioStatus())));
   const auto& controller = context_.monitor.controller();
   fields_->setValues(controller);
   fields_->setVisible(!controller.empty());

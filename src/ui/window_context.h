@@ -72,6 +72,8 @@ struct WindowExtensions {
   FilePicker pickFile;   // none: the toolkit's open dialog
   // Times of day on the pages; none: the user's locale. Must outlive the window.
   const TimeFormatter* timeFormatter = nullptr;
+  // Where a simulated window remembers that its demo note was shown; none: not shown.
+  Preferences* preferences = nullptr;
 };
 
 }  // namespace veltrow

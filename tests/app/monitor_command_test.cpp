@@ -106,8 +106,14 @@ TEST_F(MonitorCommandTest, VirtualMinuteWritesACompleteSession) {
   EXPECT_TRUE(files[0].filename().string().starts_with("Keypads 2027-03-14T09-00-00Z "))
       << files[0];
   const std::string text = contents(files[0]);
-  EXPECT_TRUE(lastLine(text).starts_with("\"2027-03-14T09:01:00Z\",\"\",\"Session stopped\",\"\","))
+  // Within its first minute the built-in scenario marks a position and runs a survey itself.
+  EXPECT_TRUE(lastLine(text).starts_with(
+      "\"2027-03-14T09:01:00Z\",\"Head table\",\"Session stopped\",\"\","))
       << lastLine(text);
+  EXPECT_NE(
+      text.find("\"2027-03-14T09:00:20Z\",\"Head table\",\"Position marked\",\"Head table\""),
+      std::string::npos);
+  EXPECT_NE(text.find("\"Wi-Fi survey completed\""), std::string::npos);
 
   const GraphReadResult read = GraphSession::read(files[0]);
   ASSERT_TRUE(std::holds_alternative<GraphSession>(read));
@@ -134,7 +140,8 @@ TEST_F(MonitorCommandTest, LiveViewShowsIncidentsSamplesAndTheFile) {
   EXPECT_TRUE(
       run.out.starts_with("09:00:00  Session started \u00B7 Monitoring every three seconds.\n"
                           "09:00:00  Bluetooth status \u00B7 Bluetooth on\n"
-                          "09:00:00  Connection report \u00B7 Mac connection readings available.\n"
+                          "09:00:00  Connection report \u00B7 Connection readings of this computer "
+                          "available.\n"
                           "Sample 09:00:00 \u00B7 Bluetooth on \u00B7 0 advertisers nearby\n"
                           "  Keypad 1  D4:3A:2C:10:00:01 \u00B7 Scoring Keypad A  Connected  "))
       << run.out;
@@ -143,6 +150,8 @@ TEST_F(MonitorCommandTest, LiveViewShowsIncidentsSamplesAndTheFile) {
   EXPECT_TRUE(
       run.out.ends_with("09:00:06  Session stopped\nSession file: " + files[0].string() + "\n"))
       << run.out;
+  // The file keeps the stored words, whatever the screen says.
+  EXPECT_NE(contents(files[0]).find("Mac connection readings available."), std::string::npos);
 }
 
 TEST_F(MonitorCommandTest, SimulatedSessionsHaveAFolderOfTheirOwn) {

@@ -74,7 +74,7 @@ TEST_F(MonitorViewTest, BlockListsAssignedSlotsAndWifi) {
   start();
   EXPECT_EQ(sampleBlock(monitor, clock),
             "Sample 08:00:00 \u00B7 Bluetooth on \u00B7 0 advertisers nearby\n"
-            "  Keypad 1  C4:7C:8D:6A:11:01 \u00B7 Judge Pad 1  Connected    -54 dBm  Mac report\n"
+            "  Keypad 1  C4:7C:8D:6A:11:01 \u00B7 Judge Pad 1  Connected    -54 dBm  Bluetooth report\n"
             "  Keypad 3  Tag \u00B7 1096E0                     Signal only        \u2014\n"
             "  Wi-Fi  2.4 GHz \u00B7 Ch 6  noise -90 dBm\n");
 
@@ -82,7 +82,7 @@ TEST_F(MonitorViewTest, BlockListsAssignedSlotsAndWifi) {
   assign({Slot(2, "C4:7C:8D:6A:11:02", "Spare", "", "")});
   EXPECT_EQ(sampleBlock(monitor, clock),
             "Sample 08:00:00 \u00B7 Bluetooth on \u00B7 0 advertisers nearby\n"
-            "  Keypad 1  C4:7C:8D:6A:11:01 \u00B7 Judge Pad 1  Connected    -54 dBm  Mac report\n"
+            "  Keypad 1  C4:7C:8D:6A:11:01 \u00B7 Judge Pad 1  Connected    -54 dBm  Bluetooth report\n"
             "  Keypad 2  C4:7C:8D:6A:11:02 \u00B7 Spare        \u2014\n"
             "  Keypad 3  Tag \u00B7 1096E0                     Signal only        \u2014\n"
             "  Wi-Fi  2.4 GHz \u00B7 Ch 6  noise -90 dBm\n");
@@ -108,6 +108,17 @@ TEST(IncidentLine, JoinsWhatIsThere) {
             "09:00:00  Session stopped\n");
   EXPECT_EQ(incidentLine(Incident(at, "Disconnected", "Keypad 1 \u00B7 Pad", "Stage\nleft"), clock),
             "09:00:00  Disconnected \u00B7 Keypad 1 \u00B7 Pad \u00B7 Stage left\n");
+  // A marked position is both the detail and the place: its name is shown once.
+  EXPECT_EQ(incidentLine(Incident(at, "Position marked", "Head table", "Head table"), clock),
+            "09:00:00  Position marked \u00B7 Head table\n");
+  EXPECT_EQ(incidentLine(Incident(at, "Position marked", "Stage", "Head table"), clock),
+            "09:00:00  Position marked \u00B7 Stage \u00B7 Head table\n");
+  // Stored words that name the Mac read as this computer's on screen.
+  EXPECT_EQ(incidentLine(Incident(at, "Status unavailable",
+                                  "Keypad 2 disappeared from the Mac\u2019s connection report.", ""),
+                         clock),
+            "09:00:00  Status unavailable \u00B7 Keypad 2 disappeared from this computer\u2019s "
+            "connection report.\n");
 }
 
 TEST_F(MonitorViewTest, PrintsIncidentsOnceAndABlockPerSample) {
@@ -118,12 +129,12 @@ TEST_F(MonitorViewTest, PrintsIncidentsOnceAndABlockPerSample) {
   start();
   const std::string block =
       "Sample 08:00:00 \u00B7 Bluetooth on \u00B7 0 advertisers nearby\n"
-      "  Keypad 1  C4:7C:8D:6A:11:01 \u00B7 Judge Pad 1  Connected  -54 dBm  Mac report\n"
+      "  Keypad 1  C4:7C:8D:6A:11:01 \u00B7 Judge Pad 1  Connected  -54 dBm  Bluetooth report\n"
       "  Wi-Fi  2.4 GHz \u00B7 Ch 6  noise -90 dBm\n";
   EXPECT_EQ(out.str(),
             "08:00:00  Session started \u00B7 Monitoring every three seconds.\n"
             "08:00:00  Bluetooth status \u00B7 Bluetooth on\n"
-            "08:00:00  Connection report \u00B7 Mac connection readings available.\n" +
+            "08:00:00  Connection report \u00B7 Connection readings of this computer available.\n" +
                 block);
 
   out.str("");
@@ -132,7 +143,7 @@ TEST_F(MonitorViewTest, PrintsIncidentsOnceAndABlockPerSample) {
   monitor.stop();
   EXPECT_EQ(out.str(),
             "Sample 08:00:03 \u00B7 Bluetooth on \u00B7 0 advertisers nearby\n"
-            "  Keypad 1  C4:7C:8D:6A:11:01 \u00B7 Judge Pad 1  Connected  -54 dBm  Mac report\n"
+            "  Keypad 1  C4:7C:8D:6A:11:01 \u00B7 Judge Pad 1  Connected  -54 dBm  Bluetooth report\n"
             "  Wi-Fi  2.4 GHz \u00B7 Ch 6  noise -90 dBm\n"
             "08:00:03  Session stopped\n");
 

@@ -11,6 +11,7 @@
 
 #include "seams/manual_runtime.h"
 #include "support/fake_central.h"
+#include "model/platform_texts.h"
 
 namespace veltrow {
 namespace {
@@ -141,15 +142,15 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"BluetoothOff",
                     [](FakeDevice&, FakeCentralFactory& r) { r.setState(BleState::poweredOff); },
                     nullptr,
-                    "Bluetooth is unavailable. Check Bluetooth access in System Settings."},
+                    std::string(veltrow::kPlatformTexts.bluetoothUnavailable)},
         FailureCase{"Unauthorized",
                     [](FakeDevice&, FakeCentralFactory& r) { r.setState(BleState::unauthorized); },
                     nullptr,
-                    "Bluetooth is unavailable. Check Bluetooth access in System Settings."},
+                    std::string(veltrow::kPlatformTexts.bluetoothUnavailable)},
         FailureCase{"Unsupported",
                     [](FakeDevice&, FakeCentralFactory& r) { r.setState(BleState::unsupported); },
                     nullptr,
-                    "Bluetooth is unavailable. Check Bluetooth access in System Settings."},
+                    std::string(veltrow::kPlatformTexts.bluetoothUnavailable)},
         FailureCase{"UnknownIdentifier",
                     [](FakeDevice& d, FakeCentralFactory&) { d.known = false; }, nullptr,
                     "Wake the device and select it again when it appears nearby."},
@@ -391,7 +392,7 @@ TEST(IdentityReaderWithoutBluetooth, EndsAtOnceWhenNoCentralCanBeMade) {
   reader.start(kTarget);
   EXPECT_FALSE(reader.reading());
   EXPECT_EQ(reader.status(),
-            "Bluetooth is unavailable. Check Bluetooth access in System Settings.");
+            std::string(veltrow::kPlatformTexts.bluetoothUnavailable));
 }
 
 }  // namespace

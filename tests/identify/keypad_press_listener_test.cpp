@@ -3,6 +3,7 @@
 #include "identify/keypad_press_listener.h"
 #include "seams/manual_runtime.h"
 #include "support/fake_hid.h"
+#include "model/platform_texts.h"
 
 namespace veltrow {
 namespace {
@@ -12,9 +13,8 @@ using namespace std::chrono_literals;
 constexpr char kInstructionSlot3[] =
     "Press and release a key on the physical keypad for Keypad 3. If it was asleep, press again "
     "after it connects.";
-constexpr char kPermission[] =
-    "Allow Veltrow in System Settings \u203A Privacy & Security \u203A Input Monitoring, then "
-    "reopen the app and try again.";
+// This platform's words for the missing permission.
+constexpr std::string_view kPermission = veltrow::kPlatformTexts.inputPermission;
 constexpr char kWatchFailed[] = "Could not watch for Bluetooth keypads. Try again.";
 constexpr char kNoPress[] = "No key press received. Wake the keypad and try again.";
 
@@ -82,7 +82,7 @@ TEST_F(KeypadPressListenerTest, InputMonitoringPermission) {
     bool grantOnRequest;
     std::size_t requests;
     bool listening;
-    const char* message;
+    std::string_view message;
   };
   const Case cases[] = {
       {"already allowed", true, false, 0, true, kInstructionSlot3},

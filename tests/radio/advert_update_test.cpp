@@ -149,12 +149,12 @@ TEST_F(AdvertUpdateTest, NameIsKeptWhenLaterAdvertisementsHaveNone) {
 
 TEST_F(AdvertUpdateTest, SystemNameIsRecordedUntrimmed) {
   receive(0, -60, {}, std::string(" Pad 7 "));
-  EXPECT_EQ(advert.properties.at("Name reported by macOS"), " Pad 7 ");
+  EXPECT_EQ(advert.properties.at(std::string(AdvertisementDetails::kNameReportedBySystem)), " Pad 7 ");
   EXPECT_EQ(advert.name, "Pad 7");
 
   Advert unnamed;
   foldAdvertisement(unnamed, kId, std::string(), {}, -60, start, nullptr);
-  EXPECT_THAT(unnamed.properties, Not(Contains(Key("Name reported by macOS"))));
+  EXPECT_THAT(unnamed.properties, Not(Contains(Key(std::string(AdvertisementDetails::kNameReportedBySystem)))));
 }
 
 TEST_F(AdvertUpdateTest, PropertiesAccumulateAndLaterValuesWin) {

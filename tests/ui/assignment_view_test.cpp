@@ -238,7 +238,7 @@ TEST(AssignmentSheet, RadioLine) {
   const Case cases[] = {
       {false, false, false, std::nullopt},
       {true, true, true, std::nullopt},
-      {true, false, true, "Waiting for the Mac’s list of Bluetooth devices."},
+      {true, false, true, "Waiting for this computer’s list of Bluetooth devices."},
       {true, false, false, "Bluetooth is off"},
   };
   const AssignmentDraft draft(defaultSlots());
@@ -312,9 +312,9 @@ TEST(AssignmentTexts, LongSentencesReadWhole) {
             "can also select its Bluetooth address while monitoring.");
   EXPECT_EQ(kAssignAdvertNote,
             "Use only a signal you recognise. An advertisement can supply signal strength when "
-            "the Mac has no link reading. Choosing only an advertisement leaves connection status "
-            "unknown.");
-  EXPECT_EQ(kAssignWaitingForReport, "Waiting for the Mac\u2019s list of Bluetooth devices.");
+            "this computer has no link reading. Choosing only an advertisement leaves connection "
+            "status unknown.");
+  EXPECT_EQ(kAssignWaitingForReport, "Waiting for this computer\u2019s list of Bluetooth devices.");
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TEST(DeviceDetails, MacRecordRows) {
   EXPECT_EQ(record.rows, (FieldMap{{"Bluetooth address", kPad},
                                    {"Connection at last check", "Connected"},
                                    {"Last checked", "numeric -3"},
-                                   {"Signal at last check", "-58 dBm · Mac report"}}));
+                                   {"Signal at last check", "-58 dBm · Bluetooth report"}}));
   EXPECT_FALSE(record.absent);
   EXPECT_EQ(record.systemFields, (FieldMap{{"Device type", "Keypad"}}));
 
@@ -183,7 +183,7 @@ TEST(DeviceDetails, AdvertisementRows) {
   const DeviceSelection s = selection("", kTag);
   DeviceDetailsMemory memory;
   auto section = *world.view(s, memory).advertisements;
-  EXPECT_EQ(section.identifier, (FieldMap{{"Core Bluetooth identifier", kTag}}));
+  EXPECT_EQ(section.identifier, (FieldMap{{"Bluetooth LE identifier", kTag}}));
   EXPECT_TRUE(section.waiting);
   EXPECT_FALSE(section.rows);
   EXPECT_FALSE(section.chartNow);

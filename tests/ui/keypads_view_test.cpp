@@ -47,7 +47,7 @@ TEST(KeypadRow, Table) {
        "Waiting", "0", "—", "No reading"},
       {"connected with a strength", paired,
        reading(Link::connected, -61, "Mac report", kNow), 2, SemanticColor::teal,
-       SemanticColor::green, "Connected", "2", "-61 dBm", "Mac report"},
+       SemanticColor::green, "Connected", "2", "-61 dBm", "Bluetooth report"},
       {"connected without a figure", paired, reading(Link::connected, std::nullopt, "", std::nullopt),
        0, SemanticColor::teal, SemanticColor::green, "Connected", "0", "—", "No signal reported"},
       {"disconnected, empty source", paired,
@@ -96,8 +96,8 @@ TEST(KeypadNote, DependsOnAssignment) {
             "a number.");
   slots[5].beacon = "ABC";
   EXPECT_EQ(keypadNote(slots),
-            "Higher readings are stronger. −50 dBm is stronger than −80 dBm. A gap means the Mac "
-            "had no fresh reading.");
+            "Higher readings are stronger. −50 dBm is stronger than −80 dBm. A gap means this "
+            "computer had no fresh reading.");
   EXPECT_EQ(chartNow(std::nullopt, kNow), kNow);
   EXPECT_EQ(chartNow(ago(4), kNow), ago(4));
 }

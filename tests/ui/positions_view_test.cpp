@@ -1,4 +1,5 @@
 #include "ui/logic/positions_view.h"
+#include "model/platform_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,9 @@ TEST(PositionsGrid, CellsShowTheMeanOrNoReadings) {
   EXPECT_EQ(row.pads[0], (PositionCell{"—", "No readings"}));
   const auto typical = front.typical(2);
   ASSERT_TRUE(typical);
-  EXPECT_EQ(row.pads[1], (PositionCell{std::to_string(typical->value), typical->detail}));
+  EXPECT_EQ(row.pads[1],
+            (PositionCell{std::to_string(typical->value), shownValue(typical->detail)}));
+  EXPECT_EQ(row.pads[1].tooltip.find("Mac"), std::string::npos) << row.pads[1].tooltip;
   EXPECT_EQ(row.pads[1].text, "-62");  // −61.5 rounds away from zero
   EXPECT_EQ(row.disconnects, "3");
 }

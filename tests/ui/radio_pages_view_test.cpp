@@ -53,8 +53,8 @@ TEST(NearbyView, RowsKeepTheEngineOrderAndInspectTheAdvertiser) {
 }
 
 TEST(KnownView, NaturalOrderAndTheConnectionTextWithoutAStrength) {
-  EXPECT_EQ(knownView({}, false).empty, "Start monitoring to see devices known to this Mac.");
-  EXPECT_EQ(knownView({}, true).empty, "No devices in the latest Mac Bluetooth report.");
+  EXPECT_EQ(knownView({}, false).empty, "Start monitoring to see devices known to this computer.");
+  EXPECT_EQ(knownView({}, true).empty, "No devices in this computer\u2019s latest Bluetooth report.");
 
   const DeviceMap devices = {
       {"0A:00:00:00:00:10", device("0A:00:00:00:00:10", "Pad", Link::connected, std::nullopt)},

@@ -89,7 +89,7 @@ TEST(SummaryTiles, KeypadTile) {
 TEST(SummaryTiles, WiFiTiles) {
   WiFiReading wifi;
   auto tiles = summaryTiles(sixSlots(), {}, true, wifi);
-  EXPECT_EQ(tiles[1], (SummaryTile{"Wi-Fi on this Mac", "Unavailable", "wifi", "Current Wi-Fi channel"}));
+  EXPECT_EQ(tiles[1], (SummaryTile{"Wi-Fi on this computer", "Unavailable", "wifi", "Current Wi-Fi channel"}));
   EXPECT_EQ(tiles[2], (SummaryTile{"Wi-Fi noise", "—", "waveform", "On the current Wi-Fi channel"}));
 
   wifi.band = "2.4 GHz";
@@ -189,6 +189,19 @@ TEST_F(Inspect, NoMatchingSlotLeavesOtherSideEmpty) {
   const auto lower = inspectSelection(slots, devices, nearby, "aa:bb:cc:dd:ee:02", "", "x");
   EXPECT_EQ(lower.beaconID, "");
   EXPECT_FALSE(lower.paired);
+}
+
+TEST(DemoNote, TakenOncePerPreferences) {
+  MemoryPreferences preferences;
+  EXPECT_TRUE(takeFirstDemoStart(preferences));
+  EXPECT_EQ(preferences.data("demoNoteShown.v1"), (Bytes{1}));
+  EXPECT_FALSE(takeFirstDemoStart(preferences));
+  EXPECT_FALSE(takeFirstDemoStart(preferences));
+  EXPECT_EQ(preferences.writes(), 1);
+  // Shown in an earlier run: whatever the value, it is not shown again.
+  MemoryPreferences earlier;
+  earlier.setData("demoNoteShown.v1", Bytes{});
+  EXPECT_FALSE(takeFirstDemoStart(earlier));
 }
 
 }  // namespace

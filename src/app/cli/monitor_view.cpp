@@ -9,13 +9,14 @@
 #include "app/cli/text_table.h"
 #include "model/link.h"
 #include "model/text.h"
+#include "model/platform_texts.h"
 
 namespace veltrow::cli {
 
 std::string sampleBlock(const Monitor& monitor, const TimeFormatter& clock) {
   if (!monitor.updated()) return "";
   std::string header = "Sample " + clock.timeOfDay(*monitor.updated());
-  header += std::string(kSeparator) + monitor.radioStatus();
+  header += std::string(kSeparator) + shownValue(monitor.radioStatus());
   if (monitor.scanning()) {
     const std::size_t nearby = monitor.nearby().size();
     header += fmt::format("{}{} {} nearby", kSeparator, nearby,
@@ -34,7 +35,7 @@ std::string sampleBlock(const Monitor& monitor, const TimeFormatter& clock) {
     }
     const Reading& reading = it->second;
     rows.push_back({slot.title(), oneLine(slot.subtitle()), std::string(text(reading.link)),
-                    dbmText(reading.strength), reading.source});
+                    dbmText(reading.strength), shownValue(reading.source)});
   }
   if (rows.empty()) {
     out += "  No keypads assigned\n";
@@ -49,8 +50,11 @@ std::string sampleBlock(const Monitor& monitor, const TimeFormatter& clock) {
 
 std::string incidentLine(const Incident& incident, const TimeFormatter& clock) {
   std::string line = clock.timeOfDay(incident.date) + "  " + incident.kind;
-  if (!incident.detail.empty()) line += std::string(kSeparator) + incident.detail;
-  if (!incident.location.empty()) line += std::string(kSeparator) + incident.location;
+  if (!incident.detail.empty()) line += std::string(kSeparator) + shownValue(incident.detail);
+  // A marked position's detail is its name, which is also where it happened: said once.
+  if (!incident.location.empty() && incident.location != incident.detail) {
+    line += std::string(kSeparator) + incident.location;
+  }
   return oneLine(line) + "\n";
 }
 

@@ -42,17 +42,22 @@ std::variant<GuiOptions, GuiUsageError> parseGuiArguments(const std::vector<std:
 std::string guiUsage() {
   return "Usage: veltrow [--simulate[=SCENARIO.json]] [--start] [--screenshot DIR]\n"
          "\n"
-         "Watches the Bluetooth scoring keypads of a judging session.\n"
+         "Watches the Bluetooth scoring keypads of a judging session in a desktop window.\n"
          "\n"
-         "  --simulate[=FILE]  run on the simulated radio world (the built-in scenario, or FILE)\n"
-         "                     instead of this computer's radios; simulated runs keep their own\n"
-         "                     assignments and write to \"Veltrow/Simulated sessions\"\n"
-         "  --start            start monitoring as soon as the window opens, as \"Start\n"
-         "                     monitoring\" does\n"
-         "  --screenshot DIR   run the scenario in virtual time with monitoring started, and after\n"
-         "                     a simulated minute write one PNG per page and sheet into DIR, then\n"
-         "                     exit\n"
-         "  --help             show this text\n";
+         "Options:\n"
+         "  --simulate[=FILE]     Watch a simulated radio world instead of this computer\u2019s\n"
+         "                        radios: the built-in scenario, or the one in FILE. Simulated\n"
+         "                        runs keep assignments of their own and write to\n"
+         "                        \u201CVeltrow/Simulated sessions\u201D.\n"
+         "  --start               Start monitoring as soon as the window opens, as \u201CStart\n"
+         "                        monitoring\u201D does.\n"
+         "  --screenshot DIR      Run the scenario in virtual time with monitoring started and,\n"
+         "                        after a simulated minute, write one PNG per page and sheet\n"
+         "                        into DIR, then exit (needs --simulate).\n"
+         "  -h, --help            Show this help.\n"
+         "\n"
+         "Exit status: 0 when the window was closed or the pictures were written, 1 when the\n"
+         "session could not be opened or no picture was written, 2 for a wrong call.\n";
 }
 
 }  // namespace veltrow::gui

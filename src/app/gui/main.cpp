@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/gui/desktop_identity.h"
 #include "app/gui/desktop_session.h"
 #include "app/gui/gui_extensions.h"
 #include "app/gui/gui_options.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Veltrow");
   QApplication::setOrganizationName("Veltrow");
+  gui::applyDesktopIdentity();
 
   std::vector<std::string> args;
   for (const QString& arg : QApplication::arguments().mid(1)) args.push_back(arg.toStdString());

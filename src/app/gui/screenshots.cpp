@@ -34,8 +34,10 @@ void settle() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
-bool save(QWidget& widget, const std::filesystem::path& file, std::string& error) {
+bool save(QWidget& widget, const std::filesystem::path& file, std::string& error,
+          const std::function<void(QWidget&)>& pictured) {
   settle();
+  if (pictured) pictured(widget);
   if (!widget.grab().save(QString::fromStdString(file.string()), "PNG")) {
     error = "Could not write the picture \u201C" + file.string() + "\u201D.";
     return false;
@@ -45,10 +47,10 @@ bool save(QWidget& widget, const std::filesystem::path& file, std::string& error
 
 }  // namespace
 
-std::vector<std::filesystem::path> takeScreenshots(Monitor& monitor, ManualRuntime& runtime,
-                                                   MainWindow& window,
-                                                   const std::filesystem::path& folder,
-                                                   std::string& error) {
+std::vector<std::filesystem::path> takeScreenshots(
+    Monitor& monitor, ManualRuntime& runtime, MainWindow& window,
+    const std::filesystem::path& folder, std::string& error,
+    const std::function<void(QWidget&)>& pictured) {
   std::vector<std::filesystem::path> written;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
@@ -68,7 +70,7 @@ std::vector<std::filesystem::path> takeScreenshots(Monitor& monitor, ManualRunti
     if (!window.pickerAction(page)->isEnabled()) continue;
     window.showPage(page);
     const auto file = folder / (std::string(caseName(page)) + ".png");
-    if (!save(window, file, error)) return {};
+    if (!save(window, file, error, pictured)) return {};
     written.push_back(file);
   }
   window.showPage(MonitorPage::keypads);
@@ -79,7 +81,7 @@ std::vector<std::filesystem::path> takeScreenshots(Monitor& monitor, ManualRunti
     QDialog* dialog = window.sheetDialog();
     if (!dialog) return true;
     const auto file = folder / (std::string(name) + ".png");
-    const bool ok = save(*dialog, file, error);
+    const bool ok = save(*dialog, file, error, pictured);
     dialog->reject();
     settle();
     if (ok) written.push_back(file);
@@ -93,7 +95,7 @@ std::vector<std::filesystem::path> takeScreenshots(Monitor& monitor, ManualRunti
       window.inspect(slot.device, slot.beacon, slot.subtitle());
       if (QDialog* dialog = window.detailsDialog()) {
         const auto file = folder / "device.png";
-        const bool ok = save(*dialog, file, error);
+        const bool ok = save(*dialog, file, error, pictured);
         dialog->reject();
         settle();
         if (!ok) return {};

@@ -8,6 +8,14 @@ namespace {
 // Actions run this much after their time, for the same reason the world's changes do: a
 // rounded timer delay must never put an action before its moment.
 constexpr double kLate = 1e-6;
+// How often an action that needs a running session looks again while the session waits for
+// its start (in the window, for the operator's button).
+constexpr double kSessionPoll = 0.5;
+
+bool needsSession(const ScenarioAction& action) {
+  return action.kind == ScenarioAction::Kind::markPosition ||
+         action.kind == ScenarioAction::Kind::survey;
+}
 
 }  // namespace
 
@@ -45,6 +53,12 @@ void ScenarioDriver::begin(bool startSession) {
 void ScenarioDriver::schedule() {
   timer_.reset();
   while (performed_ < actions_.size() && actions_[performed_].at <= elapsed() + kLate / 2) {
+    // Marking and surveying mean nothing without a session: they wait for one, and the
+    // actions after them keep their order.
+    if (needsSession(actions_[performed_]) && !monitor_.running()) {
+      timer_ = runtime_.startTimer(kSessionPoll, false, [this] { schedule(); });
+      return;
+    }
     perform(actions_[performed_++]);
   }
   if (performed_ == actions_.size()) return;

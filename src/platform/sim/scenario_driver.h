@@ -25,7 +25,10 @@ class ScenarioDriver {
   // Applies the scenario's `slots` (when it lists any: they become the whole assignment, slots
   // it leaves out unassigned), starts the session when `startSession`, then performs each
   // action at its time counted from this call — those at 0 at once. Begin at the moment the
-  // world is made, so that both count time alike. Calling it again does nothing.
+  // world is made, so that both count time alike. Marking a position and surveying need a
+  // running session: when one falls due before the session runs, it and the actions after it
+  // wait for the start, so a window's demo still plays them once its operator starts it.
+  // Calling it again does nothing.
   void begin(bool startSession = true);
 
   bool finished() const { return performed_ == actions_.size(); }

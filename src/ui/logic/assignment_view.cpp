@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "model/text.h"
+#include "model/platform_texts.h"
 
 namespace veltrow {
 
@@ -134,7 +135,7 @@ AssignmentSheetView assignmentSheet(const AssignmentDraft& draft, const Assignme
   view.width = draft.useAdvert() ? kAssignWidthWithSignals : kAssignWidth;
   if (inputs.running && !inputs.reportAvailable) {
     view.radioLine = inputs.scanning ? std::string(kAssignWaitingForReport)
-                                     : std::string(inputs.radioStatus);
+                                     : shownValue(inputs.radioStatus);
   }
   view.toggleEnabled = !listening;
   const auto& slots = draft.slots();

@@ -12,6 +12,7 @@
 #include "model/advert_list.h"
 #include "model/reading.h"
 #include "model/slot.h"
+#include "model/platform_texts.h"
 
 namespace veltrow {
 
@@ -140,12 +141,9 @@ inline constexpr std::string_view kAssignTitle = "Assign your keypads";
 inline constexpr std::string_view kAssignIntro =
     "Choose Press a key beside a slot, then tap the physical keypad for that slot. You can also "
     "select its Bluetooth address while monitoring.";
-inline constexpr std::string_view kAssignWaitingForReport =
-    "Waiting for the Mac\u2019s list of Bluetooth devices.";
+inline constexpr std::string_view kAssignWaitingForReport = kPlatformTexts.assignWaitingForReport;
 inline constexpr std::string_view kAssignAdvertToggle = "Choose an advertising signal as a fallback";
-inline constexpr std::string_view kAssignAdvertNote =
-    "Use only a signal you recognise. An advertisement can supply signal strength when the Mac "
-    "has no link reading. Choosing only an advertisement leaves connection status unknown.";
+inline constexpr std::string_view kAssignAdvertNote = kPlatformTexts.assignAdvertNote;
 inline constexpr std::string_view kAssignColumnKeypad = "Keypad";
 inline constexpr std::string_view kAssignColumnDevice = "Paired Bluetooth device";
 inline constexpr std::string_view kAssignColumnSignal = "Bluetooth LE signal";

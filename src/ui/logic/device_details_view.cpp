@@ -61,7 +61,7 @@ MacRecordSection macRecord(const DeviceSelection& selection, const DeviceDetails
       memory.lastPairedTime ? dates.numericShort(*memory.lastPairedTime) : unavailable();
   section.rows["Signal at last check"] =
       paired && paired->strength ? fmt::format("{} dBm{}{}", *paired->strength, kSeparator,
-                                               paired->source)
+                                               shownValue(paired->source))
                                  : unavailable();
   section.absent = !inputs.devices.contains(selection.pairedID);
   if (paired) section.systemFields = paired->identificationFields();
@@ -72,7 +72,7 @@ AdvertisementSection advertisements(const DeviceSelection& selection,
                                     const DeviceDetailsMemory& memory,
                                     const DeviceDetailsInputs& inputs, const DateTexts& dates) {
   AdvertisementSection section;
-  section.identifier["Core Bluetooth identifier"] = selection.beaconID;
+  section.identifier[std::string(kPlatformTexts.detailsAdvertIdentifier)] = selection.beaconID;
   const auto& beacon = memory.lastBeacon;
   if (!beacon) {
     section.waiting = true;

@@ -12,6 +12,7 @@
 #include "model/advert_list.h"
 #include "model/reading.h"
 #include "model/time.h"
+#include "model/platform_texts.h"
 #include "ui/logic/device_selection.h"
 
 namespace veltrow {
@@ -85,7 +86,7 @@ struct MacRecordSection {
 };
 
 struct AdvertisementSection {
-  FieldMap identifier;               // "Core Bluetooth identifier"
+  FieldMap identifier;               // under kPlatformTexts.detailsAdvertIdentifier
   bool waiting = false;              // no advertisement known yet
   std::optional<FieldMap> rows;      // first observed, last advertisement, counts, signal
   std::optional<TimePoint> chartNow; // right-hand edge of the signal chart
@@ -123,9 +124,9 @@ inline constexpr std::string_view kDetailsBroadcastOnly =
 inline constexpr std::string_view kDetailsReadButton = "Read device information";
 inline constexpr std::string_view kDetailsReadNote =
     "Connects briefly to read any model, serial number and version details the device shares.";
-inline constexpr std::string_view kDetailsMacRecord = "Mac Bluetooth record";
-inline constexpr std::string_view kDetailsAbsent = "This device is absent from the latest Mac report.";
-inline constexpr std::string_view kDetailsSystemFields = "System Information fields";
+inline constexpr std::string_view kDetailsMacRecord = kPlatformTexts.detailsSystemRecord;
+inline constexpr std::string_view kDetailsAbsent = kPlatformTexts.detailsAbsent;
+inline constexpr std::string_view kDetailsSystemFields = kPlatformTexts.detailsSystemFields;
 inline constexpr std::string_view kDetailsProfile = "Cached Bluetooth profile";
 inline constexpr std::string_view kDetailsAdvertisements = "Bluetooth LE advertisements";
 inline constexpr std::string_view kDetailsWaiting = "Waiting for an advertisement.";

@@ -6,6 +6,7 @@
 
 #include "engine/monitor.h"
 #include "model/text.h"
+#include "model/platform_texts.h"
 
 namespace veltrow {
 
@@ -178,7 +179,7 @@ GraphsView graphsView(const GraphState& state, const std::deque<RadioFrame>& fra
 }
 
 std::string eventLine(const Incident& incident, const TimeText& timeText) {
-  return timeText(incident.date) + "   " + incident.kind + "   " + incident.detail;
+  return timeText(incident.date) + "   " + incident.kind + "   " + shownValue(incident.detail);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/text.h"
+#include "model/platform_texts.h"
 
 namespace veltrow {
 
@@ -39,7 +40,7 @@ KeypadRowView keypadRow(const Slot& slot, const std::optional<Reading>& reading,
   row.strength = reading && reading->strength ? std::to_string(*reading->strength) + " dBm"
                                               : std::string(kAbsent);
   if (reading && !reading->source.empty()) {
-    row.detail = reading->source;
+    row.detail = shownValue(reading->source);
   } else if (reading && reading->link == Link::connected) {
     row.detail = "No signal reported";
   } else if (assigned) {
@@ -57,8 +58,7 @@ std::string_view keypadNote(const std::vector<Slot>& slots) {
     return "Connect your keypads, then open Assign keypads and press a key on each one to give it "
            "a number.";
   }
-  return "Higher readings are stronger. −50 dBm is stronger than −80 dBm. A gap means the Mac had "
-         "no fresh reading.";
+  return kPlatformTexts.keypadsGapNote;
 }
 
 TimePoint chartNow(const std::optional<TimePoint>& updated, TimePoint current) {

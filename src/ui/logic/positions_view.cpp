@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/text.h"
+#include "model/platform_texts.h"
 
 namespace veltrow {
 
@@ -26,7 +27,7 @@ PositionsGrid positionsGrid(const std::map<std::string, PositionSummary>& positi
     row.name = summary->id;
     for (const Slot& slot : slots) {
       if (const auto typical = summary->typical(slot.id)) {
-        row.pads.push_back({std::to_string(typical->value), typical->detail});
+        row.pads.push_back({std::to_string(typical->value), shownValue(typical->detail)});
       } else {
         row.pads.push_back({std::string(kAbsent), "No readings"});
       }
@@ -46,7 +47,7 @@ std::vector<EventEntry> eventLog(const std::deque<Incident>& events, const TimeT
     EventEntry entry;
     entry.time = timeText(incident.date);
     entry.kind = incident.kind;
-    if (!incident.detail.empty()) entry.detail = incident.detail;
+    if (!incident.detail.empty()) entry.detail = shownValue(incident.detail);
     entry.location = incident.location;
     entries.push_back(std::move(entry));
   }

@@ -12,6 +12,7 @@
 #include "model/reading.h"
 #include "model/wifi_channel_summary.h"
 #include "model/wifi_reading.h"
+#include "model/platform_texts.h"
 
 namespace veltrow {
 
@@ -94,8 +95,8 @@ inline constexpr std::string_view kNearbyNote =
 inline constexpr std::string_view kNearbyWaiting = "Waiting for Bluetooth advertisements\u2026";
 inline constexpr std::string_view kNearbyStopped = "Start monitoring to see nearby signals.";
 inline constexpr std::string_view kKnownTitle = "Known Bluetooth devices";
-inline constexpr std::string_view kKnownEmpty = "No devices in the latest Mac Bluetooth report.";
-inline constexpr std::string_view kKnownStopped = "Start monitoring to see devices known to this Mac.";
+inline constexpr std::string_view kKnownEmpty = kPlatformTexts.knownEmpty;
+inline constexpr std::string_view kKnownStopped = kPlatformTexts.knownStopped;
 inline constexpr std::string_view kAdapterTitle = "Bluetooth adapter";
 inline constexpr std::string_view kWifiTitle = "Current Wi-Fi link";
 inline constexpr std::string_view kSurveyTitle = "Nearby 2.4 GHz Wi-Fi";

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/text.h"
+#include "model/platform_texts.h"
 
 namespace veltrow {
 
@@ -87,7 +88,7 @@ std::array<SummaryTile, 3> summaryTiles(const std::vector<Slot>& slots,
   return {
       SummaryTile{"Keypads connected", keypads, "keyboard",
                   std::to_string(assigned.size()) + " of 6 assigned"},
-      SummaryTile{"Wi-Fi on this Mac", wifi.label(), "wifi",
+      SummaryTile{std::string(kPlatformTexts.wifiTileLabel), wifi.label(), "wifi",
                   wifi.band == "2.4 GHz" ? "Shares the Bluetooth band" : "Current Wi-Fi channel"},
       SummaryTile{"Wi-Fi noise",
                   wifi.noise ? std::to_string(*wifi.noise) + " dBm" : std::string(kAbsent),
@@ -113,7 +114,7 @@ FooterView footer(std::string_view location, std::string_view logError,
                   std::string_view radioStatus, const std::optional<std::string>& logURL) {
   FooterView view;
   view.position = location.empty() ? "Position unmarked" : std::string(location);
-  view.status = std::string(logError.empty() ? radioStatus : logError);
+  view.status = logError.empty() ? shownValue(radioStatus) : std::string(logError);
   view.statusColor = logError.empty() ? SemanticColor::secondary : SemanticColor::orange;
   view.showLog = logURL.has_value();
   return view;
@@ -121,6 +122,13 @@ FooterView footer(std::string_view location, std::string_view logError,
 
 std::string windowTitle(bool simulated) {
   return simulated ? std::string(kAppName) + " — simulated radios" : std::string(kAppName);
+}
+
+bool takeFirstDemoStart(Preferences& preferences) {
+  const std::string key(kDemoNoteShownKey);
+  if (preferences.data(key)) return false;
+  preferences.setData(key, Bytes{1});
+  return true;
 }
 
 }  // namespace veltrow

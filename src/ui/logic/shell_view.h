@@ -12,6 +12,7 @@
 #include "model/slot.h"
 #include "model/time.h"
 #include "model/wifi_reading.h"
+#include "seams/preferences.h"
 #include "ui/logic/semantic_color.h"
 #include "ui/logic/time_text.h"
 
@@ -112,5 +113,13 @@ inline constexpr std::string_view kSimulatedNote = "Simulated radios";
 inline constexpr std::string_view kSimulatedTooltip =
     "Every reading comes from the built-in simulated radio world, not from this computer’s "
     "Bluetooth and Wi-Fi.";
+// Shown once, on the first start of a simulated window.
+inline constexpr std::string_view kDemoNote =
+    "A demo: the keypads, Bluetooth and Wi-Fi are simulated and the scenario acts by itself. "
+    "Your own actions work too.";
+inline constexpr std::string_view kDemoNoteShownKey = "demoNoteShown.v1";
+
+// True the first time it is asked with these preferences, which then remember it.
+bool takeFirstDemoStart(Preferences& preferences);
 
 }  // namespace veltrow

@@ -52,9 +52,12 @@ TEST(GuiOptions, UsageNamesEveryOption) {
   const std::string usage = guiUsage();
   EXPECT_TRUE(usage.starts_with(
       "Usage: veltrow [--simulate[=SCENARIO.json]] [--start] [--screenshot DIR]\n"));
-  EXPECT_NE(usage.find("  --start            start monitoring as soon as the window opens, as "
-                       "\"Start\n                     monitoring\" does\n"),
+  // The layout of veltrow-cli's help: an "Options:" block with aligned descriptions, then the
+  // exit statuses.
+  EXPECT_NE(usage.find("\nOptions:\n  --simulate[=FILE]     Watch a simulated radio world"),
             std::string::npos);
+  EXPECT_NE(usage.find("  -h, --help            Show this help.\n"), std::string::npos);
+  EXPECT_NE(usage.find("\nExit status: 0 when"), std::string::npos);
 }
 
 }  // namespace

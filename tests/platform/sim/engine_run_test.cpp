@@ -214,7 +214,7 @@ TEST(SimEngineRunTest, TheBuiltInScenarioPlaysItsStory) {
             (Events{{0, "Mac connection readings available."},
                     {330, "Mac connection readings unavailable."},
                     {339, "Mac connection readings available."}}));
-  EXPECT_EQ(session.events("Position marked"), (Events{{60, "Head table"}, {300, "Stage left"}}));
+  EXPECT_EQ(session.events("Position marked"), (Events{{20, "Head table"}, {300, "Stage left"}}));
   EXPECT_EQ(session.events("Wi-Fi survey completed").size(), 1u);
   EXPECT_EQ(session.monitor.nearby().size(), 31u);
   EXPECT_EQ(session.monitor.positions().at("Head table").disconnects, 3);
@@ -251,6 +251,28 @@ TEST(SimEngineRunTest, TheSameSeedWritesTheSameSessionAndAnotherSeedDoesNot) {
   Scenario reseeded = Scenario::builtIn();
   reseeded.seed += 1;
   EXPECT_NE(first, csv(reseeded));
+}
+
+TEST(SimEngineRunTest, MarksAndSurveysDueBeforeTheStartWaitForTheSession) {
+  // The window's demo: the operator presses the start button well after the world began.
+  SimSession session(scenario(R"({
+    "keypads": [{"name": "Keypad North", "address": "D4:3A:2C:10:00:01"}],
+    "networks": [{"channel": 1, "rssi": -61}],
+    "actions": [
+      {"at": 4, "markPosition": "Head table"},
+      {"at": 7, "survey": true},
+      {"at": 30, "markPosition": "Stage"}]})"),
+                     /*startSession=*/false);
+  session.run(20);
+  EXPECT_FALSE(session.driver.finished());
+  session.monitor.start();
+  session.run(1);
+  EXPECT_EQ(session.events("Position marked"), (Events{{20, "Head table"}}));
+  EXPECT_EQ(session.events("Wi-Fi survey started").size(), 1u);
+  EXPECT_EQ(session.monitor.location(), "Head table");
+  session.run(10);
+  EXPECT_EQ(session.events("Position marked"), (Events{{20, "Head table"}, {30, "Stage"}}));
+  EXPECT_TRUE(session.driver.finished());
 }
 
 TEST(SimEngineRunTest, WithoutStartingTheSessionOnlyTheSlotsAreApplied) {

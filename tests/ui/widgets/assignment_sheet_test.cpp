@@ -15,6 +15,7 @@
 #include "ui/basic_widgets.h"
 #include "ui/keypads_page.h"
 #include "ui/style.h"
+#include "model/platform_texts.h"
 
 namespace veltrow {
 namespace {
@@ -265,7 +266,7 @@ TEST_F(AssignmentSheetTest, RadioLineWhileTheReportIsMissing) {
   ASSERT_TRUE(sheet);
   EXPECT_FALSE(sheet->radioLine()->isHidden());
   const QString expected = monitor->scanning()
-                               ? QStringLiteral("Waiting for the Mac’s list of Bluetooth devices.")
+                               ? QStringLiteral("Waiting for this computer’s list of Bluetooth devices.")
                                : QString::fromStdString(monitor->radioStatus());
   EXPECT_EQ(sheet->radioLine()->text(), expected);
   EXPECT_EQ(sheet->radioLine()->palette().color(QPalette::WindowText),
@@ -280,8 +281,8 @@ TEST_F(AssignmentSheetTest, KeyPressProblemsAndNoInputLayer) {
   click(sheet->pressButton(0));
   EXPECT_FALSE(sheet->listener()->listening());
   EXPECT_EQ(sheet->messageLabel()->text(),
-            "Allow Veltrow in System Settings › Privacy & Security › Input Monitoring, then reopen "
-            "the app and try again.");
+            QString::fromUtf8(kPlatformTexts.inputPermission.data(),
+                              qsizetype(kPlatformTexts.inputPermission.size())));
   click(sheet->cancelButton());
 
   auto plain = makeWindow(false);

@@ -86,7 +86,7 @@ TEST_F(DeviceDetailsTest, ANearbyAdvertiserIsOpenedAndItsDeviceInformationRead) 
   EXPECT_FALSE(sheet->chart()->isHidden());
   EXPECT_EQ(sheet->chart()->height(), 64);
   EXPECT_EQ(sheet->lastAdvertisementFields()->labels(),
-            qlist({"Connectable", "Local name", "Name reported by macOS"}));
+            qlist({"Connectable", "Local name", "Name reported by BlueZ"}));
 
   EXPECT_TRUE(sheet->cancelReadButton()->isHidden());
   EXPECT_TRUE(sheet->broadcastNote()->isHidden());
@@ -191,7 +191,7 @@ TEST_F(DeviceDetailsTest, AKeypadShowsTheMacRecordAndItsCachedProfile) {
                    "Signal at last check"}));
   EXPECT_EQ(sheet->macRecordFields()->texts(),
             (QStringList{QString::fromStdString(kPad), "Connected", checked,
-                         "-58 dBm · Mac report"}));
+                         "-58 dBm · Bluetooth report"}));
   EXPECT_TRUE(sheet->absentNote()->isHidden());
   EXPECT_TRUE(sheet->systemFields()->labels().contains("Device type"));
 
@@ -211,7 +211,7 @@ TEST_F(DeviceDetailsTest, AKeypadShowsTheMacRecordAndItsCachedProfile) {
   const TimePoint before = *monitor->updated();
   nextSample();
   EXPECT_FALSE(sheet->absentNote()->isHidden());
-  EXPECT_EQ(sheet->absentNote()->text(), "This device is absent from the latest Mac report.");
+  EXPECT_EQ(sheet->absentNote()->text(), "This device is absent from this computer’s latest Bluetooth report.");
   EXPECT_EQ(sheet->macRecordFields()->texts().at(2),
             QString::fromStdString("numeric " + clock.timeOfDay(before)));
   EXPECT_EQ(sheet->macRecordFields()->texts().at(1), "Connected");

@@ -71,15 +71,15 @@ TEST_F(KeypadsPageTest, RowsFollowTheEngine) {
   EXPECT_EQ(first->linkText(), "Connected");
   EXPECT_EQ(first->linkColor(), SemanticColor::green);
   EXPECT_EQ(first->strengthText(), "-58 dBm");
-  EXPECT_EQ(first->detailText(), "Mac report");
+  EXPECT_EQ(first->detailText(), "Bluetooth report");
   KeypadRowWidget* second = page->row(2);
   EXPECT_EQ(second->linkText(), "Disconnected");
   EXPECT_EQ(second->linkColor(), SemanticColor::red);
   EXPECT_EQ(second->strengthText(), "—");
   EXPECT_EQ(second->detailText(), "No reading");
   EXPECT_EQ(page->note()->text(),
-            "Higher readings are stronger. −50 dBm is stronger than −80 dBm. A gap means the Mac "
-            "had no fresh reading.");
+            "Higher readings are stronger. −50 dBm is stronger than −80 dBm. A gap means this "
+            "computer had no fresh reading.");
 
   // The first keypad drops: counted for the row and the session.
   report.devices[0].connected = false;

@@ -233,6 +233,27 @@ TEST_F(MainWindowTest, SimulatedModeSaysSo) {
   EXPECT_FALSE(window->simulatedNote()->toolTip().isEmpty());
 }
 
+TEST_F(MainWindowTest, TheDemoNoteComesOnceOnTheFirstSimulatedStart) {
+  MemoryPreferences remembered;
+  const auto withPreferences = [&] {
+    WindowExtensions extensions;
+    extensions.preferences = &remembered;
+    return extensions;
+  };
+  EXPECT_EQ(makeWindow(false, withPreferences())->demoNote(), nullptr);
+  EXPECT_EQ(makeWindow(true)->demoNote(), nullptr);  // nowhere to remember it
+
+  auto first = makeWindow(true, withPreferences());
+  ASSERT_TRUE(first->demoNote());
+  EXPECT_EQ(first->demoNote()->text(),
+            "A demo: the keypads, Bluetooth and Wi-Fi are simulated and the scenario acts by "
+            "itself. Your own actions work too.");
+  EXPECT_EQ(remembered.writes(), 1);
+  first.reset();
+  EXPECT_EQ(makeWindow(true, withPreferences())->demoNote(), nullptr);
+  EXPECT_EQ(remembered.writes(), 1);
+}
+
 TEST_F(MainWindowTest, ClosingTheWindowStopsTheSession) {
   auto window = makeWindow();
   window->show();

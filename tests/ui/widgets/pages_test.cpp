@@ -9,6 +9,7 @@
 #include "support/window_fixture.h"
 #include "ui/main_window.h"
 #include "ui/positions_page.h"
+#include "model/platform_texts.h"
 
 namespace veltrow {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(PagesTest, PositionsEmptyThenGrid) {
   const auto typical = monitor->positions().at("Table 10").typical(3);
   ASSERT_TRUE(typical);
   EXPECT_EQ(page->cell(2, 3)->text(), "-60");
-  EXPECT_EQ(page->cell(2, 3)->toolTip(), QString::fromStdString(typical->detail));
+  EXPECT_EQ(page->cell(2, 3)->toolTip(), QString::fromStdString(shownValue(typical->detail)));
   EXPECT_EQ(page->cell(2, 7)->text(), "0");
 }
 

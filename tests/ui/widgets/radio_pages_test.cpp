@@ -117,7 +117,7 @@ TEST_F(RadioPagesTest, KnownListOrderAndTexts) {
   auto window = makeWindow();
   auto* page = showPage<KnownPane>(*window, MonitorPage::known);
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->emptyNote()->text(), "Start monitoring to see devices known to this Mac.");
+  EXPECT_EQ(page->emptyNote()->text(), "Start monitoring to see devices known to this computer.");
 
   report.devices = {{kPadB, "Pad B", true, -64}, {kPadA, "Pad A", false, std::nullopt}};
   startSession();
@@ -136,7 +136,7 @@ TEST_F(RadioPagesTest, KnownListOrderAndTexts) {
 
   report.failing = true;
   nextSample();
-  EXPECT_EQ(page->emptyNote()->text(), "No devices in the latest Mac Bluetooth report.");
+  EXPECT_EQ(page->emptyNote()->text(), "No devices in this computer\u2019s latest Bluetooth report.");
   EXPECT_EQ(page->rows()->count(), 0u);
 }
 
