@@ -20,7 +20,7 @@ constexpr std::string_view kHeader =
     "Time,Position,Record,Detail,Keypad,Device,Connection,Signal dBm,Signal source,"
     "Signal observed at,Wi-Fi band,Wi-Fi channel,Wi-Fi signal dBm,Wi-Fi noise dBm,"
     "Nearby BLE advertisers (15 s),Wi-Fi SNR dB,Wi-Fi transmit Mbps,Wi-Fi channel width MHz,"
-    "Wi-Fi PHY,Wi-Fi security,Wi-Fi interface,Wi-Fi network,Wi-Fi BSSID,Wi-Fi country\r\n";
+    "Wi-Fi PHY,Wi-Fi security,Wi-Fi interface,Wi-Fi network,Wi-Fi BSSID,Wi-Fi country,Battery %\r\n";
 
 void appendCell(std::string& out, std::string_view value) {
   out.push_back('"');
@@ -138,6 +138,8 @@ std::string row(TimePoint date, std::string_view location, std::string_view kind
   appendText(out, wifi.bssid);
   separate();
   appendText(out, wifi.country);
+  separate();
+  appendInteger(out, reading ? reading->battery : std::nullopt);
   out.append("\r\n");
   return out;
 }

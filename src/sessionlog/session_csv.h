@@ -12,17 +12,17 @@ struct Slot;
 struct Reading;
 struct WiFiReading;
 
-// The session CSV file: a header line, then rows of 24 quoted cells, every line ending in CR LF.
+// The session CSV file: a header line, then rows of 25 quoted cells, every line ending in CR LF.
 // Pure functions; no state.
 namespace SessionCSV {
 
 // Number of cells in every row.
-inline constexpr int kColumnCount = 24;
+inline constexpr int kColumnCount = 25;
 
 // The header line, CR LF included. Its cells are not quoted.
 std::string_view header();
 
-// One row of 24 quoted cells joined by "," and ending in CR LF. `slot` and `reading` are
+// One row of 25 quoted cells joined by "," and ending in CR LF. `slot` and `reading` are
 // optional (null for event and environment rows); `nearby` is the number of Bluetooth LE
 // advertisers heard in the last 15 seconds, none when scanning is off.
 std::string row(TimePoint date, std::string_view location, std::string_view kind,

@@ -20,6 +20,7 @@ class QVBoxLayout;
 
 namespace veltrow {
 
+class AlertBanner;
 class DotWidget;
 class ElidedLabel;
 class LocaleTimeFormatter;
@@ -64,6 +65,9 @@ class MainWindow final : public QMainWindow, public WindowActions {
   QLabel* footerStatus() const { return footerStatus_; }
   QLabel* simulatedNote() const { return simulatedNote_; }
   QPushButton* showLogButton() const { return showLog_; }
+  // None without alerts.
+  AlertBanner* alertBanner() const { return banner_; }
+  QAction* missedPressAction() const { return missedPressAction_; }
 
   // WindowActions
   void inspect(std::string_view paired, std::string_view beacon, std::string_view name) override;
@@ -71,6 +75,9 @@ class MainWindow final : public QMainWindow, public WindowActions {
   bool canOpen(Sheet sheet) const override;
   bool canInspect() const override;
   void showPage(MonitorPage page) override;
+  void reportMissedPress(std::optional<int> slot) override;
+  // Brings the window forward on the keypads page (a notification's "Show").
+  void showKeypads();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -84,6 +91,7 @@ class MainWindow final : public QMainWindow, public WindowActions {
   QWidget* buildSwitcher();
   QWidget* buildFooter();
   void buildMenu();
+  void buildAlertsMenu();
   bool hasPage(MonitorPage page) const;
   QWidget* makePage(MonitorPage page);
   void opened(QDialog* dialog);
@@ -119,6 +127,9 @@ class MainWindow final : public QMainWindow, public WindowActions {
   QLabel* footerStatus_ = nullptr;
   QLabel* simulatedNote_ = nullptr;
   QPushButton* showLog_ = nullptr;
+  AlertBanner* banner_ = nullptr;
+  QAction* missedPressAction_ = nullptr;
+  std::optional<int> missedPressSlot_;
   std::optional<std::string> startIcon_;
 };
 

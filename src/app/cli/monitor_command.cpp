@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 
+#include "alerts/alerts.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/in_quotes.h"
 #include "app/cli/local_time_formatter.h"
@@ -24,6 +25,12 @@
 #include "platform/qt/qt_runtime.h"
 #include "platform/sim/scenario.h"
 #include "seams/manual_runtime.h"
+
+#if VELTROW_HAS_LINUX_BACKENDS
+#include <QDBusConnection>
+
+#include "platform/linux/desktop/freedesktop_notifier.h"
+#endif
 
 namespace veltrow::cli {
 namespace {
@@ -104,6 +111,28 @@ void runInVirtualTime(Monitor& monitor, ManualRuntime& runtime, double duration,
   }
   monitor.stop();
   runtime.drain();
+}
+
+// The terminal bell for a drop: the live view's sound.
+class TerminalBell final : public SoundPlayer {
+ public:
+  explicit TerminalBell(std::ostream& out) : out_(out) {}
+  void play(AlertSound sound) override {
+    if (sound == AlertSound::drop) out_ << '\a' << std::flush;
+  }
+
+ private:
+  std::ostream& out_;
+};
+
+// The desktop's notification service on the session bus; none without QtDBus backends.
+std::unique_ptr<Notifier> makeNotifier() {
+#if VELTROW_HAS_LINUX_BACKENDS
+  return std::make_unique<FreedesktopNotifier>(QDBusConnection::sessionBus(), "Veltrow",
+                                               "app.veltrow.Veltrow");
+#else
+  return nullptr;
+#endif
 }
 
 // The operator's own store for the system's radios. Simulated runs keep their assignments in
@@ -204,6 +233,7 @@ int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostrea
   services.activity = world->activity();
   auto monitor = std::make_unique<Monitor>(std::move(services));
   world->attach(*monitor);
+  if (options.weakSignal) monitor->setWeakSignalThresholds(WeakSignalThresholds::at(*options.weakSignal));
 
   int status = kExitSuccess;
   if (!options.assignments.empty()) {
@@ -223,7 +253,11 @@ int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostrea
     std::optional<LiveView> view;
     if (!options.quiet) view.emplace(out, terminal, clock);
     std::function<void()> stopped;
+    const std::unique_ptr<Notifier> notifier = options.noNotify ? nullptr : makeNotifier();
+    TerminalBell bell(out);
+    Alerts alerts(*runtime, clock, notifier.get(), options.quiet ? nullptr : &bell);
     monitor->setChangeHandler([&] {
+      alerts.observe(*monitor);
       if (view) view->update(*monitor);
       if (stopped && !monitor->running()) stopped();
     });

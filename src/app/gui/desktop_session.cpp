@@ -1,5 +1,6 @@
 #include "app/gui/desktop_session.h"
 
+#include "alerts/alert_preferences.h"
 #include "app/cli/simulated_world.h"
 #include "app/cli/system_radios.h"
 #include "platform/posix/posix_session_files.h"
@@ -8,6 +9,13 @@
 #include "platform/qt/qt_runtime.h"
 #include "platform/sim/scenario.h"
 #include "seams/manual_runtime.h"
+
+#if VELTROW_HAS_LINUX_BACKENDS
+#include <QDBusConnection>
+
+#include "platform/linux/desktop/canberra_sound_player.h"
+#include "platform/linux/desktop/freedesktop_notifier.h"
+#endif
 
 namespace veltrow::gui {
 namespace {
@@ -25,6 +33,7 @@ class NoSessionsFolder final : public SessionFiles {
 
 DesktopSession::~DesktopSession() {
   if (monitor) monitor->stop();
+  alerts.reset();
   monitor.reset();
   if (world) world->interrupt();
   runtime.reset();
@@ -82,7 +91,34 @@ std::variant<std::unique_ptr<DesktopSession>, std::string> openDesktopSession(
   services.applicationIdentifier = "app.veltrow.Veltrow";
   session->monitor = std::make_unique<Monitor>(std::move(services));
   session->world->attach(*session->monitor);
+
+#if VELTROW_HAS_LINUX_BACKENDS
+  if (!request.virtualTime) {
+    if (request.notify) {
+      session->notifier = std::make_unique<FreedesktopNotifier>(
+          QDBusConnection::sessionBus(), "Veltrow", "app.veltrow.Veltrow");
+    }
+    session->sound = std::make_unique<CanberraSoundPlayer>("Veltrow");
+  }
+#endif
+  const AlertPreferences stored = AlertPreferences::load(*session->preferences);
+  session->monitor->setWeakSignalThresholds(stored.weakSignal);
+  session->alerts = std::make_unique<Alerts>(*session->runtime, *session->timeFormatter,
+                                             session->notifier.get(), session->sound.get(),
+                                             /*offerShow=*/true);
+  session->alerts->setSettings(stored.alerts);
   return session;
+}
+
+void onShowRequested(DesktopSession& session, std::function<void()> show) {
+#if VELTROW_HAS_LINUX_BACKENDS
+  if (auto* notifier = dynamic_cast<FreedesktopNotifier*>(session.notifier.get())) {
+    notifier->setShowHandler(std::move(show));
+  }
+#else
+  (void)session;
+  (void)show;
+#endif
 }
 
 }  // namespace veltrow::gui

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 
+#include "alerts/alerts.h"
 #include "app/cli/radio_world.h"
 #include "engine/monitor.h"
 #include "seams/session_files.h"
@@ -25,6 +27,11 @@ struct DesktopSession {
   std::unique_ptr<SessionFiles> files;
   std::unique_ptr<LocaleTimeFormatter> timeFormatter;
   std::unique_ptr<Monitor> monitor;
+  // The desktop's notification service and event sounds; none with --no-notify, in the
+  // screenshot mode, or without a backend.
+  std::unique_ptr<Notifier> notifier;
+  std::unique_ptr<SoundPlayer> sound;
+  std::unique_ptr<Alerts> alerts;
   std::filesystem::path sessionsFolder;
   bool simulated = false;
 
@@ -38,10 +45,15 @@ struct SessionRequest {
   bool simulate = false;
   std::optional<std::string> scenario;  // none: the built-in one
   bool virtualTime = false;             // a ManualRuntime that runs jobs at once
+  bool notify = true;                   // false: no desktop notifications (--no-notify)
 };
 
-// Builds the session, or says why it cannot be built ("Scenario …: …").
+// Builds the session, or says why it cannot be built ("Scenario …: …"). The alerts take the
+// saved alert settings; a virtual-time session notifies nobody and plays no sound.
 std::variant<std::unique_ptr<DesktopSession>, std::string> openDesktopSession(
     const SessionRequest& request);
+
+// Calls `show` when a notification's "Show" action is chosen; nothing without notifications.
+void onShowRequested(DesktopSession& session, std::function<void()> show);
 
 }  // namespace veltrow::gui

@@ -10,6 +10,8 @@ std::variant<GuiOptions, GuiUsageError> parseGuiArguments(const std::vector<std:
       options.help = true;
     } else if (arg == "--start") {
       options.start = true;
+    } else if (arg == "--no-notify") {
+      options.noNotify = true;
     } else if (arg == "--simulate") {
       options.simulate = true;
     } else if (arg.starts_with("--simulate=")) {
@@ -40,7 +42,7 @@ std::variant<GuiOptions, GuiUsageError> parseGuiArguments(const std::vector<std:
 }
 
 std::string guiUsage() {
-  return "Usage: veltrow [--simulate[=SCENARIO.json]] [--start] [--screenshot DIR]\n"
+  return "Usage: veltrow [--simulate[=SCENARIO.json]] [--start] [--no-notify] [--screenshot DIR]\n"
          "\n"
          "Watches the Bluetooth scoring keypads of a judging session.\n"
          "\n"
@@ -49,6 +51,8 @@ std::string guiUsage() {
          "                     assignments and write to \"Veltrow/Simulated sessions\"\n"
          "  --start            start monitoring as soon as the window opens, as \"Start\n"
          "                     monitoring\" does\n"
+         "  --no-notify        send no desktop notifications this run, whatever the alert\n"
+         "                     settings say\n"
          "  --screenshot DIR   run the scenario in virtual time with monitoring started, and after\n"
          "                     a simulated minute write one PNG per page and sheet into DIR, then\n"
          "                     exit\n"

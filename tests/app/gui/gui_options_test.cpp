@@ -13,6 +13,7 @@ TEST(GuiOptions, Accepted) {
   const Case cases[] = {
       {{}, GuiOptions{}},
       {{"--simulate"}, GuiOptions{.simulate = true}},
+      {{"--no-notify", "--start"}, GuiOptions{.start = true, .noNotify = true}},
       {{"--simulate=day.json"}, GuiOptions{.simulate = true, .scenario = "day.json"}},
       {{"--simulate", "--screenshot", "out"}, GuiOptions{.simulate = true, .screenshot = "out"}},
       {{"--screenshot=out", "--simulate"}, GuiOptions{.simulate = true, .screenshot = "out"}},
