@@ -116,7 +116,7 @@ TEST_F(MonitorCommandTest, VirtualMinuteWritesACompleteSession) {
   ASSERT_FALSE(session.events.empty());
   EXPECT_EQ(session.events.front().kind, "Session started");
   EXPECT_EQ(session.events.back().kind, "Session stopped");
-  EXPECT_EQ(session.frames.back().traces.size(), 6u);  // four keypads and the two Wi-Fi series
+  EXPECT_EQ(session.frames.back().traces.size(), 7u);  // five keypads and the two Wi-Fi series
 
   // The scenario's assignment went to the simulated store, never to the operator's.
   EXPECT_TRUE(fs::exists(root / "data/Veltrow/Simulated preferences.ini"));

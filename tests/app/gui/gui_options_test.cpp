@@ -52,7 +52,7 @@ TEST(GuiOptions, Refused) {
 TEST(GuiOptions, UsageNamesEveryOption) {
   const std::string usage = guiUsage();
   EXPECT_TRUE(usage.starts_with(
-      "Usage: veltrow [--simulate[=SCENARIO.json]] [--start] [--screenshot DIR]\n"));
+      "Usage: veltrow [--simulate[=SCENARIO.json]] [--start] [--no-notify] [--screenshot DIR]\n"));
   EXPECT_NE(usage.find("  --start            start monitoring as soon as the window opens, as "
                        "\"Start\n                     monitoring\" does\n"),
             std::string::npos);

@@ -105,16 +105,26 @@ class NotificationDaemon {
                                          QString::fromLatin1(name));
   }
 
-  // The Notify calls logged so far, in order.
+  // The Notify calls logged so far, in order. A body with line breaks spans several lines of
+  // the log; they are joined back with "\n".
   std::vector<NotifyCall> calls() const {
-    std::vector<NotifyCall> out;
+    std::vector<std::string> records;
     std::ifstream in(log_);
     std::string line;
+    static const std::regex kStart(R"re(^\d+\.\d+ .*)re");
+    while (std::getline(in, line)) {
+      if (std::regex_match(line, kStart) || records.empty()) {
+        records.push_back(line);
+      } else {
+        records.back() += "\\n" + line;
+      }
+    }
+    std::vector<NotifyCall> out;
     static const std::regex kLine(
         R"re(^\S+ Notify "(.*)" (\d+) "(.*)" "(.*)" "(.*)" (\[.*\]) (\{.*\}) -?\d+$)re");
-    while (std::getline(in, line)) {
+    for (const std::string& record : records) {
       std::smatch m;
-      if (!std::regex_match(line, m, kLine)) continue;
+      if (!std::regex_match(record, m, kLine)) continue;
       out.push_back({m[1], static_cast<unsigned>(std::stoul(m[2])), m[4], m[5], m[6], m[7]});
     }
     return out;
@@ -258,13 +268,17 @@ TEST(MonitorNotifications, KeypadsDroppingTogetherGiveOneCall) {
        "connected": [{"from": 0, "to": 10.5}]},
       {"name": "Back", "address": "D4:3A:2C:10:00:03", "kind": "classic",
        "connected": [{"from": 0, "to": 10.5}]}],
-    "slots": [{"id": 1, "device": "D4:3A:2C:10:00:01"}, {"id": 2, "device": "D4:3A:2C:10:00:02"},
-              {"id": 3, "device": "D4:3A:2C:10:00:03"}]
+    "slots": [{"id": 1, "device": "D4:3A:2C:10:00:01", "deviceName": "Left"},
+              {"id": 2, "device": "D4:3A:2C:10:00:02", "deviceName": "Right"},
+              {"id": 3, "device": "D4:3A:2C:10:00:03", "deviceName": "Back"}]
   })");
   EXPECT_EQ(run.status, 0) << run.err;
   const auto calls = daemon.calls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].summary, "Keypads 1, 2 and 3 disconnected");
+  EXPECT_EQ(calls[0].body,
+            "Keypad 1: D4:3A:2C:10:00:01 \u00B7 Left\\nKeypad 2: D4:3A:2C:10:00:02 \u00B7 Right\\n"
+            "Keypad 3: D4:3A:2C:10:00:03 \u00B7 Back\\nDropped at 08:00:12.");
 }
 
 TEST(MonitorNotifications, WeakSignalAndLowBatteryNotifyWithNormalUrgency) {

@@ -91,7 +91,8 @@ TEST(Alerts, KeypadsDroppingInOneSampleGiveOneNotification) {
        "connected": [{"from": 0, "to": 10.5}, {"from": 20.5}]},
       {"name": "Right", "address": "D4:3A:2C:10:00:02", "kind": "classic",
        "connected": [{"from": 0, "to": 10.5}, {"from": 29.5}]}],
-    "slots": [{"id": 1, "device": "D4:3A:2C:10:00:01"}, {"id": 2, "device": "D4:3A:2C:10:00:02"}]
+    "slots": [{"id": 1, "device": "D4:3A:2C:10:00:01", "deviceName": "Left"},
+              {"id": 2, "device": "D4:3A:2C:10:00:02", "deviceName": "Right"}]
   })");
   s.session.run(35);
   EXPECT_EQ(s.summaries(), (std::vector<std::string>{"Keypads 1 and 2 disconnected",
@@ -187,7 +188,10 @@ TEST(Alerts, TheRepeatingSoundPlaysEveryTenSecondsUntilAcknowledged) {
 }
 
 TEST(Alerts, ASessionLogThatFailsNotifies) {
-  AlertedSession s(kDropAndReturn);
+  AlertedSession s(R"({
+    "keypads": [{"name": "Pad", "address": "D4:3A:2C:10:00:01", "kind": "classic"}],
+    "slots": [{"id": 1, "device": "D4:3A:2C:10:00:01"}]
+  })");
   s.session.files.failAppend(2, "The disk is full.");
   s.session.monitor.stop();
   s.session.monitor.start();

@@ -144,13 +144,16 @@ TEST(ScenarioTest, TheBuiltInScenarioIsTheResourceFile) {
   EXPECT_EQ(builtInScenarioText(), resource);
   const Scenario& s = Scenario::builtIn();
   EXPECT_EQ(s, parsed(resource));
-  EXPECT_EQ(s.keypads.size(), 4u);
+  EXPECT_EQ(s.keypads.size(), 5u);
   EXPECT_EQ(s.advertisers.count, 30);
   ASSERT_TRUE(s.wifi.has_value());
   EXPECT_EQ(s.wifi->band, 1);
   EXPECT_EQ(s.wifi->noiseBursts.size(), 1u);
   EXPECT_GE(s.networks.size(), 3u);
-  EXPECT_EQ(s.slots.size(), 4u);
+  EXPECT_EQ(s.slots.size(), 5u);
+  // The demo shows a draining battery and a weak keypad.
+  EXPECT_EQ(s.keypads[1].batteryAt(600), std::optional<int>(7));
+  EXPECT_LE(s.keypads[4].rssi, -85);
 }
 
 TEST(ScenarioTest, AFileThatCannotBeReadIsNamed) {
