@@ -40,6 +40,7 @@ enum Column : int {
   kWiFiChannel,
   kWiFiBSSID,
   kNearby,
+  kBattery,
   kColumnCount
 };
 constexpr int kRequiredColumns = kWiFiNoise + 1;
@@ -60,6 +61,7 @@ constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
     "Wi-Fi channel",
     "Wi-Fi BSSID",
     "Nearby BLE advertisers (15 s)",
+    "Battery %",
 };
 
 // Bytes that end an unquoted run: comma, CR, LF and the double quote.
@@ -539,6 +541,15 @@ class Parser {
       if (pendingSignal_ || pendingNoise_) pendingOrigin_ = wifiOrigin();
     }
     if (!sample) return;
+    if (const auto battery = plainInt(value(kBattery)); battery && *battery >= 0 && *battery <= 100) {
+      // Looked up by the raw bytes first: one text per keypad, not per row.
+      if (auto it = session_.lowestBattery.find(value(kKeypad)); it != session_.lowestBattery.end()) {
+        it->second = std::min(it->second, *battery);
+      } else {
+        const auto [added, fresh] = session_.lowestBattery.emplace(text(kKeypad), *battery);
+        if (!fresh) added->second = std::min(added->second, *battery);
+      }
+    }
     const auto strength = validRSSI(plainInteger(value(kSignal)));
     if (!strength) return;
     const std::string_view observedText = value(kSignalObserved);

@@ -3,12 +3,15 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <variant>
 
 #include "alerts/alerts.h"
 #include "app/cli/exit_status.h"
@@ -18,6 +21,7 @@
 #include "app/cli/simulated_world.h"
 #include "app/cli/stop_signals.h"
 #include "app/cli/system_radios.h"
+#include "app/cli/terminal_commands.h"
 #include "engine/monitor.h"
 #include "platform/posix/posix_session_files.h"
 #include "platform/qt/app_folders.h"
@@ -134,6 +138,52 @@ std::unique_ptr<Notifier> makeNotifier() {
   return nullptr;
 #endif
 }
+
+// Reads the lines typed into the terminal while the session runs and does what they ask. Stops
+// listening at the end of the input.
+class TerminalInput {
+ public:
+  TerminalInput(Monitor& monitor, std::ostream& err) : monitor_(monitor), err_(err) {
+    notifier_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readAvailable(); });
+  }
+
+ private:
+  void readAvailable() {
+    char bytes[512];
+    const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (n <= 0) {
+      notifier_->setEnabled(false);
+      return;
+    }
+    pending_.append(bytes, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = pending_.find('\n')) != std::string::npos;) {
+      const std::string line = pending_.substr(0, end);
+      pending_.erase(0, end + 1);
+      run(line);
+    }
+  }
+
+  void run(const std::string& line) {
+    const auto parsed = parseTerminalCommand(line);
+    if (!parsed) return;
+    if (const auto* problem = std::get_if<std::string>(&*parsed)) {
+      err_ << *problem << "\n";
+      return;
+    }
+    const TerminalCommand& command = std::get<TerminalCommand>(*parsed);
+    if (command.kind == TerminalCommand::Kind::markPosition) {
+      monitor_.markPosition(command.text);
+    } else {
+      monitor_.reportMissedPress(command.slot, command.text);
+    }
+  }
+
+  Monitor& monitor_;
+  std::ostream& err_;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  std::string pending_;
+};
 
 // The operator's own store for the system's radios. Simulated runs keep their assignments in
 // a store of their own, in memory when the system names no data folder.
@@ -262,12 +312,16 @@ int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostrea
       if (stopped && !monitor->running()) stopped();
     });
     monitor->start();
+    // Typed commands need a person at a terminal and a session in real time.
+    std::optional<TerminalInput> input;
+    if (!manual && ::isatty(STDIN_FILENO) == 1) input.emplace(*monitor, err);
     if (manual) {
       runInVirtualTime(*monitor, *manual, *options.duration, stopSignals);
     } else {
       runInRealTime(*monitor, *runtime, options.duration, stopSignals, stopped);
     }
     monitor->stop();
+    input.reset();
     monitor->setChangeHandler(nullptr);
 
     if (!options.quiet && monitor->logURL()) out << "Session file: " << *monitor->logURL() << "\n";
