@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "alerts/alert_preferences.h"
 #include "alerts/alerts.h"
@@ -55,18 +56,11 @@ QPushButton* addButtons(QDialog* sheet, QVBoxLayout* column, std::string_view co
 
 AlertBanner::AlertBanner(Alerts& alerts, QWidget* parent) : QFrame(parent), alerts_(alerts) {
   setObjectName(QStringLiteral("alertBanner"));
-  const QColor red = colorOf(SemanticColor::red, this);
-  setStyleSheet(QStringLiteral("#alertBanner { background-color: rgba(%1, %2, %3, 38);"
-                               " border: 1px solid rgba(%1, %2, %3, 140); border-radius: 6px; }")
-                    .arg(red.red())
-                    .arg(red.green())
-                    .arg(red.blue()));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12, 8, 8, 8);
   row->setSpacing(10);
-  auto* icon = new QLabel(this);
-  icon->setPixmap(symbolIcon("exclamationmark.triangle.fill", red, 16).pixmap(16, 16));
-  row->addWidget(icon);
+  icon_ = new QLabel(this);
+  row->addWidget(icon_);
   text_ = new QLabel(this);
   styleLabel(text_, TextStyle::body, SemanticColor::primary);
   text_->setFont(fontOf(TextStyle::body, QFont::DemiBold));
@@ -83,6 +77,21 @@ AlertBanner::AlertBanner(Alerts& alerts, QWidget* parent) : QFrame(parent), aler
 
 void AlertBanner::refresh() {
   const auto& banner = alerts_.banner();
+  // Red while anything critical waits, orange for warnings only.
+  const bool critical = std::any_of(banner.begin(), banner.end(), [](const BannerAlert& a) {
+    return a.level == AlertLevel::critical;
+  });
+  if (critical_ != critical || !styled_) {
+    critical_ = critical;
+    styled_ = true;
+    const QColor tint = colorOf(critical ? SemanticColor::red : SemanticColor::orange, this);
+    setStyleSheet(QStringLiteral("#alertBanner { background-color: rgba(%1, %2, %3, 38);"
+                                 " border: 1px solid rgba(%1, %2, %3, 140); border-radius: 6px; }")
+                      .arg(tint.red())
+                      .arg(tint.green())
+                      .arg(tint.blue()));
+    icon_->setPixmap(symbolIcon("exclamationmark.triangle.fill", tint, 16).pixmap(16, 16));
+  }
   text_->setText(qs(bannerText(banner)));
   count_->setText(qs(bannerCount(banner)));
   count_->setVisible(banner.size() > 1);

@@ -29,9 +29,14 @@ class AlertBanner final : public QFrame {
   QLabel* text() const { return text_; }
   QLabel* count() const { return count_; }
   QPushButton* acknowledgeButton() const { return acknowledge_; }
+  // True while a critical alert waits (the banner is red); orange otherwise.
+  bool critical() const { return critical_; }
 
  private:
   Alerts& alerts_;
+  QLabel* icon_ = nullptr;
+  bool critical_ = false;
+  bool styled_ = false;
   QLabel* text_ = nullptr;
   QLabel* count_ = nullptr;
   QPushButton* acknowledge_ = nullptr;
