@@ -420,6 +420,25 @@ TEST_F(AlertWindowTest, ReportMissedPressLogsTheChosenKeypadWithItsNote) {
   EXPECT_EQ(monitor->positions().at("Stage").missedPresses, (std::map<int, int>{{0, 1}, {3, 1}}));
 }
 
+TEST_F(AlertWindowTest, AKeypadRowsMenuAndTheNotificationsShowReachTheirTargets) {
+  auto window = makeWindow();
+  assignPad(4, "AA:BB:CC:DD:EE:04");
+  report.devices = {{"AA:BB:CC:DD:EE:04", "Pad", true, -58}};
+  startSession();
+  auto* page = qobject_cast<KeypadsPage*>(window->pageWidget());
+  ASSERT_NE(page, nullptr);
+  Q_EMIT page->row(4)->missedPressRequested();
+  auto* sheet = qobject_cast<MissedPressSheet*>(window->sheetDialog());
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->slotField()->currentData().toInt(), 4);
+  sheet->reject();
+  QApplication::processEvents();
+
+  window->showPage(MonitorPage::log);
+  window->showKeypads();
+  EXPECT_EQ(window->page(), MonitorPage::keypads);
+}
+
 TEST_F(AlertWindowTest, AlertSettingsAreSavedAndApplied) {
   auto window = makeWindow();
   AlertSettingsSheet sheet(alerts, *monitor, preferences, window.get());
