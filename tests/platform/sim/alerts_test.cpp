@@ -202,6 +202,15 @@ TEST(Alerts, ASessionLogThatFailsNotifies) {
   const std::size_t count = s.notifier.calls.size();
   s.session.run(9);
   EXPECT_EQ(s.notifier.calls.size(), count) << "one notification per failure";
+
+  s.session.monitor.stop();
+  s.session.files.failCreate("The folder is read-only.");
+  s.session.monitor.start();
+  ASSERT_GT(s.notifier.calls.size(), count);
+  EXPECT_EQ(s.notifier.calls.back().summary, "Session log unavailable");
+  EXPECT_NE(s.notifier.calls.back().body.find("The folder is read-only."), std::string::npos)
+      << s.notifier.calls.back().body;
+  EXPECT_EQ(s.alerts.banner().back().level, AlertLevel::critical);
 }
 
 }  // namespace
