@@ -305,7 +305,8 @@ int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostrea
     std::function<void()> stopped;
     const std::unique_ptr<Notifier> notifier = options.noNotify ? nullptr : makeNotifier();
     TerminalBell bell(out);
-    Alerts alerts(*runtime, clock, notifier.get(), options.quiet ? nullptr : &bell);
+    // The bell belongs to the live view on a terminal, not to a file the view is written to.
+    Alerts alerts(*runtime, clock, notifier.get(), options.quiet || !terminal ? nullptr : &bell);
     monitor->setChangeHandler([&] {
       alerts.observe(*monitor);
       if (view) view->update(*monitor);
