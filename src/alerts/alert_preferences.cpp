@@ -26,13 +26,14 @@ AlertPreferences AlertPreferences::load(const Preferences& preferences) {
   }
   if (const auto it = doc.find("sound"); it != doc.end() && it->is_string()) {
     for (std::size_t i = 0; i < std::size(kSounds); ++i) {
-      if (it->get_ref<const std::string&>() == kSounds[i]) out.alerts.sound = static_cast<SoundMode>(i);
+      if (it->get_ref<const std::string&>() == kSounds[i])
+        out.alerts.sound = static_cast<SoundMode>(i);
     }
   }
   const auto weak = doc.find("weakDbm");
   const auto recovered = doc.find("recoveredDbm");
-  if (weak != doc.end() && recovered != doc.end() && usableLevel(*weak) && usableLevel(*recovered) &&
-      recovered->get<int>() > weak->get<int>()) {
+  if (weak != doc.end() && recovered != doc.end() && usableLevel(*weak) &&
+      usableLevel(*recovered) && recovered->get<int>() > weak->get<int>()) {
     out.weakSignal.weakDbm = weak->get<int>();
     out.weakSignal.recoveredDbm = recovered->get<int>();
   }

@@ -19,7 +19,8 @@ NotificationUrgency urgencyOf(AlertLevel level) {
 
 const Slot* slotOf(const Monitor& monitor, int id) {
   const auto& slots = monitor.slots();
-  const auto it = std::find_if(slots.begin(), slots.end(), [id](const Slot& s) { return s.id == id; });
+  const auto it =
+      std::find_if(slots.begin(), slots.end(), [id](const Slot& s) { return s.id == id; });
   return it == slots.end() ? nullptr : &*it;
 }
 
@@ -39,8 +40,8 @@ std::string numbers(const std::vector<int>& ids) {
 
 }  // namespace
 
-Alerts::Alerts(Runtime& runtime, const TimeFormatter& clock, Notifier* notifier,
-               SoundPlayer* sound, bool offerShow)
+Alerts::Alerts(Runtime& runtime, const TimeFormatter& clock, Notifier* notifier, SoundPlayer* sound,
+               bool offerShow)
     : runtime_(runtime), clock_(clock), notifier_(notifier), sound_(sound), offerShow_(offerShow) {}
 
 Alerts::~Alerts() = default;
@@ -93,9 +94,7 @@ void Alerts::observe(const Monitor& monitor) {
     loudest = std::max(loudest, alert.level);
     add(std::move(alert));
   };
-  auto removeIf = [&](auto predicate) {
-    removed |= std::erase_if(banner_, predicate) > 0;
-  };
+  auto removeIf = [&](auto predicate) { removed |= std::erase_if(banner_, predicate) > 0; };
 
   std::vector<int> dropped;
   std::optional<TimePoint> droppedAt;
@@ -124,11 +123,12 @@ void Alerts::observe(const Monitor& monitor) {
           if (notification == replaces) still.push_back(slot);
         }
         const Slot* slot = slotOf(monitor, id);
-        std::string body = fmt::format("{} is back at {}.", slot ? slot->subtitle() : titleOf(id), time);
+        std::string body =
+            fmt::format("{} is back at {}.", slot ? slot->subtitle() : titleOf(id), time);
         if (!still.empty()) {
-          body += fmt::format(" {} {} {} still disconnected.",
-                              still.size() == 1 ? "Keypad" : "Keypads", numbers(still),
-                              still.size() == 1 ? "is" : "are");
+          body +=
+              fmt::format(" {} {} {} still disconnected.", still.size() == 1 ? "Keypad" : "Keypads",
+                          numbers(still), still.size() == 1 ? "is" : "are");
         }
         notify({titleOf(id) + " reconnected", body, NotificationUrgency::normal, replaces}, still);
         break;

@@ -56,10 +56,10 @@ std::vector<Detector::Raised> EarlyWarnings::update(const std::vector<Slot>& slo
         }
       }
       if (crossed) {
-        raised.push_back({IncidentKind::lowBattery,
-                          fmt::format("{} battery at {}% (at or below {}%).", slot.title(), level,
-                                      *crossed),
-                          slot.id});
+        raised.push_back(
+            {IncidentKind::lowBattery,
+             fmt::format("{} battery at {}% (at or below {}%).", slot.title(), level, *crossed),
+             slot.id});
       }
     }
   }

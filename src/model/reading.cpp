@@ -8,8 +8,7 @@ namespace veltrow {
 
 namespace {
 
-Reading signalOf(const Slot& slot, const Accessory* entry, const AdvertMap& adverts,
-                 TimePoint now);
+Reading signalOf(const Slot& slot, const Accessory* entry, const AdvertMap& adverts, TimePoint now);
 
 }  // namespace
 

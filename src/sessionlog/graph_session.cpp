@@ -541,9 +541,11 @@ class Parser {
       if (pendingSignal_ || pendingNoise_) pendingOrigin_ = wifiOrigin();
     }
     if (!sample) return;
-    if (const auto battery = plainInt(value(kBattery)); battery && *battery >= 0 && *battery <= 100) {
+    if (const auto battery = plainInt(value(kBattery));
+        battery && *battery >= 0 && *battery <= 100) {
       // Looked up by the raw bytes first: one text per keypad, not per row.
-      if (auto it = session_.lowestBattery.find(value(kKeypad)); it != session_.lowestBattery.end()) {
+      if (auto it = session_.lowestBattery.find(value(kKeypad));
+          it != session_.lowestBattery.end()) {
         it->second = std::min(it->second, *battery);
       } else {
         const auto [added, fresh] = session_.lowestBattery.emplace(text(kKeypad), *battery);

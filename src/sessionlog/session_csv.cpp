@@ -20,7 +20,8 @@ constexpr std::string_view kHeader =
     "Time,Position,Record,Detail,Keypad,Device,Connection,Signal dBm,Signal source,"
     "Signal observed at,Wi-Fi band,Wi-Fi channel,Wi-Fi signal dBm,Wi-Fi noise dBm,"
     "Nearby BLE advertisers (15 s),Wi-Fi SNR dB,Wi-Fi transmit Mbps,Wi-Fi channel width MHz,"
-    "Wi-Fi PHY,Wi-Fi security,Wi-Fi interface,Wi-Fi network,Wi-Fi BSSID,Wi-Fi country,Battery %\r\n";
+    "Wi-Fi PHY,Wi-Fi security,Wi-Fi interface,Wi-Fi network,Wi-Fi BSSID,Wi-Fi country,"
+    "Battery %\r\n";
 
 void appendCell(std::string& out, std::string_view value) {
   out.push_back('"');

@@ -50,7 +50,8 @@ KeypadRowView keypadRow(const Slot& slot, const std::optional<Reading>& reading,
   }
   if (reading && reading->battery) {
     row.battery = fmt::format("Battery {}%", *reading->battery);
-    if (*reading->battery <= EarlyWarnings::kBatteryThresholds.front()) row.battery += " \u00B7 low";
+    if (*reading->battery <= EarlyWarnings::kBatteryThresholds.front())
+      row.battery += " \u00B7 low";
   }
   row.tooltip = assigned ? "Show device details" : "Assign a keypad";
   row.action = assigned ? RowAction::inspect : RowAction::assign;

@@ -261,7 +261,8 @@ void MainWindow::buildAlertsMenu() {
   QMenu* menu = menuBar()->addMenu(QStringLiteral("Alerts"));
   missedPressAction_ = menu->addAction(QStringLiteral("Report missed press\u2026"));
   missedPressAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-  connect(missedPressAction_, &QAction::triggered, this, [this] { reportMissedPress(std::nullopt); });
+  connect(missedPressAction_, &QAction::triggered, this,
+          [this] { reportMissedPress(std::nullopt); });
   if (!extensions_.alerts) return;
   QAction* acknowledge = menu->addAction(QStringLiteral("Acknowledge alerts"));
   connect(acknowledge, &QAction::triggered, this, [this] { extensions_.alerts->acknowledge(); });
@@ -270,7 +271,8 @@ void MainWindow::buildAlertsMenu() {
   QAction* settings = menu->addAction(QStringLiteral("Alert settings\u2026"));
   connect(settings, &QAction::triggered, this, [this] {
     if (sheet_ || selection_) return;
-    auto* dialog = new AlertSettingsSheet(*extensions_.alerts, monitor_, *extensions_.preferences, this);
+    auto* dialog =
+        new AlertSettingsSheet(*extensions_.alerts, monitor_, *extensions_.preferences, this);
     connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
     opened(dialog);
   });

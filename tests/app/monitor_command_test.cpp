@@ -152,8 +152,13 @@ TEST_F(MonitorCommandTest, ADropRingsTheTerminalBellOfTheLiveView) {
   std::ofstream(file) << R"({"keypads": [{"name": "Pad", "address": "D4:3A:2C:10:00:01",
       "kind": "classic", "connected": [{"from": 0, "to": 4.5}, {"from": 8.5}]}],
       "slots": [{"id": 1, "device": "D4:3A:2C:10:00:01"}]})";
-  const std::vector<std::string> args{"monitor", "--simulate=" + file.string(), "--virtual-time",
-                                      "--duration", "12", "--sessions-dir", sessions().string()};
+  const std::vector<std::string> args{"monitor",
+                                      "--simulate=" + file.string(),
+                                      "--virtual-time",
+                                      "--duration",
+                                      "12",
+                                      "--sessions-dir",
+                                      sessions().string()};
   const CliRun live = runCommand(args, /*terminal=*/true);
   EXPECT_EQ(live.status, 0) << live.err;
   EXPECT_EQ(count(live.out, "\a"), 1) << "one bell for the drop, none for the return";

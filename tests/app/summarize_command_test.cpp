@@ -122,8 +122,8 @@ TEST(Summarize, GivesEachKeypadsLowestBatteryAndMissedPresses) {
                          nullptr, WiFiReading{}, std::nullopt);
   csv += SessionCSV::row(addSeconds(t, 9), "", "Missed press reported", "Unknown keypad", nullptr,
                          nullptr, WiFiReading{}, std::nullopt);
-  const std::filesystem::path file =
-      std::filesystem::path(::testing::TempDir()) / ("veltrow_battery_" + Uuid::random().text() + ".csv");
+  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
+                                     ("veltrow_battery_" + Uuid::random().text() + ".csv");
   std::ofstream(file, std::ios::binary) << csv;
 
   const CliRun text = runCommand({"summarize", file.string()});
@@ -135,8 +135,10 @@ TEST(Summarize, GivesEachKeypadsLowestBatteryAndMissedPresses) {
             std::string::npos)
       << text.out;
   const CliRun json = runCommand({"summarize", file.string(), "--json"});
-  EXPECT_NE(json.out.find(R"("lowestBattery":{"Keypad 1":12},"missedPresses":{"Keypad 2":2,"Unknown keypad":1})"),
-            std::string::npos)
+  EXPECT_NE(
+      json.out.find(
+          R"("lowestBattery":{"Keypad 1":12},"missedPresses":{"Keypad 2":2,"Unknown keypad":1})"),
+      std::string::npos)
       << json.out;
   std::filesystem::remove(file);
 }

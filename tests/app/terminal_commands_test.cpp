@@ -13,7 +13,8 @@ TEST(TerminalCommands, MissedPressesAndPositions) {
     std::optional<TerminalCommand> command;
   } cases[] = {
       {"m 3", TerminalCommand{Kind::missedPress, 3, ""}},
-      {"  m 3   judge 2, routine 7 \r", TerminalCommand{Kind::missedPress, 3, "judge 2, routine 7"}},
+      {"  m 3   judge 2, routine 7 \r",
+       TerminalCommand{Kind::missedPress, 3, "judge 2, routine 7"}},
       {"M 6\tlate", TerminalCommand{Kind::missedPress, 6, "late"}},
       {"m 0 no idea which", TerminalCommand{Kind::missedPress, std::nullopt, "no idea which"}},
       {"p Stage left", TerminalCommand{Kind::markPosition, std::nullopt, "Stage left"}},

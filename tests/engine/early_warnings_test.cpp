@@ -21,9 +21,15 @@ struct Step {
 Step sample(std::optional<int> strength, std::optional<int> battery = std::nullopt) {
   return {Step::Kind::sample, strength, battery};
 }
-Step dropped() { return {Step::Kind::sample, std::nullopt, std::nullopt, Link::disconnected}; }
-Step gap() { return {Step::Kind::gap}; }          // a sampling gap or Bluetooth off and on
-Step reassign() { return {Step::Kind::reassign}; }  // slot 1 gets another keypad
+Step dropped() {
+  return {Step::Kind::sample, std::nullopt, std::nullopt, Link::disconnected};
+}
+Step gap() {
+  return {Step::Kind::gap};
+}  // a sampling gap or Bluetooth off and on
+Step reassign() {
+  return {Step::Kind::reassign};
+}  // slot 1 gets another keypad
 
 // Plays the steps on slot 1 and gives, per step, the kinds raised ("" for none, "W" weak
 // signal, "B" low battery).
@@ -47,7 +53,9 @@ std::string play(const std::vector<Step>& steps, WeakSignalThresholds thresholds
     std::string raised;
     for (const auto& r : warnings.update(slots, {{1, reading}})) {
       EXPECT_EQ(r.slot, std::optional<int>(1));
-      raised += r.kind == IncidentKind::weakSignal ? "W" : r.kind == IncidentKind::lowBattery ? "B" : "?";
+      raised += r.kind == IncidentKind::weakSignal   ? "W"
+                : r.kind == IncidentKind::lowBattery ? "B"
+                                                     : "?";
     }
     out += raised.empty() ? "." : raised;
   }
@@ -73,12 +81,14 @@ TEST(WeakSignal, ThreeSamplesAtOrBelowTheThresholdWarnOncePerEpisode) {
        {sample(-90), sample(-90), sample(-90), sample(-80), sample(-90), sample(-90), sample(-90)},
        "..W...W"},
       {"a sample without signal breaks the run",
-       {sample(-90), sample(-90), sample(std::nullopt), sample(-90), sample(-90)}, "....."},
+       {sample(-90), sample(-90), sample(std::nullopt), sample(-90), sample(-90)},
+       "....."},
       {"a drop is no recovery",
        {sample(-90), sample(-90), sample(-90), dropped(), sample(-90), sample(-90), sample(-90)},
        "..W...."},
       {"a gap or Bluetooth off and on breaks the run",
-       {sample(-90), sample(-90), gap(), sample(-90), sample(-90), sample(-90)}, "..|..W"},
+       {sample(-90), sample(-90), gap(), sample(-90), sample(-90), sample(-90)},
+       "..|..W"},
       {"a gap keeps the episode",
        {sample(-90), sample(-90), sample(-90), gap(), sample(-90), sample(-90), sample(-90)},
        "..W|..."},
@@ -86,7 +96,8 @@ TEST(WeakSignal, ThreeSamplesAtOrBelowTheThresholdWarnOncePerEpisode) {
        {sample(-90), sample(-90), sample(-90), reassign(), sample(-90), sample(-90), sample(-90)},
        "..W|..W"},
       {"a keypad reassigned mid-run starts afresh",
-       {sample(-90), sample(-90), reassign(), sample(-90), sample(-90), sample(-90)}, "..|..W"},
+       {sample(-90), sample(-90), reassign(), sample(-90), sample(-90), sample(-90)},
+       "..|..W"},
   };
   for (const auto& c : cases) EXPECT_EQ(play(c.steps), c.expected) << c.name;
 }
@@ -117,10 +128,10 @@ TEST(LowBattery, EachThresholdWarnsOnceAndReArmsTenPointsAbove) {
       {"a first reading of 8 warns once", {sample(s, 8), sample(s, 7), sample(s, 5)}, "B.."},
       {"29 is no new battery", {sample(s, 20), sample(s, 29), sample(s, 20)}, "B.."},
       {"30 re-arms 20", {sample(s, 20), sample(s, 30), sample(s, 20)}, "B.B"},
-      {"20 re-arms 10 only",
-       {sample(s, 10), sample(s, 20), sample(s, 10), sample(s, 20)}, "B.B."},
+      {"20 re-arms 10 only", {sample(s, 10), sample(s, 20), sample(s, 10), sample(s, 20)}, "B.B."},
       {"unknown levels change nothing",
-       {sample(s, 22), sample(s), sample(s, 20), sample(s), sample(s, 19)}, "..B.."},
+       {sample(s, 22), sample(s), sample(s, 20), sample(s), sample(s, 19)},
+       "..B.."},
       {"the level survives a drop", {sample(s, 19), dropped(), sample(s, 18)}, "B.."},
       {"Bluetooth off and on does not repeat it", {sample(s, 19), gap(), sample(s, 19)}, "B|."},
       {"a keypad reassigned warns for itself", {sample(s, 19), reassign(), sample(s, 19)}, "B|B"},

@@ -83,8 +83,8 @@ TEST(AccessoryBattery, TheReportsPercentageOrNone) {
     std::optional<std::string> text;
     std::optional<int> level;
   } cases[] = {
-      {"85%", 85}, {"85", 85},   {" 7 % ", 7},  {"0%", 0},      {"100%", 100},
-      {"101%", {}}, {"-1%", {}}, {"%", {}},     {"", {}},       {"85.5%", {}},
+      {"85%", 85},  {"85", 85},   {" 7 % ", 7},       {"0%", 0}, {"100%", 100},
+      {"101%", {}}, {"-1%", {}},  {"%", {}},          {"", {}},  {"85.5%", {}},
       {"full", {}}, {"85%%", {}}, {std::nullopt, {}},
   };
   for (const auto& c : cases) {

@@ -75,8 +75,11 @@ TEST(KeypadRow, TheBatteryShowsWhenReportedAndSaysLowAt20) {
   const struct {
     std::optional<int> battery;
     std::string text;
-  } cases[] = {{std::nullopt, ""}, {84, "Battery 84%"}, {21, "Battery 21%"},
-               {20, "Battery 20% \u00B7 low"}, {3, "Battery 3% \u00B7 low"}};
+  } cases[] = {{std::nullopt, ""},
+               {84, "Battery 84%"},
+               {21, "Battery 21%"},
+               {20, "Battery 20% \u00B7 low"},
+               {3, "Battery 3% \u00B7 low"}};
   for (const auto& c : cases) {
     Reading reading{Link::connected, -60, "Mac report", std::nullopt};
     reading.battery = c.battery;

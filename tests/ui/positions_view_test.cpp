@@ -25,9 +25,9 @@ TEST(PositionsGrid, HeadersAndNaturalOrder) {
     positions[name] = summary(name, 0);
   }
   const PositionsGrid grid = positionsGrid(positions, sixSlots());
-  EXPECT_EQ(grid.headers, (std::vector<std::string>{"Position", "Pad 1", "Pad 2", "Pad 3", "Pad 4",
-                                                    "Pad 5", "Pad 6", "Disconnects",
-                                                    "Missed presses"}));
+  EXPECT_EQ(grid.headers,
+            (std::vector<std::string>{"Position", "Pad 1", "Pad 2", "Pad 3", "Pad 4", "Pad 5",
+                                      "Pad 6", "Disconnects", "Missed presses"}));
   std::vector<std::string> names;
   for (const auto& row : grid.rows) names.push_back(row.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Aisle", "stage", "table 2", "Table 9", "Table 10"}));

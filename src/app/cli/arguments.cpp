@@ -222,8 +222,9 @@ Parsed<MonitorOptions> parseMonitorArguments(const std::vector<std::string>& arg
     } else if (o.name == "--weak-signal") {
       const std::optional<long long> dbm = plainInteger(*o.value);
       if (!dbm || *dbm < -127 || *dbm > 0) {
-        return UsageError{"The weak-signal threshold must be a whole number of dBm from -127 to 0, not " +
-                          inQuotes(*o.value) + "."};
+        return UsageError{
+            "The weak-signal threshold must be a whole number of dBm from -127 to 0, not " +
+            inQuotes(*o.value) + "."};
       }
       options.weakSignal = static_cast<int>(*dbm);
     }

@@ -1,9 +1,9 @@
 #include "app/cli/monitor_command.h"
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -283,7 +283,8 @@ int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostrea
   services.activity = world->activity();
   auto monitor = std::make_unique<Monitor>(std::move(services));
   world->attach(*monitor);
-  if (options.weakSignal) monitor->setWeakSignalThresholds(WeakSignalThresholds::at(*options.weakSignal));
+  if (options.weakSignal)
+    monitor->setWeakSignalThresholds(WeakSignalThresholds::at(*options.weakSignal));
 
   int status = kExitSuccess;
   if (!options.assignments.empty()) {

@@ -119,10 +119,11 @@ std::string summaryText(const SessionSummary& summary) {
       auto [it, added] = keypads.try_emplace(name, std::string(kAbsent), "0");
       it->second.second = std::to_string(count);
     }
-    std::vector<std::pair<std::string, std::pair<std::string, std::string>>> ordered(keypads.begin(),
-                                                                                    keypads.end());
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return naturalCompare(a.first, b.first) < 0; });
+    std::vector<std::pair<std::string, std::pair<std::string, std::string>>> ordered(
+        keypads.begin(), keypads.end());
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+      return naturalCompare(a.first, b.first) < 0;
+    });
     std::vector<std::vector<std::string>> table{{"Keypad", "Lowest battery %", "Missed presses"}};
     for (const auto& [name, values] : ordered) table.push_back({name, values.first, values.second});
     out += "\n";

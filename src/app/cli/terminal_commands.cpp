@@ -27,9 +27,9 @@ std::optional<std::variant<TerminalCommand, std::string>> parseTerminalCommand(
     }
     const std::string note =
         gap == std::string_view::npos ? std::string() : std::string(trimmedView(rest.substr(gap)));
-    return TerminalCommand{TerminalCommand::Kind::missedPress,
-                           *number == 0 ? std::nullopt : std::optional<int>(static_cast<int>(*number)),
-                           note};
+    return TerminalCommand{
+        TerminalCommand::Kind::missedPress,
+        *number == 0 ? std::nullopt : std::optional<int>(static_cast<int>(*number)), note};
   }
   return std::string(kTerminalCommandHint);
 }

@@ -95,8 +95,8 @@ std::variant<std::unique_ptr<DesktopSession>, std::string> openDesktopSession(
 #if VELTROW_HAS_LINUX_BACKENDS
   if (!request.virtualTime) {
     if (request.notify) {
-      session->notifier = std::make_unique<FreedesktopNotifier>(
-          QDBusConnection::sessionBus(), "Veltrow", "app.veltrow.Veltrow");
+      session->notifier = std::make_unique<FreedesktopNotifier>(QDBusConnection::sessionBus(),
+                                                                "Veltrow", "app.veltrow.Veltrow");
     }
     session->sound = std::make_unique<CanberraSoundPlayer>("Veltrow");
   }

@@ -10,9 +10,9 @@
 #include "alerts/alerts.h"
 #include "app/cli/radio_world.h"
 #include "engine/monitor.h"
-#include "seams/session_files.h"
 #include "seams/preferences.h"
 #include "seams/runtime.h"
+#include "seams/session_files.h"
 #include "ui/locale_time_formatter.h"
 
 namespace veltrow::gui {

@@ -69,9 +69,12 @@ class NotificationDaemon {
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>(kPython), const_cast<char*>("-m"),
-                    const_cast<char*>("dbusmock"), const_cast<char*>("--template"),
-                    const_cast<char*>("notification_daemon"), nullptr};
+    char* argv[] = {const_cast<char*>(kPython),
+                    const_cast<char*>("-m"),
+                    const_cast<char*>("dbusmock"),
+                    const_cast<char*>("--template"),
+                    const_cast<char*>("notification_daemon"),
+                    nullptr};
     const int spawned = ::posix_spawn(&pid_, kPython, &files, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&files);
     if (spawned != 0) {
@@ -141,7 +144,7 @@ class NotificationDaemon {
   std::string failure_;
 };
 
-#define START_DAEMON(daemon, ...)                                            \
+#define START_DAEMON(daemon, ...)                                             \
   if (!MockBluez::available()) GTEST_SKIP() << "python3-dbusmock is missing"; \
   ASSERT_TRUE((daemon).start(__VA_ARGS__)) << (daemon).failure()
 
@@ -150,8 +153,8 @@ TEST(FreedesktopNotifier, SendsUrgencyReplacementAndTheShowAction) {
   START_DAEMON(daemon);
   QDBusConnection bus = daemon.connection("veltrow-notifier");
   FreedesktopNotifier notifier(bus, "Veltrow", "app.veltrow.Veltrow");
-  const std::uint32_t first = notifier.notify(
-      {"Keypad 2 disconnected", "Pad dropped at 09:14:03.", NotificationUrgency::critical, 0, true});
+  const std::uint32_t first = notifier.notify({"Keypad 2 disconnected", "Pad dropped at 09:14:03.",
+                                               NotificationUrgency::critical, 0, true});
   ASSERT_NE(first, 0u);
   const std::uint32_t second = notifier.notify(
       {"Keypad 2 reconnected", "Pad is back.", NotificationUrgency::normal, first, false});
@@ -176,8 +179,8 @@ TEST(FreedesktopNotifier, SendsUrgencyReplacementAndTheShowAction) {
   auto emit = [&](std::uint32_t id, const char* action) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"),
-        QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("org.freedesktop.DBus.Mock"),
-        QStringLiteral("EmitSignal"));
+        QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("EmitSignal"));
     call << QStringLiteral("org.freedesktop.Notifications") << QStringLiteral("ActionInvoked")
          << QStringLiteral("us")
          << QVariantList{QVariant::fromValue(static_cast<uint>(id)), QString::fromLatin1(action)};
@@ -221,10 +224,14 @@ CliRun runMonitor(const NotificationDaemon& daemon, const std::string& scenarioT
   env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
   cli.setProcessEnvironment(env);
-  QStringList args{QStringLiteral("monitor"), QStringLiteral("--simulate=") + scenarioFile,
-                   QStringLiteral("--virtual-time"), QStringLiteral("--duration"),
-                   QStringLiteral("40"), QStringLiteral("--quiet"),
-                   QStringLiteral("--sessions-dir"), dir.filePath(QStringLiteral("sessions"))};
+  QStringList args{QStringLiteral("monitor"),
+                   QStringLiteral("--simulate=") + scenarioFile,
+                   QStringLiteral("--virtual-time"),
+                   QStringLiteral("--duration"),
+                   QStringLiteral("40"),
+                   QStringLiteral("--quiet"),
+                   QStringLiteral("--sessions-dir"),
+                   dir.filePath(QStringLiteral("sessions"))};
   for (const std::string& a : extra) args << QString::fromStdString(a);
   QDir().mkpath(dir.filePath(QStringLiteral("sessions")));
   cli.start(QStringLiteral(VELTROW_CLI), args);

@@ -95,9 +95,9 @@ TEST(Alerts, KeypadsDroppingInOneSampleGiveOneNotification) {
               {"id": 2, "device": "D4:3A:2C:10:00:02", "deviceName": "Right"}]
   })");
   s.session.run(35);
-  EXPECT_EQ(s.summaries(), (std::vector<std::string>{"Keypads 1 and 2 disconnected",
-                                                     "Keypad 1 reconnected",
-                                                     "Keypad 2 reconnected"}));
+  EXPECT_EQ(s.summaries(),
+            (std::vector<std::string>{"Keypads 1 and 2 disconnected", "Keypad 1 reconnected",
+                                      "Keypad 2 reconnected"}));
   ASSERT_EQ(s.notifier.calls.size(), 3u);
   EXPECT_EQ(s.notifier.calls[0].body,
             "Keypad 1: D4:3A:2C:10:00:01 \u00B7 Left\nKeypad 2: D4:3A:2C:10:00:02 \u00B7 Right\n"
@@ -130,15 +130,15 @@ TEST(Alerts, WeakSignalAndLowBatteryWarn) {
     "slots": [{"id": 1, "device": "D4:3A:2C:10:00:01", "deviceName": "Far"}]
   })");
   s.session.run(60);
-  EXPECT_EQ(s.summaries(), (std::vector<std::string>{"Keypad 1: weak signal",
-                                                     "Keypad 1: low battery",
-                                                     "Keypad 1: low battery"}));
+  EXPECT_EQ(s.summaries(),
+            (std::vector<std::string>{"Keypad 1: weak signal", "Keypad 1: low battery",
+                                      "Keypad 1: low battery"}));
   for (const auto& n : s.notifier.calls) EXPECT_EQ(n.urgency, NotificationUrgency::normal);
   EXPECT_EQ(s.notifier.calls[0].body, "Keypad 1 stayed at or below -85 dBm (-88 dBm).");
   EXPECT_EQ(s.alerts.banner().size(), 3u);
   EXPECT_EQ(bannerCount(s.alerts.banner()), "3 alerts");
-  EXPECT_EQ(s.sound.played,
-            (std::vector<AlertSound>{AlertSound::warning, AlertSound::warning, AlertSound::warning}));
+  EXPECT_EQ(s.sound.played, (std::vector<AlertSound>{AlertSound::warning, AlertSound::warning,
+                                                     AlertSound::warning}));
   EXPECT_TRUE(s.session.monitor.warnings().weakSignal(1));
   ASSERT_TRUE(s.session.monitor.readings().contains(1));
   EXPECT_EQ(s.session.monitor.readings().at(1).battery, std::optional<int>(8));
@@ -159,9 +159,8 @@ TEST(Alerts, BluetoothTurningOffNotifiesAndItsReturnClearsTheBanner) {
   ASSERT_FALSE(s.alerts.banner().empty());
   EXPECT_EQ(s.alerts.banner().back().kind, IncidentKind::bluetoothStatus);
   s.session.run(20);
-  EXPECT_TRUE(std::none_of(s.alerts.banner().begin(), s.alerts.banner().end(), [](const auto& a) {
-    return a.kind == IncidentKind::bluetoothStatus;
-  }));
+  EXPECT_TRUE(std::none_of(s.alerts.banner().begin(), s.alerts.banner().end(),
+                           [](const auto& a) { return a.kind == IncidentKind::bluetoothStatus; }));
 }
 
 TEST(Alerts, TheRepeatingSoundPlaysEveryTenSecondsUntilAcknowledged) {

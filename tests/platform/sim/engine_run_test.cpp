@@ -298,7 +298,8 @@ TEST(SimEngineRunTest, TheReadingCarriesTheReportedBattery) {
   EXPECT_EQ(session.monitor.readings().at(1).battery, std::optional<int>(35));
   EXPECT_EQ(session.monitor.readings().at(2).battery, std::nullopt);
   session.run(15);
-  EXPECT_EQ(session.events("Low battery"), (Events{{30, "Keypad 1 battery at 20% (at or below 20%)."}}));
+  EXPECT_EQ(session.events("Low battery"),
+            (Events{{30, "Keypad 1 battery at 20% (at or below 20%)."}}));
   const std::string csv = session.files.last().contents;
   EXPECT_NE(csv.find("\"Keypad 1\",\"D4:3A:2C:10:00:01"), std::string::npos);
   EXPECT_NE(csv.find(",\"35\"\r\n"), std::string::npos) << "the Battery % column";

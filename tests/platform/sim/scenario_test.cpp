@@ -118,8 +118,8 @@ TEST(ScenarioTest, TheBatteryRunsLinearlyBetweenItsPoints) {
   const struct {
     double t;
     int level;
-  } cases[] = {{0, 80}, {10, 80}, {40, 50}, {41, 49}, {69.9, 20}, {70, 20}, {70.1, 100},
-               {85, 98}, {100, 95}, {5000, 95}};
+  } cases[] = {{0, 80},  {10, 80},    {40, 50}, {41, 49},  {69.9, 20},
+               {70, 20}, {70.1, 100}, {85, 98}, {100, 95}, {5000, 95}};
   for (const auto& c : cases) EXPECT_EQ(k.batteryAt(c.t), std::optional<int>(c.level)) << c.t;
 }
 

@@ -30,10 +30,9 @@ const char* CanberraSoundPlayer::eventId(AlertSound sound) {
 void CanberraSoundPlayer::play(AlertSound sound) {
   if (!context_) return;
   ca_context_cancel(context_, kSoundId);
-  lastResult_ = ca_context_play(context_, kSoundId, CA_PROP_EVENT_ID, eventId(sound),
-                                CA_PROP_EVENT_DESCRIPTION,
-                                sound == AlertSound::drop ? "Keypad dropped" : "Keypad warning",
-                                nullptr);
+  lastResult_ = ca_context_play(
+      context_, kSoundId, CA_PROP_EVENT_ID, eventId(sound), CA_PROP_EVENT_DESCRIPTION,
+      sound == AlertSound::drop ? "Keypad dropped" : "Keypad warning", nullptr);
 }
 
 }  // namespace veltrow

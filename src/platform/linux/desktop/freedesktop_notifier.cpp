@@ -39,8 +39,8 @@ FreedesktopNotifier::~FreedesktopNotifier() {
 
 std::uint32_t FreedesktopNotifier::notify(const DesktopNotification& notification) {
   if (!bus_.isConnected()) return 0;
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
-                                                     QStringLiteral("Notify"));
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
   QStringList actions;
   if (notification.offerShow) {
     // "default" is a click on the notification itself.
