@@ -19,7 +19,7 @@ _veltrow_cli() {
     monitor)
       case $prev in
         --sessions-dir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
-        --duration|--assign) return ;;
+        --duration|--assign|--weak-signal) return ;;
       esac
       if [[ $cur == --simulate=* ]]; then
         COMPREPLY=($(compgen -f -X '!*.json' -- "${cur#--simulate=}"))
@@ -27,7 +27,7 @@ _veltrow_cli() {
         return
       fi
       COMPREPLY=($(compgen -W "--simulate --simulate= --virtual-time --duration --sessions-dir
-                               --assign --quiet --help" -- "$cur"))
+                               --assign --quiet --no-notify --weak-signal --help" -- "$cur"))
       ;;
     summarize)
       if [[ $cur == -* ]]; then

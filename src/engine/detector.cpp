@@ -27,16 +27,18 @@ std::vector<Detector::Raised> Detector::update(const std::vector<Slot>& slots,
 
     if (*previous == Link::connected && current == Link::disconnected) {
       ++disconnectsByDevice_[slot.device];
-      raised.emplace_back(IncidentKind::disconnected, slot.title());
+      raised.push_back({IncidentKind::disconnected, slot.title(), slot.id});
       losses_[slot.id] = now;
       disconnected = true;
     } else if (*previous == Link::disconnected && current == Link::connected) {
-      raised.emplace_back(IncidentKind::reconnected, slot.title());
+      raised.push_back({IncidentKind::reconnected, slot.title(), slot.id});
     } else if (*previous == Link::connected && current == Link::unknown) {
-      raised.emplace_back(IncidentKind::statusUnavailable, slot.title() + " disappeared from " +
-                                                       std::string(kStoredConnectionReport) + ".");
+      raised.push_back({IncidentKind::statusUnavailable,
+                        slot.title() + " disappeared from " +
+                            std::string(kStoredConnectionReport) + ".",
+                        slot.id});
     } else if (*previous == Link::unknown && current == Link::connected) {
-      raised.emplace_back(IncidentKind::connectionVisible, slot.title());
+      raised.push_back({IncidentKind::connectionVisible, slot.title(), slot.id});
     }
   }
 
@@ -44,9 +46,10 @@ std::vector<Detector::Raised> Detector::update(const std::vector<Slot>& slots,
       (!lastCluster_ || secondsBetween(*lastCluster_, now) > kClusterWindowSeconds)) {
     std::vector<int> ids;
     for (const auto& loss : losses_) ids.push_back(loss.first);
-    raised.emplace_back(IncidentKind::multipleKeypadsDropped,
-                        fmt::format("Keypads {} were reported disconnected within 10 seconds.",
-                                    fmt::join(ids, ", ")));
+    raised.push_back({IncidentKind::multipleKeypadsDropped,
+                      fmt::format("Keypads {} were reported disconnected within 10 seconds.",
+                                  fmt::join(ids, ", ")),
+                      std::nullopt});
     lastCluster_ = now;
   }
 
@@ -66,11 +69,12 @@ void Detector::checkNoise(const WiFiReading& wifi, std::vector<Raised>& raised) 
   }
   ++noisySamples_;
   if (noisySamples_ == kNoisySamplesToRaise) {
-    raised.emplace_back(
-        IncidentKind::elevatedNoise,
-        fmt::format("Three consecutive Wi-Fi noise readings reached \u221280 dBm or higher on "
-                    "channel {}.",
-                    *wifi.channel));
+    raised.push_back(
+        {IncidentKind::elevatedNoise,
+         fmt::format("Three consecutive Wi-Fi noise readings reached \u221280 dBm or higher on "
+                     "channel {}.",
+                     *wifi.channel),
+         std::nullopt});
   }
 }
 

@@ -21,8 +21,14 @@ namespace veltrow {
 // states and no counts; the engine makes one per session.
 class Detector {
  public:
-  // One incident: kind and detail text.
-  using Raised = std::pair<IncidentKind, std::string>;
+  // One incident: kind, detail text and the slot it is about (none for the room's incidents).
+  struct Raised {
+    IncidentKind kind;
+    std::string detail;
+    std::optional<int> slot;
+
+    bool operator==(const Raised&) const = default;
+  };
 
   // Disconnects within this many seconds of each other form a cluster.
   static constexpr double kClusterWindowSeconds = 10.0;

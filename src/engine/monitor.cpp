@@ -65,6 +65,7 @@ void Monitor::start() {
   pending_ = false;
   lastSample_.reset();
   detector_ = Detector();
+  warnings_ = EarlyWarnings(weakSignalThresholds_);
   nearby_.clear();  // it points into the advertiser table
   adverts_.clear();
 
@@ -83,6 +84,7 @@ void Monitor::start() {
   surveyChannels_.clear();
   surveyStatus_.clear();
   surveying_ = false;
+  bluetoothState_.reset();
 
   openLog();
   running_ = true;
@@ -187,6 +189,7 @@ void Monitor::receive(std::optional<BluetoothInventory> report, WiFiReading wifi
     const double gap = secondsBetween(*lastSample_, now);
     if (gap < 0.0 || gap > kGapLimit) {
       detector_.resetBaseline();
+      warnings_.resetBaseline();
       event(IncidentKind::samplingGap, "Monitoring resumed with a fresh connection baseline.", now,
             std::nullopt);
     }
@@ -245,19 +248,23 @@ void Monitor::receive(std::optional<BluetoothInventory> report, WiFiReading wifi
   }
   write(rows);
 
-  for (const auto& [kind, detail] : detector_.update(slots_, readings_, wifi_, now)) {
-    if (incidentKindInfo(kind).disconnect) {
+  for (const Detector::Raised& raised : detector_.update(slots_, readings_, wifi_, now)) {
+    if (incidentKindInfo(raised.kind).disconnect) {
       if (auto it = positions_.find(location_); it != positions_.end()) ++it->second.disconnects;
     }
-    event(kind, detail, now, std::nullopt);
+    event(raised.kind, raised.detail, now, std::nullopt, raised.slot);
+  }
+  for (const Detector::Raised& raised : warnings_.update(slots_, readings_)) {
+    event(raised.kind, raised.detail, now, std::nullopt, raised.slot);
   }
   changed();
 }
 
 void Monitor::event(IncidentKind kind, std::string_view detail, TimePoint at,
-                    const std::optional<std::string>& position) {
+                    const std::optional<std::string>& position, std::optional<int> slot) {
   const std::string where = position ? *position : location_;
-  const Incident& incident = events_.emplace_front(at, kind, std::string(detail), where);
+  Incident& incident = events_.emplace_front(at, kind, std::string(detail), where);
+  incident.slot = slot;
   fresh_.push_back(incident);
   if (events_.size() > kEventLimit) events_.pop_back();
   write(SessionCSV::row(at, where, incident.kind, detail, nullptr, nullptr, wifi_, nearbyCount()));
@@ -287,7 +294,10 @@ std::optional<int> Monitor::disconnects(const Slot& slot) const {
 bool Monitor::assign(const std::vector<Slot>& proposal) {
   AssignmentPlan plan = planAssignment(slots_, proposal);
   if (plan.outcome != AssignmentOutcome::changed) return plan.accepted();
-  for (int id : plan.keypadsChanged) detector_.clearSlot(id);
+  for (int id : plan.keypadsChanged) {
+    detector_.clearSlot(id);
+    warnings_.clearSlot(id);
+  }
   slots_ = std::move(plan.slots);
   saveSlots(services_.preferences, slots_);
   for (const Slot& slot : plan.changed) {
@@ -315,10 +325,34 @@ void Monitor::markPosition(std::string_view text) {
   changed();
 }
 
+void Monitor::reportMissedPress(std::optional<int> slot, std::string_view note) {
+  if (!running_) return;
+  const auto it = std::find_if(slots_.begin(), slots_.end(),
+                               [&](const Slot& s) { return slot && s.id == *slot; });
+  std::string detail = it == slots_.end() ? "Unknown keypad" : it->title();
+  const std::string_view trimmedNote = trimmedView(note);
+  if (!trimmedNote.empty()) {
+    detail += kSeparator;
+    detail += trimmedNote;
+  }
+  if (auto position = positions_.find(location_); position != positions_.end()) {
+    ++position->second.missedPresses[it == slots_.end() ? 0 : it->id];
+  }
+  event(IncidentKind::missedPressReported, detail, services_.runtime.now(), std::nullopt,
+        it == slots_.end() ? std::nullopt : std::optional<int>(it->id));
+  changed();
+}
+
+void Monitor::setWeakSignalThresholds(WeakSignalThresholds thresholds) {
+  weakSignalThresholds_ = thresholds;
+  warnings_.setThresholds(thresholds);
+}
+
 void Monitor::centralDidUpdateState(BleCentral& central) {
   if (!running_) return;
   radioGeneration_ = Uuid::random();
   detector_.resetBaseline();
+  warnings_.resetBaseline();
   keypadSignals_->stop();
   nearby_.clear();
   adverts_.clear();
@@ -328,6 +362,7 @@ void Monitor::centralDidUpdateState(BleCentral& central) {
   controller_.clear();
 
   const BleState state = central.state();
+  bluetoothState_ = state;
   switch (state) {
     case BleState::resetting:
       radioStatus_ = "Bluetooth is restarting";

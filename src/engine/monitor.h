@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/detector.h"
+#include "engine/early_warnings.h"
 #include "engine/position_summary.h"
 #include "model/accessory.h"
 #include "model/advert.h"
@@ -79,6 +80,13 @@ class Monitor final : public BleCentralDelegate {
   bool assign(const std::vector<Slot>& proposal);
   void markPosition(std::string_view name);
   void survey();
+  // Logs "Missed press reported" at the current position: detail "Keypad 3 · note" for slot 3,
+  // "Unknown keypad · note" without a slot; the note is trimmed and may be empty. Nothing when
+  // no session runs.
+  void reportMissedPress(std::optional<int> slot, std::string_view note);
+  // The weak-signal thresholds of the next session (and of the running one, from its next
+  // sample on).
+  void setWeakSignalThresholds(WeakSignalThresholds thresholds);
 
   // The total of the detector's per-device disconnect counts this session.
   int sessionDisconnects() const;
@@ -98,6 +106,11 @@ class Monitor final : public BleCentralDelegate {
   // The incidents raised since the previous change notification, oldest first; read them in the
   // change handler, so a view or an alert sees each incident exactly once.
   const std::vector<Incident>& freshIncidents() const { return fresh_; }
+  // Each slot's weak-signal and battery warning state this session; the battery level itself
+  // is on the slot's reading (Reading::battery).
+  const EarlyWarnings& warnings() const { return warnings_; }
+  // The Bluetooth state of the running session's central; none before it reported one.
+  std::optional<BleState> bluetoothState() const { return bluetoothState_; }
   const WiFiReading& wifi() const { return wifi_; }
   const std::string& radioStatus() const { return radioStatus_; }
   bool reportAvailable() const { return reportAvailable_; }
@@ -129,7 +142,7 @@ class Monitor final : public BleCentralDelegate {
   void poll();
   void receive(std::optional<BluetoothInventory> report, WiFiReading wifi);
   void event(IncidentKind kind, std::string_view detail, TimePoint at,
-             const std::optional<std::string>& position);
+             const std::optional<std::string>& position, std::optional<int> slot = std::nullopt);
   void openLog();
   void write(std::string_view text);
   std::optional<int> nearbyCount() const;
@@ -168,6 +181,9 @@ class Monitor final : public BleCentralDelegate {
   std::unique_ptr<ActivityToken> activity_;
   AdvertMap adverts_;
   Detector detector_;
+  WeakSignalThresholds weakSignalThresholds_;
+  EarlyWarnings warnings_;
+  std::optional<BleState> bluetoothState_;
   std::unique_ptr<KeypadSignalReader> keypadSignals_;
   std::map<std::string, std::string> knownKeypadNames_;
   SessionLog writer_;

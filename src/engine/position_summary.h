@@ -41,6 +41,8 @@ struct PositionSummary {
   std::string id;  // the position name; also its key in the engine's map
   std::map<int, std::map<std::string, Average>> signals;  // slot id → source → mean
   int disconnects = 0;  // "Disconnected" incidents while this position was current
+  // "Missed press reported" while this position was current, by slot id; 0 for "Unknown keypad".
+  std::map<int, int> missedPresses;
 
   PositionSummary() = default;
   explicit PositionSummary(std::string name) : id(std::move(name)) {}
@@ -54,7 +56,7 @@ struct PositionSummary {
   // dBm with halves away from zero (−60.5 gives −61); none when no listed source has any.
   std::optional<Typical> typical(int slot) const;
 
-  // Forgets everything recorded for `slot`; `disconnects` stays.
+  // Forgets the signals recorded for `slot`; `disconnects` and `missedPresses` stay.
   void clear(int slot);
 
   bool operator==(const PositionSummary&) const = default;

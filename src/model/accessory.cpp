@@ -1,11 +1,26 @@
 #include "model/accessory.h"
 
 #include <array>
+#include <charconv>
 #include <utility>
 
 #include "model/text.h"
 
 namespace veltrow {
+
+std::optional<int> Accessory::batteryLevel() const {
+  const auto it = properties.find("device_batteryLevelMain");
+  if (it == properties.end()) return std::nullopt;
+  std::string_view text = trimmedView(it->second);
+  if (!text.empty() && text.back() == '%') text = trimmedView(text.substr(0, text.size() - 1));
+  int level = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), level);
+  if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  if (level < 0 || level > 100) return std::nullopt;
+  return level;
+}
 namespace {
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kIdentificationLabels{{

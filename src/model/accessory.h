@@ -27,6 +27,9 @@ struct Accessory {
   std::optional<TimePoint> strengthObserved;
 
   bool connected() const { return link == Link::connected; }
+  // The report's battery level ("device_batteryLevelMain", "85%" or "85") when it is a whole
+  // percentage from 0 to 100; none otherwise.
+  std::optional<int> batteryLevel() const;
   // "id · name", then " · connected" when connected.
   std::string label() const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "model/incident_kind.h"
@@ -16,6 +17,7 @@ struct Incident {
   std::string kind;      // the kind's text: "Disconnected", "Session started", …
   std::string detail;    // may be ""
   std::string location;  // laptop position at that time; "" when none
+  std::optional<int> slot;  // the slot it is about, when raised by this build; none otherwise
 
   Incident(TimePoint when, IncidentKind k, std::string d, std::string loc)
       : id(Uuid::random()),

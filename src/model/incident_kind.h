@@ -26,10 +26,14 @@ enum class IncidentKind : std::uint8_t {
   surveyStarted,
   surveyCompleted,
   surveyUnavailable,
+  weakSignal,
+  lowBattery,
   other,  // a text this build does not know, read from a file written by another version
 };
 
-// How loudly an incident asks for the operator's attention.
+// How loudly an incident asks for the operator's attention: critical ones notify with critical
+// urgency and the drop sound, warnings with normal urgency and the warning sound; both show in
+// the window's banner until acknowledged.
 enum class AlertLevel : std::uint8_t { none, warning, critical };
 
 struct IncidentKindInfo {
@@ -41,7 +45,7 @@ struct IncidentKindInfo {
 };
 
 // One row per kind, in the order of the enumeration.
-inline constexpr std::array<IncidentKindInfo, 18> kIncidentKinds = {{
+inline constexpr std::array<IncidentKindInfo, 20> kIncidentKinds = {{
     {IncidentKind::sessionStarted, "Session started", false, false, AlertLevel::none},
     {IncidentKind::sessionStopped, "Session stopped", false, false, AlertLevel::none},
     {IncidentKind::samplingGap, "Sampling gap", false, false, AlertLevel::none},
@@ -51,17 +55,20 @@ inline constexpr std::array<IncidentKindInfo, 18> kIncidentKinds = {{
     {IncidentKind::reconnected, "Reconnected", true, false, AlertLevel::none},
     {IncidentKind::statusUnavailable, "Status unavailable", false, false, AlertLevel::none},
     {IncidentKind::connectionVisible, "Connection visible", false, false, AlertLevel::none},
+    // Its drops alert on their own.
     {IncidentKind::multipleKeypadsDropped, "Multiple keypads dropped", true, false,
-     AlertLevel::critical},
+     AlertLevel::none},
     {IncidentKind::elevatedNoise, "Elevated 2.4 GHz noise", true, false, AlertLevel::warning},
     {IncidentKind::positionMarked, "Position marked", true, false, AlertLevel::none},
     {IncidentKind::assignmentChanged, "Assignment changed", false, false, AlertLevel::none},
-    {IncidentKind::missedPressReported, "Missed press reported", true, false,
-     AlertLevel::warning},
+    // The operator reports it, so nobody needs telling.
+    {IncidentKind::missedPressReported, "Missed press reported", true, false, AlertLevel::none},
     {IncidentKind::surveyStarted, "Wi-Fi survey started", false, false, AlertLevel::none},
     {IncidentKind::surveyCompleted, "Wi-Fi survey completed", false, false, AlertLevel::none},
     {IncidentKind::surveyUnavailable, "Wi-Fi survey unavailable", false, false,
      AlertLevel::none},
+    {IncidentKind::weakSignal, "Weak signal", true, false, AlertLevel::warning},
+    {IncidentKind::lowBattery, "Low battery", true, false, AlertLevel::warning},
     {IncidentKind::other, "", false, false, AlertLevel::none},
 }};
 

@@ -6,14 +6,29 @@
 
 namespace veltrow {
 
+namespace {
+
+Reading signalOf(const Slot& slot, const Accessory* entry, const AdvertMap& adverts, TimePoint now);
+
+}  // namespace
+
 Reading Reading::make(const Slot& slot, const std::optional<DeviceMap>& devices,
                       const AdvertMap& adverts, TimePoint now) {
+  const Accessory* entry = nullptr;
+  if (!slot.device.empty() && devices) {
+    if (auto it = devices->find(slot.device); it != devices->end()) entry = &it->second;
+  }
+  Reading reading = signalOf(slot, entry, adverts, now);
+  if (entry) reading.battery = entry->batteryLevel();
+  return reading;
+}
+
+namespace {
+
+Reading signalOf(const Slot& slot, const Accessory* entry, const AdvertMap& adverts,
+                 TimePoint now) {
   Link link = Link::unassigned;
   if (!slot.device.empty()) {
-    const Accessory* entry = nullptr;
-    if (devices) {
-      if (auto it = devices->find(slot.device); it != devices->end()) entry = &it->second;
-    }
     if (!entry) {
       link = Link::unknown;
     } else if (entry->connected() && entry->strength) {
@@ -45,4 +60,5 @@ Reading Reading::make(const Slot& slot, const std::optional<DeviceMap>& devices,
   return Reading{link, std::nullopt, "", std::nullopt};
 }
 
+}  // namespace
 }  // namespace veltrow

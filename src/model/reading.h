@@ -25,9 +25,11 @@ struct Reading {
   std::optional<int> strength;        // dBm
   std::string source;                 // where `strength` came from; "" when none
   std::optional<TimePoint> observed;  // when `strength` was measured
+  std::optional<int> battery;         // percent, 0…100, as the report gives it; none: not known
 
   // The reading of `slot` for a sample taken at `now`. `devices` is none when the report could
   // not be read. An advertisement counts when it was seen 0 to 5.0 seconds before `now`.
+  // `battery` comes from the keypad's report entry ("device_batteryLevelMain", "85%").
   static Reading make(const Slot& slot, const std::optional<DeviceMap>& devices,
                       const AdvertMap& adverts, TimePoint now);
 

@@ -41,6 +41,7 @@ enum Column : int {
   kWiFiChannel,
   kWiFiBSSID,
   kNearby,
+  kBattery,
   kColumnCount
 };
 constexpr int kRequiredColumns = kWiFiNoise + 1;
@@ -57,7 +58,7 @@ constexpr std::array<std::string_view, kColumnCount> kColumnNames = [] {
       columnName(Column::device),       columnName(Column::signalSource),
       columnName(Column::signalObserved), columnName(Column::wifiBand),
       columnName(Column::wifiChannel),  columnName(Column::wifiBSSID),
-      columnName(Column::nearby)};
+      columnName(Column::nearby),       columnName(Column::battery)};
 }();
 
 // Bytes that end an unquoted run: comma, CR, LF and the double quote.
@@ -537,6 +538,17 @@ class Parser {
       if (pendingSignal_ || pendingNoise_) pendingOrigin_ = wifiOrigin();
     }
     if (!sample) return;
+    if (const auto battery = plainInt(value(kBattery));
+        battery && *battery >= 0 && *battery <= 100) {
+      // Looked up by the raw bytes first: one text per keypad, not per row.
+      if (auto it = session_.lowestBattery.find(value(kKeypad));
+          it != session_.lowestBattery.end()) {
+        it->second = std::min(it->second, *battery);
+      } else {
+        const auto [added, fresh] = session_.lowestBattery.emplace(text(kKeypad), *battery);
+        if (!fresh) added->second = std::min(added->second, *battery);
+      }
+    }
     const auto strength = validRSSI(plainInteger(value(kSignal)));
     if (!strength) return;
     const std::string_view observedText = value(kSignalObserved);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -30,6 +31,9 @@ struct GraphSession {
   std::vector<RadioFrame> frames;  // ascending by date; equal dates keep their file order
   std::vector<Incident> events;    // every event row, in file order
   int disconnects = 0;             // event rows of kind "Disconnected"
+  // The lowest "Battery %" of each keypad's sample rows, by slot title ("Keypad 2"); files
+  // written before the column existed give none.
+  std::map<std::string, int, std::less<>> lowestBattery;
 
   // Reads and parses the whole file, a piece at a time, so that memory holds the session and
   // not the file. Blocking, and touches no shared state, so it may run on any thread. An

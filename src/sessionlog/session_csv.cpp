@@ -141,6 +141,8 @@ std::string row(TimePoint date, std::string_view location, std::string_view kind
   appendText(out, wifi.bssid);
   separate();
   appendText(out, wifi.country);
+  separate();
+  appendInteger(out, reading ? reading->battery : std::nullopt);
   out.append("\r\n");
   return out;
 }

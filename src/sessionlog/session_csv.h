@@ -14,7 +14,7 @@ struct Slot;
 struct Reading;
 struct WiFiReading;
 
-// The session CSV file: a header line, then rows of 24 quoted cells, every line ending in CR LF.
+// The session CSV file: a header line, then rows of 25 quoted cells, every line ending in CR LF.
 // Pure functions; no state.
 namespace SessionCSV {
 
@@ -23,9 +23,9 @@ namespace SessionCSV {
 enum class Column : std::size_t {
   time, position, record, detail, keypad, device, connection, signal, signalSource,
   signalObserved, wifiBand, wifiChannel, wifiSignal, wifiNoise, nearby, wifiSNR, wifiRate,
-  wifiWidth, wifiPHY, wifiSecurity, wifiInterface, wifiNetwork, wifiBSSID, wifiCountry,
+  wifiWidth, wifiPHY, wifiSecurity, wifiInterface, wifiNetwork, wifiBSSID, wifiCountry, battery,
 };
-inline constexpr std::array<std::string_view, 24> kColumnNames = {
+inline constexpr std::array<std::string_view, 25> kColumnNames = {
     "Time",
     "Position",
     "Record",
@@ -50,6 +50,7 @@ inline constexpr std::array<std::string_view, 24> kColumnNames = {
     "Wi-Fi network",
     "Wi-Fi BSSID",
     "Wi-Fi country",
+    "Battery %",
 };
 constexpr std::string_view columnName(Column column) {
   return kColumnNames[static_cast<std::size_t>(column)];
@@ -61,7 +62,7 @@ inline constexpr int kColumnCount = static_cast<int>(kColumnNames.size());
 // The header line, the column names joined by ",", CR LF included. Its cells are not quoted.
 std::string_view header();
 
-// One row of 24 quoted cells joined by "," and ending in CR LF. `slot` and `reading` are
+// One row of 25 quoted cells joined by "," and ending in CR LF. `slot` and `reading` are
 // optional (null for event and environment rows); `nearby` is the number of Bluetooth LE
 // advertisers heard in the last 15 seconds, none when scanning is off.
 std::string row(TimePoint date, std::string_view location, std::string_view kind,

@@ -1,8 +1,10 @@
 #include "ui/keypads_page.h"
 
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -83,13 +85,22 @@ KeypadRowWidget::KeypadRowWidget(QWidget* parent) : ClickableRow(parent) {
   // Connection column.
   auto* connection = new QWidget(this);
   connection->setFixedWidth(kKeypadColumns[1].width);
-  auto* connectionRow = new QHBoxLayout(connection);
-  connectionRow->setContentsMargins(0, 0, 0, 0);
+  auto* connectionColumn = new QVBoxLayout(connection);
+  connectionColumn->setContentsMargins(0, 0, 0, 0);
+  connectionColumn->setSpacing(1);
+  auto* connectionRow = new QHBoxLayout;
   connectionRow->setSpacing(5);
   dot_ = new DotWidget(7, connection);
   link_ = new QLabel(connection);
   connectionRow->addWidget(dot_);
   connectionRow->addWidget(link_, 1);
+  battery_ = new QLabel(connection);
+  styleLabel(battery_, TextStyle::caption, SemanticColor::secondary);
+  battery_->hide();
+  connectionColumn->addStretch(1);
+  connectionColumn->addLayout(connectionRow);
+  connectionColumn->addWidget(battery_);
+  connectionColumn->addStretch(1);
   row->addWidget(connection);
 
   disconnects_ = fixedLabel(this, kKeypadColumns[2].width, Qt::AlignRight);
@@ -127,12 +138,24 @@ void KeypadRowWidget::setRow(const KeypadRowView& row) {
   dot_->setColor(row.linkDot);
   link_->setText(qs(row.linkText));
   disconnects_->setText(qs(row.disconnects));
+  battery_->setVisible(!row.battery.empty());
+  battery_->setText(qs(row.battery));
   strength_->setText(qs(row.strength));
   detail_->setVisible(row.detail.has_value());
   detail_->setText(row.detail ? qs(*row.detail) : QString());
   setToolTip(qs(row.tooltip));
   setAccessibleName(qs(row.title));
   setAccessibleDescription(qs(row.tooltip));
+}
+
+QString KeypadRowWidget::batteryText() const {
+  return battery_->isHidden() ? QString() : battery_->text();
+}
+
+void KeypadRowWidget::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  QAction* report = menu.addAction(QStringLiteral("Report missed press\u2026"));
+  if (menu.exec(event->globalPos()) == report) Q_EMIT missedPressRequested();
 }
 
 QString KeypadRowWidget::titleText() const { return title_->text(); }
@@ -204,6 +227,8 @@ KeypadsPage::KeypadsPage(PageContext& context, QWidget* parent)
     auto* row = new KeypadRowWidget(card);
     const int slotId = id;
     connect(row, &KeypadRowWidget::clicked, this, [this, slotId] { clickRow(slotId); });
+    connect(row, &KeypadRowWidget::missedPressRequested, this,
+            [this, slotId] { context_.actions.reportMissedPress(slotId); });
     row->chart()->setSource([this, slotId] {
       const Monitor& monitor = context_.monitor;
       const auto it = monitor.history().find(slotId);

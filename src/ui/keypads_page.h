@@ -35,6 +35,14 @@ class KeypadRowWidget final : public ClickableRow {
   QString strengthText() const;
   QString detailText() const;  // "" when the second line is hidden
   bool detailShown() const;
+  QString batteryText() const;  // "" when hidden
+
+ Q_SIGNALS:
+  // The row's context menu asked to report a missed press on its slot.
+  void missedPressRequested();
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   QLabel* icon_;
@@ -42,6 +50,7 @@ class KeypadRowWidget final : public ClickableRow {
   ElidedLabel* subtitle_;
   DotWidget* dot_;
   QLabel* link_;
+  QLabel* battery_;
   QLabel* disconnects_;
   SignalChart* chart_;
   QLabel* strength_;

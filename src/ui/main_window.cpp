@@ -13,7 +13,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "alerts/alerts.h"
 #include "engine/monitor.h"
+#include "ui/alert_widgets.h"
 #include "ui/basic_widgets.h"
 #include "ui/file_reveal.h"
 #include "ui/graphs_page.h"
@@ -69,6 +71,14 @@ MainWindow::MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path
   column->addWidget(buildHeader());
   column->addWidget(buildTiles());
   column->addWidget(buildSwitcher());
+  if (extensions_.alerts) {
+    banner_ = new AlertBanner(*extensions_.alerts, central);
+    column->addWidget(banner_);
+    extensions_.alerts->setChangeHandler([this] { banner_->refresh(); });
+    // Connected before the redraw: the fresh incidents are read during the change itself.
+    connect(observer_.get(), &MonitorObserver::changed, this,
+            [this] { extensions_.alerts->observe(monitor_); });
+  }
   content_ = new QVBoxLayout;
   content_->setContentsMargins(0, 0, 0, 0);
   column->addLayout(content_, 1);
@@ -76,6 +86,7 @@ MainWindow::MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path
   column->addWidget(buildFooter());
   setCentralWidget(central);
   buildMenu();
+  buildAlertsMenu();
   resize(970, 720);
 
   connect(observer_.get(), &MonitorObserver::changed, this, &MainWindow::refresh);
@@ -90,6 +101,7 @@ MainWindow::MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path
 MainWindow::~MainWindow() {
   // Pages and sheets read the context; they go before it does, and no redraw runs meanwhile.
   observer_->disconnect();
+  if (extensions_.alerts) extensions_.alerts->setChangeHandler(nullptr);
   delete sheetDialog_;
   delete detailsDialog_;
   delete pageWidget_;
@@ -251,6 +263,27 @@ void MainWindow::buildMenu() {
   }
 }
 
+void MainWindow::buildAlertsMenu() {
+  QMenu* menu = menuBar()->addMenu(QStringLiteral("Alerts"));
+  missedPressAction_ = menu->addAction(QStringLiteral("Report missed press\u2026"));
+  missedPressAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+  connect(missedPressAction_, &QAction::triggered, this,
+          [this] { reportMissedPress(std::nullopt); });
+  if (!extensions_.alerts) return;
+  QAction* acknowledge = menu->addAction(QStringLiteral("Acknowledge alerts"));
+  connect(acknowledge, &QAction::triggered, this, [this] { extensions_.alerts->acknowledge(); });
+  if (!extensions_.preferences) return;
+  menu->addSeparator();
+  QAction* settings = menu->addAction(QStringLiteral("Alert settings\u2026"));
+  connect(settings, &QAction::triggered, this, [this] {
+    if (sheet_ || selection_) return;
+    auto* dialog =
+        new AlertSettingsSheet(*extensions_.alerts, monitor_, *extensions_.preferences, this);
+    connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    opened(dialog);
+  });
+}
+
 QAction* MainWindow::menuAction(MonitorPage page) const {
   const auto it = menuActions_.find(page);
   return it == menuActions_.end() ? nullptr : it->second;
@@ -321,6 +354,7 @@ void MainWindow::refresh() {
   for (std::size_t i = 0; i < tiles.size(); ++i) tiles_[i]->setTile(tiles[i]);
 
   mark_->setEnabled(monitor_.running());
+  missedPressAction_->setEnabled(monitor_.running());
 
   const FooterView foot =
       footer(monitor_.location(), monitor_.logError(), monitor_.radioStatus(), monitor_.logURL());
@@ -335,16 +369,36 @@ void MainWindow::refresh() {
 }
 
 bool MainWindow::canOpen(Sheet sheet) const {
-  return sheet == Sheet::position || static_cast<bool>(extensions_.assignSheet);
+  switch (sheet) {
+    case Sheet::position: return true;
+    case Sheet::missedPress: return monitor_.running();
+    case Sheet::assign: return static_cast<bool>(extensions_.assignSheet);
+  }
+  return false;
+}
+
+void MainWindow::reportMissedPress(std::optional<int> slot) {
+  missedPressSlot_ = slot;
+  openSheet(Sheet::missedPress);
+}
+
+void MainWindow::showKeypads() {
+  showPage(MonitorPage::keypads);
+  showNormal();
+  raise();
+  activateWindow();
 }
 
 bool MainWindow::canInspect() const { return static_cast<bool>(extensions_.deviceDetails); }
 
 void MainWindow::openSheet(Sheet sheet) {
   if (sheet_ || selection_ || !canOpen(sheet)) return;
-  QDialog* dialog = sheet == Sheet::position
-                        ? new MarkPositionSheet(monitor_, this)
-                        : extensions_.assignSheet(*context_, this);
+  QDialog* dialog = nullptr;
+  switch (sheet) {
+    case Sheet::position: dialog = new MarkPositionSheet(monitor_, this); break;
+    case Sheet::missedPress: dialog = new MissedPressSheet(monitor_, missedPressSlot_, this); break;
+    case Sheet::assign: dialog = extensions_.assignSheet(*context_, this); break;
+  }
   if (!dialog) return;
   sheet_ = sheet;
   sheetDialog_ = dialog;

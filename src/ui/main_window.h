@@ -20,6 +20,7 @@ class QVBoxLayout;
 
 namespace veltrow {
 
+class AlertBanner;
 class DotWidget;
 class ElidedLabel;
 class LocaleTimeFormatter;
@@ -66,6 +67,9 @@ class MainWindow final : public QMainWindow, public WindowActions {
   // The one-line demo note of a simulated window's first start; none otherwise.
   QLabel* demoNote() const { return demoNote_; }
   QPushButton* showLogButton() const { return showLog_; }
+  // None without alerts.
+  AlertBanner* alertBanner() const { return banner_; }
+  QAction* missedPressAction() const { return missedPressAction_; }
 
   // WindowActions
   void inspect(std::string_view paired, std::string_view beacon, std::string_view name) override;
@@ -73,6 +77,9 @@ class MainWindow final : public QMainWindow, public WindowActions {
   bool canOpen(Sheet sheet) const override;
   bool canInspect() const override;
   void showPage(MonitorPage page) override;
+  void reportMissedPress(std::optional<int> slot) override;
+  // Brings the window forward on the keypads page (a notification's "Show").
+  void showKeypads();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -86,6 +93,7 @@ class MainWindow final : public QMainWindow, public WindowActions {
   QWidget* buildSwitcher();
   QWidget* buildFooter();
   void buildMenu();
+  void buildAlertsMenu();
   bool hasPage(MonitorPage page) const;
   QWidget* makePage(MonitorPage page);
   void opened(QDialog* dialog);
@@ -122,6 +130,9 @@ class MainWindow final : public QMainWindow, public WindowActions {
   QLabel* footerStatus_ = nullptr;
   QLabel* simulatedNote_ = nullptr;
   QPushButton* showLog_ = nullptr;
+  AlertBanner* banner_ = nullptr;
+  QAction* missedPressAction_ = nullptr;
+  std::optional<int> missedPressSlot_;
   std::optional<std::string> startIcon_;
 };
 

@@ -85,7 +85,10 @@ void PositionsPage::refresh() {
       value->setToolTip(qs(cell.tooltip));
       layout->addWidget(value, r, c++);
     }
-    layout->addWidget(new QLabel(qs(row.disconnects), holder), r, c);
+    layout->addWidget(new QLabel(qs(row.disconnects), holder), r, c++);
+    auto* missed = new QLabel(qs(row.missedPresses.text), holder);
+    missed->setToolTip(qs(row.missedPresses.tooltip));
+    layout->addWidget(missed, r, c);
     ++r;
   }
   area_->setWidget(holder);  // deletes the previous grid

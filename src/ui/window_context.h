@@ -15,8 +15,10 @@ class QDialog;
 
 namespace veltrow {
 
+class Alerts;
 class Monitor;
 class MonitorObserver;
+class Preferences;
 class Runtime;
 class TimeFormatter;
 
@@ -34,6 +36,8 @@ class WindowActions {
   virtual bool canInspect() const = 0;
   // Shows another page.
   virtual void showPage(MonitorPage page) = 0;
+  // Opens "Report missed press…" with `slot` chosen (none: the first assigned slot).
+  virtual void reportMissedPress(std::optional<int> slot) = 0;
 };
 
 // Everything a page or sheet reads from and calls on. References live as long as the window.
@@ -72,7 +76,11 @@ struct WindowExtensions {
   FilePicker pickFile;   // none: the toolkit's open dialog
   // Times of day on the pages; none: the user's locale. Must outlive the window.
   const TimeFormatter* timeFormatter = nullptr;
-  // Where a simulated window remembers that its demo note was shown; none: not shown.
+  // The alerts the window shows in its banner and observes on every engine change; none: no
+  // banner. Must outlive the window.
+  Alerts* alerts = nullptr;
+  // Where a simulated window remembers that its demo note was shown, and where "Alert
+  // settings…" keeps its choices; none: neither. Must outlive the window.
   Preferences* preferences = nullptr;
 };
 

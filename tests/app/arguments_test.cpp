@@ -87,6 +87,10 @@ TEST(MonitorArguments, Accepted) {
       {"sessions dir", {"--sessions-dir", "/tmp/s"}, {.sessionsDir = "/tmp/s"}},
       {"sessions dir with =", {"--sessions-dir=/tmp/s"}, {.sessionsDir = "/tmp/s"}},
       {"quiet", {"--quiet"}, {.quiet = true}},
+      {"no notifications", {"--no-notify"}, {.noNotify = true}},
+      {"weak signal", {"--weak-signal", "-90"}, {.weakSignal = -90}},
+      {"weak signal with =", {"--weak-signal=0"}, {.weakSignal = 0}},
+      {"weakest weak signal", {"--weak-signal", "-127"}, {.weakSignal = -127}},
       {"two assignments in order",
        {"--assign", "2=c4-7c-8d-6a-11-02", "--assign=1=,e2c56db5-dffb-48d2-b060-d0f5a71096e0"},
        {.assignments = {{2, "C4:7C:8D:6A:11:02", ""},
@@ -105,6 +109,8 @@ TEST(MonitorArguments, Accepted) {
 TEST(MonitorArguments, Refused) {
   const std::string durationRule =
       "The duration must be a number of seconds, more than 0 and at most 31622400 (366 days), not ";
+  const std::string weakRule =
+      "The weak-signal threshold must be a whole number of dBm from -127 to 0, not ";
   const std::vector<ErrorCase> cases = {
       {"positional", {"now"}, "Unexpected argument \u201Cnow\u201D."},
       {"unknown", {"--simulated"}, "Unknown option \u201C--simulated\u201D."},
@@ -125,6 +131,16 @@ TEST(MonitorArguments, Refused) {
        {"--sessions-dir="},
        "The option \u201C--sessions-dir\u201D needs a folder."},
       {"quiet with value", {"--quiet=1"}, "The option \u201C--quiet\u201D takes no value."},
+      {"no-notify with value",
+       {"--no-notify=yes"},
+       "The option \u201C--no-notify\u201D takes no value."},
+      {"weak signal too low", {"--weak-signal", "-128"}, weakRule + "\u201C-128\u201D."},
+      {"weak signal positive", {"--weak-signal", "5"}, weakRule + "\u201C5\u201D."},
+      {"weak signal with unit", {"--weak-signal", "-85dBm"}, weakRule + "\u201C-85dBm\u201D."},
+      {"weak signal fraction", {"--weak-signal=-85.5"}, weakRule + "\u201C-85.5\u201D."},
+      {"weak signal missing",
+       {"--weak-signal"},
+       "The option \u201C--weak-signal\u201D needs a value."},
       {"virtual time alone",
        {"--virtual-time", "--duration", "60"},
        "\u201C--virtual-time\u201D needs \u201C--simulate\u201D: the system\u2019s radios only run "

@@ -37,6 +37,8 @@ class MonitorCommandTest : public ::testing::Test {
     saveAndSet("XDG_DATA_HOME", (root / "data").string());
     saveAndSet("XDG_CONFIG_HOME", (root / "config").string());
     saveAndSet("TZ", "UTC");
+    // No notification of a test run reaches the desktop of the machine running it.
+    saveAndSet("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root / "no-bus").string());
     ::tzset();
   }
 
@@ -122,7 +124,7 @@ TEST_F(MonitorCommandTest, VirtualMinuteWritesACompleteSession) {
   ASSERT_FALSE(session.events.empty());
   EXPECT_EQ(session.events.front().kind, "Session started");
   EXPECT_EQ(session.events.back().kind, "Session stopped");
-  EXPECT_EQ(session.frames.back().traces.size(), 6u);  // four keypads and the two Wi-Fi series
+  EXPECT_EQ(session.frames.back().traces.size(), 7u);  // five keypads and the two Wi-Fi series
 
   // The scenario's assignment went to the simulated store, never to the operator's.
   EXPECT_TRUE(fs::exists(root / "data/Veltrow/Simulated preferences.ini"));
@@ -152,6 +154,28 @@ TEST_F(MonitorCommandTest, LiveViewShowsIncidentsSamplesAndTheFile) {
       << run.out;
   // The file keeps the stored words, whatever the screen says.
   EXPECT_NE(contents(files[0]).find("Mac connection readings available."), std::string::npos);
+}
+
+TEST_F(MonitorCommandTest, ADropRingsTheTerminalBellOfTheLiveView) {
+  const fs::path file = root / "drop.json";
+  std::ofstream(file) << R"({"keypads": [{"name": "Pad", "address": "D4:3A:2C:10:00:01",
+      "kind": "classic", "connected": [{"from": 0, "to": 4.5}, {"from": 8.5}]}],
+      "slots": [{"id": 1, "device": "D4:3A:2C:10:00:01"}]})";
+  const std::vector<std::string> args{"monitor",
+                                      "--simulate=" + file.string(),
+                                      "--virtual-time",
+                                      "--duration",
+                                      "12",
+                                      "--sessions-dir",
+                                      sessions().string()};
+  const CliRun live = runCommand(args, /*terminal=*/true);
+  EXPECT_EQ(live.status, 0) << live.err;
+  EXPECT_EQ(count(live.out, "\a"), 1) << "one bell for the drop, none for the return";
+
+  std::vector<std::string> quiet = args;
+  quiet.push_back("--quiet");
+  EXPECT_EQ(count(runCommand(quiet, true).out, "\a"), 0);
+  EXPECT_EQ(count(runCommand(args, false).out, "\a"), 0) << "no bell into a file";
 }
 
 TEST_F(MonitorCommandTest, SimulatedSessionsHaveAFolderOfTheirOwn) {

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/cli_test_support.h"
+#include "model/reading.h"
+#include "model/slot.h"
+#include "model/wifi_reading.h"
 #include "sessionlog/internet_time.h"
+#include "sessionlog/session_csv.h"
 
 namespace veltrow::cli {
 namespace {
@@ -94,6 +99,48 @@ TEST(Summarize, OtherSeriesFollowTheKnownOnesInNaturalOrder) {
   EXPECT_EQ(summary.series[9], (SeriesSummary{"Keypad 10", 1, -40, -40, -40.0}));
   EXPECT_EQ(summary.first, t);
   EXPECT_EQ(summary.last, t);
+}
+
+TEST(Summarize, GivesEachKeypadsLowestBatteryAndMissedPresses) {
+  const TimePoint t = *parseInternetTime("2025-03-14T09:26:53Z");
+  const Slot one(1, "AA:BB:CC:DD:EE:01", "Pad", "", "");
+  const Slot two(2, "AA:BB:CC:DD:EE:02", "Pad", "", "");
+  std::string csv(SessionCSV::header());
+  auto sample = [&](double seconds, const Slot& slot, std::optional<int> battery) {
+    Reading reading{Link::connected, -60, "Mac report", addSeconds(t, seconds)};
+    reading.battery = battery;
+    csv += SessionCSV::row(addSeconds(t, seconds), "", "Sample", "", &slot, &reading, WiFiReading{},
+                           std::nullopt);
+  };
+  sample(0, one, 40);
+  sample(0, two, std::nullopt);
+  sample(3, one, 12);
+  sample(6, one, 95);  // batteries changed
+  csv += SessionCSV::row(addSeconds(t, 7), "", "Missed press reported", "Keypad 2 \u00B7 judge 3",
+                         nullptr, nullptr, WiFiReading{}, std::nullopt);
+  csv += SessionCSV::row(addSeconds(t, 8), "", "Missed press reported", "Keypad 2", nullptr,
+                         nullptr, WiFiReading{}, std::nullopt);
+  csv += SessionCSV::row(addSeconds(t, 9), "", "Missed press reported", "Unknown keypad", nullptr,
+                         nullptr, WiFiReading{}, std::nullopt);
+  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
+                                     ("veltrow_battery_" + Uuid::random().text() + ".csv");
+  std::ofstream(file, std::ios::binary) << csv;
+
+  const CliRun text = runCommand({"summarize", file.string()});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("Keypad          Lowest battery %  Missed presses\n"
+                          "Keypad 1                      12               0\n"
+                          "Keypad 2                       \u2014               2\n"
+                          "Unknown keypad                 \u2014               1\n"),
+            std::string::npos)
+      << text.out;
+  const CliRun json = runCommand({"summarize", file.string(), "--json"});
+  EXPECT_NE(
+      json.out.find(
+          R"("lowestBattery":{"Keypad 1":12},"missedPresses":{"Keypad 2":2,"Unknown keypad":1})"),
+      std::string::npos)
+      << json.out;
+  std::filesystem::remove(file);
 }
 
 TEST(Summarize, MeanIsTheExactSumOverTheCount) {

@@ -17,7 +17,7 @@ using List = std::vector<Raised>;
 
 List texts(const std::vector<Detector::Raised>& raised) {
   List list;
-  for (const auto& [kind, detail] : raised) list.emplace_back(incidentKindText(kind), detail);
+  for (const auto& r : raised) list.emplace_back(incidentKindText(r.kind), r.detail);
   return list;
 }
 

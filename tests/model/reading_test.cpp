@@ -74,3 +74,38 @@ TEST(ReadingMake, UnassignedAndStrengthlessAdvert) {
 
 }  // namespace
 }  // namespace veltrow
+
+namespace veltrow {
+namespace {
+
+TEST(AccessoryBattery, TheReportsPercentageOrNone) {
+  const struct {
+    std::optional<std::string> text;
+    std::optional<int> level;
+  } cases[] = {
+      {"85%", 85},  {"85", 85},   {" 7 % ", 7},       {"0%", 0}, {"100%", 100},
+      {"101%", {}}, {"-1%", {}},  {"%", {}},          {"", {}},  {"85.5%", {}},
+      {"full", {}}, {"85%%", {}}, {std::nullopt, {}},
+  };
+  for (const auto& c : cases) {
+    Accessory device;
+    if (c.text) device.properties["device_batteryLevelMain"] = *c.text;
+    EXPECT_EQ(device.batteryLevel(), c.level) << c.text.value_or("(none)");
+  }
+}
+
+TEST(ReadingMake, TheBatteryComesWithEveryLinkStateOfTheEntry) {
+  const Slot slot(1, "AA:BB", "Pad", kBeacon, "Tag");
+  for (Link link : {Link::connected, Link::disconnected, Link::unknown}) {
+    Accessory device{.id = "AA:BB", .name = "Pad", .link = link, .strength = -50};
+    device.properties["device_batteryLevelMain"] = "42%";
+    EXPECT_EQ(Reading::make(slot, DeviceMap{{"AA:BB", device}}, advertSeen(1), kNow).battery,
+              std::optional<int>(42))
+        << text(link);
+  }
+  EXPECT_EQ(Reading::make(slot, std::nullopt, advertSeen(1), kNow).battery, std::nullopt);
+  EXPECT_EQ(Reading::make(slot, DeviceMap{}, advertSeen(1), kNow).battery, std::nullopt);
+}
+
+}  // namespace
+}  // namespace veltrow

@@ -63,13 +63,13 @@ WiFiReading fullWiFi() {
   return wifi;
 }
 
-TEST(SessionCSVHeader, IsExactlyTheTwentyFourColumnNamesAndCRLF) {
+TEST(SessionCSVHeader, IsExactlyTheTwentyFiveColumnNamesAndCRLF) {
   EXPECT_EQ(SessionCSV::header(),
             "Time,Position,Record,Detail,Keypad,Device,Connection,Signal dBm,Signal source,"
             "Signal observed at,Wi-Fi band,Wi-Fi channel,Wi-Fi signal dBm,Wi-Fi noise dBm,"
             "Nearby BLE advertisers (15 s),Wi-Fi SNR dB,Wi-Fi transmit Mbps,"
             "Wi-Fi channel width MHz,Wi-Fi PHY,Wi-Fi security,Wi-Fi interface,Wi-Fi network,"
-            "Wi-Fi BSSID,Wi-Fi country\r\n");
+            "Wi-Fi BSSID,Wi-Fi country,Battery %\r\n");
 }
 
 TEST(SessionCSVCell, QuotesEveryValueAndGuardsFormulas) {
@@ -123,13 +123,14 @@ TEST(SessionCSVRate, ShortestTextWithAFraction) {
 TEST(SessionCSVRow, SampleRowWithEveryValue) {
   const TimePoint now = utc(2025, 3, 14, 9, 26, 53) + 250ms;
   const Slot slot(3, "AA:BB:CC:DD:EE:FF", "Judge Pad", "", "");
-  const Reading reading{Link::connected, -67, "Mac report", now - 2s};
+  Reading reading{Link::connected, -67, "Mac report", now - 2s};
+  reading.battery = 18;
   EXPECT_EQ(SessionCSV::row(now, "Hall A", "Sample", "", &slot, &reading, fullWiFi(), 4),
             "\"2025-03-14T09:26:53Z\",\"Hall A\",\"Sample\",\"\",\"Keypad 3\","
             "\"AA:BB:CC:DD:EE:FF \u00B7 Judge Pad\",\"Connected\",\"-67\",\"Mac report\","
             "\"2025-03-14T09:26:51Z\",\"2.4 GHz\",\"6\",\"-55\",\"-90\",\"4\",\"35\",\"866.0\","
             "\"20\",\"802.11ax\",\"WPA3 Personal\",\"en0\",\"Judging\",\"a0:b1:c2:d3:e4:f5\","
-            "\"GB\"\r\n");
+            "\"GB\",\"18\"\r\n");
 }
 
 // Each value of a row sits under its column's name in the one list of columns.
@@ -153,16 +154,17 @@ TEST(SessionCSVRow, EveryValueSitsUnderItsNamedColumn) {
   EXPECT_EQ(at(Column::nearby), "4");
   EXPECT_EQ(at(Column::wifiBSSID), "a0:b1:c2:d3:e4:f5");
   EXPECT_EQ(at(Column::wifiCountry), "GB");
+  EXPECT_EQ(at(Column::battery), "");
   EXPECT_EQ(SessionCSV::columnName(Column::nearby), "Nearby BLE advertisers (15 s)");
 }
 
-TEST(SessionCSVRow, EventRowWithTheEmptyReadingHasTwentyFourEmptyishCells) {
+TEST(SessionCSVRow, EventRowWithTheEmptyReadingHasTwentyFiveEmptyishCells) {
   const TimePoint now = utc(2025, 3, 14, 9, 26, 53);
   EXPECT_EQ(SessionCSV::row(now, "", "Session started", "Monitoring every three seconds.", nullptr,
                             nullptr, WiFiReading{}, std::nullopt),
             "\"2025-03-14T09:26:53Z\",\"\",\"Session started\","
             "\"Monitoring every three seconds.\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\","
-            "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
+            "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
 }
 
 TEST(SessionCSVRow, AbsentValuesGiveEmptyCells) {
@@ -174,7 +176,7 @@ TEST(SessionCSVRow, AbsentValuesGiveEmptyCells) {
   wifi.rate = 144.0;
   const auto cells =
       cellsOf(SessionCSV::row(now, "=Stage", "Sample", "", &slot, &reading, wifi, std::nullopt));
-  ASSERT_EQ(cells.size(), 24u);
+  ASSERT_EQ(cells.size(), 25u);
   EXPECT_EQ(cells[1], "'=Stage");
   EXPECT_EQ(cells[4], "Keypad 2");
   EXPECT_EQ(cells[5], "Tag \u00B7 1096E0");
@@ -187,6 +189,7 @@ TEST(SessionCSVRow, AbsentValuesGiveEmptyCells) {
   EXPECT_EQ(cells[14], "");
   EXPECT_EQ(cells[15], "") << "no SNR without noise";
   EXPECT_EQ(cells[16], "144.0");
+  EXPECT_EQ(cells[24], "") << "no battery reported";
 }
 
 TEST(SessionCSVRow, DetailTextsAreQuotedAndGuarded) {
@@ -198,7 +201,7 @@ TEST(SessionCSVRow, DetailTextsAreQuotedAndGuarded) {
       << row;
   const auto guarded = cellsOf(
       SessionCSV::row(now, "", "Position marked", "-5 dBm", nullptr, nullptr, WiFiReading{}, 0));
-  ASSERT_EQ(guarded.size(), 24u);
+  ASSERT_EQ(guarded.size(), 25u);
   EXPECT_EQ(guarded[3], "'-5 dBm");
   EXPECT_EQ(guarded[14], "0");
 }

@@ -70,6 +70,24 @@ TEST(KeypadRow, Table) {
   }
 }
 
+TEST(KeypadRow, TheBatteryShowsWhenReportedAndSaysLowAt20) {
+  const Slot slot(2, "AA:BB:CC:DD:EE:02", "Pad", "", "");
+  const struct {
+    std::optional<int> battery;
+    std::string text;
+  } cases[] = {{std::nullopt, ""},
+               {84, "Battery 84%"},
+               {21, "Battery 21%"},
+               {20, "Battery 20% \u00B7 low"},
+               {3, "Battery 3% \u00B7 low"}};
+  for (const auto& c : cases) {
+    Reading reading{Link::connected, -60, "Mac report", std::nullopt};
+    reading.battery = c.battery;
+    EXPECT_EQ(keypadRow(slot, reading, 0).battery, c.text);
+  }
+  EXPECT_EQ(keypadRow(slot, std::nullopt, 0).battery, "");
+}
+
 TEST(KeypadRow, ClickTooltipAndDivider) {
   const KeypadRowView unassigned = keypadRow(Slot(1), std::nullopt, std::nullopt);
   EXPECT_EQ(unassigned.title, "Keypad 1");

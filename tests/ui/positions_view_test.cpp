@@ -26,8 +26,9 @@ TEST(PositionsGrid, HeadersAndNaturalOrder) {
     positions[name] = summary(name, 0);
   }
   const PositionsGrid grid = positionsGrid(positions, sixSlots());
-  EXPECT_EQ(grid.headers, (std::vector<std::string>{"Position", "Pad 1", "Pad 2", "Pad 3", "Pad 4",
-                                                    "Pad 5", "Pad 6", "Disconnects"}));
+  EXPECT_EQ(grid.headers,
+            (std::vector<std::string>{"Position", "Pad 1", "Pad 2", "Pad 3", "Pad 4", "Pad 5",
+                                      "Pad 6", "Disconnects", "Missed presses"}));
   std::vector<std::string> names;
   for (const auto& row : grid.rows) names.push_back(row.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Aisle", "stage", "table 2", "Table 9", "Table 10"}));
@@ -60,6 +61,16 @@ TEST(PositionsGrid, CellsShowTheMeanOrNoReadings) {
   EXPECT_EQ(row.pads[1].tooltip.find("Mac"), std::string::npos) << row.pads[1].tooltip;
   EXPECT_EQ(row.pads[1].text, "-62");  // −61.5 rounds away from zero
   EXPECT_EQ(row.disconnects, "3");
+  EXPECT_EQ(row.missedPresses, (PositionCell{"0", "None reported"}));
+}
+
+TEST(PositionsGrid, MissedPressesAreCountedPerKeypad) {
+  PositionSummary stage = summary("Stage", 0);
+  stage.missedPresses = {{0, 1}, {2, 2}, {5, 1}};
+  const PositionsGrid grid = positionsGrid({{"Stage", stage}}, sixSlots());
+  ASSERT_EQ(grid.rows.size(), 1u);
+  EXPECT_EQ(grid.rows[0].missedPresses,
+            (PositionCell{"4", "Unknown keypad: 1 \u00B7 Keypad 2: 2 \u00B7 Keypad 5: 1"}));
 }
 
 TEST(MarkPosition, EnabledOnlyWithAName) {

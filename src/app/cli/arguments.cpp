@@ -8,6 +8,7 @@
 #include "model/accessory.h"
 #include "model/text.h"
 #include "model/uuid.h"
+#include "sessionlog/plain_integer.h"
 
 namespace veltrow::cli {
 namespace {
@@ -170,7 +171,9 @@ Parsed<MonitorOptions> parseMonitorArguments(const std::vector<std::string>& arg
                                   {"--duration", Value::required},
                                   {"--sessions-dir", Value::required},
                                   {"--assign", Value::required},
-                                  {"--quiet", Value::none}});
+                                  {"--quiet", Value::none},
+                                  {"--no-notify", Value::none},
+                                  {"--weak-signal", Value::required}});
   if (auto* error = std::get_if<UsageError>(&scanned)) return *error;
   const Scanned& s = std::get<Scanned>(scanned);
   MonitorOptions options;
@@ -214,6 +217,16 @@ Parsed<MonitorOptions> parseMonitorArguments(const std::vector<std::string>& arg
       options.assignments.push_back(a);
     } else if (o.name == "--quiet") {
       options.quiet = true;
+    } else if (o.name == "--no-notify") {
+      options.noNotify = true;
+    } else if (o.name == "--weak-signal") {
+      const std::optional<long long> dbm = plainInteger(*o.value);
+      if (!dbm || *dbm < -127 || *dbm > 0) {
+        return UsageError{
+            "The weak-signal threshold must be a whole number of dBm from -127 to 0, not " +
+            inQuotes(*o.value) + "."};
+      }
+      options.weakSignal = static_cast<int>(*dbm);
     }
   }
   if (options.virtualTime && !options.simulate) {

@@ -47,7 +47,7 @@ struct SlotAssignment {
 };
 
 // `monitor [--simulate[=FILE]] [--virtual-time] [--duration SECONDS] [--sessions-dir DIR]
-//          [--assign N=ADDRESS[,BEACON]]… [--quiet]`
+//          [--assign N=ADDRESS[,BEACON]]… [--quiet] [--no-notify] [--weak-signal DBM]`
 struct MonitorOptions {
   bool help = false;
   bool simulate = false;
@@ -57,6 +57,8 @@ struct MonitorOptions {
   std::optional<std::string> sessionsDir;
   std::vector<SlotAssignment> assignments;  // in the order given, one per slot at most
   bool quiet = false;
+  bool noNotify = false;          // no desktop notifications
+  std::optional<int> weakSignal;  // dBm, −127…0: the weak-signal threshold; none: −85
 
   bool operator==(const MonitorOptions&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "app/cli/monitor_command.h"
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
@@ -9,15 +10,26 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <variant>
 
+#include "alerts/alerts.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/in_quotes.h"
 #include "app/cli/local_time_formatter.h"
 #include "app/cli/monitor_view.h"
 #include "app/cli/stop_signals.h"
+#include "app/cli/terminal_commands.h"
+#include "app/session/desktop_id.h"
 #include "app/session/session.h"
 #include "engine/monitor.h"
 #include "seams/manual_runtime.h"
+
+#if VELTROW_HAS_LINUX_BACKENDS
+#include <QDBusConnection>
+
+#include "platform/linux/desktop/freedesktop_notifier.h"
+#endif
 
 namespace veltrow::cli {
 namespace {
@@ -100,6 +112,74 @@ void runInVirtualTime(Monitor& monitor, ManualRuntime& runtime, double duration,
   runtime.drain();
 }
 
+// The terminal bell for a drop: the live view's sound.
+class TerminalBell final : public SoundPlayer {
+ public:
+  explicit TerminalBell(std::ostream& out) : out_(out) {}
+  void play(AlertSound sound) override {
+    if (sound == AlertSound::drop) out_ << '\a' << std::flush;
+  }
+
+ private:
+  std::ostream& out_;
+};
+
+// The desktop's notification service on the session bus; none without QtDBus backends.
+std::unique_ptr<Notifier> makeNotifier() {
+#if VELTROW_HAS_LINUX_BACKENDS
+  return std::make_unique<FreedesktopNotifier>(QDBusConnection::sessionBus(), "Veltrow",
+                                               std::string(session::kDesktopId));
+#else
+  return nullptr;
+#endif
+}
+
+// Reads the lines typed into the terminal while the session runs and does what they ask. Stops
+// listening at the end of the input.
+class TerminalInput {
+ public:
+  TerminalInput(Monitor& monitor, std::ostream& err) : monitor_(monitor), err_(err) {
+    notifier_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readAvailable(); });
+  }
+
+ private:
+  void readAvailable() {
+    char bytes[512];
+    const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (n <= 0) {
+      notifier_->setEnabled(false);
+      return;
+    }
+    pending_.append(bytes, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = pending_.find('\n')) != std::string::npos;) {
+      const std::string line = pending_.substr(0, end);
+      pending_.erase(0, end + 1);
+      run(line);
+    }
+  }
+
+  void run(const std::string& line) {
+    const auto parsed = parseTerminalCommand(line);
+    if (!parsed) return;
+    if (const auto* problem = std::get_if<std::string>(&*parsed)) {
+      err_ << *problem << "\n";
+      return;
+    }
+    const TerminalCommand& command = std::get<TerminalCommand>(*parsed);
+    if (command.kind == TerminalCommand::Kind::markPosition) {
+      monitor_.markPosition(command.text);
+    } else {
+      monitor_.reportMissedPress(command.slot, command.text);
+    }
+  }
+
+  Monitor& monitor_;
+  std::ostream& err_;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  std::string pending_;
+};
+
 }  // namespace
 
 std::vector<Slot> assignedSlots(const std::vector<Slot>& current,
@@ -159,6 +239,8 @@ int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostrea
       std::move(std::get<std::unique_ptr<session::Session>>(opened));
   Monitor* const monitor = assembled->monitor.get();
   const TimeFormatter& clock = *assembled->timeFormatter;
+  if (options.weakSignal)
+    monitor->setWeakSignalThresholds(WeakSignalThresholds::at(*options.weakSignal));
 
   int status = kExitSuccess;
   if (!options.assignments.empty()) {
@@ -178,17 +260,26 @@ int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostrea
     std::optional<LiveView> view;
     if (!options.quiet) view.emplace(out, terminal, clock);
     std::function<void()> stopped;
+    const std::unique_ptr<Notifier> notifier = options.noNotify ? nullptr : makeNotifier();
+    TerminalBell bell(out);
+    // The bell belongs to the live view on a terminal, not to a file the view is written to.
+    Alerts alerts(*assembled->runtime, clock, notifier.get(), options.quiet || !terminal ? nullptr : &bell);
     monitor->setChangeHandler([&] {
+      alerts.observe(*monitor);
       if (view) view->update(*monitor);
       if (stopped && !monitor->running()) stopped();
     });
     monitor->start();
+    // Typed commands need a person at a terminal and a session in real time.
+    std::optional<TerminalInput> input;
+    if (!assembled->manual && ::isatty(STDIN_FILENO) == 1) input.emplace(*monitor, err);
     if (assembled->manual) {
       runInVirtualTime(*monitor, *assembled->manual, *options.duration, stopSignals);
     } else {
       runInRealTime(*monitor, *assembled->runtime, options.duration, stopSignals, stopped);
     }
     monitor->stop();
+    input.reset();
     monitor->setChangeHandler(nullptr);
 
     if (!options.quiet && monitor->logURL()) out << "Session file: " << *monitor->logURL() << "\n";

@@ -84,6 +84,13 @@ SessionSummary summarize(const GraphSession& session) {
     return naturalCompare(a.name, b.name) < 0;
   });
   summary.series.insert(summary.series.end(), extra.begin(), extra.end());
+
+  summary.lowestBattery = session.lowestBattery;
+  for (const Incident& event : session.events) {
+    if (event.type != IncidentKind::missedPressReported) continue;
+    const std::string_view detail = event.detail;
+    ++summary.missedPresses[std::string(detail.substr(0, detail.find(kSeparator)))];
+  }
   return summary;
 }
 
@@ -102,6 +109,26 @@ std::string summaryText(const SessionSummary& summary) {
                     dash(s, fmt::format("{:.1f}", s.mean)), dash(s, std::to_string(s.maximum))});
   }
   out += layoutColumns(rows, {Align::left, Align::right, Align::right, Align::right, Align::right});
+
+  if (!summary.lowestBattery.empty() || !summary.missedPresses.empty()) {
+    std::map<std::string, std::pair<std::string, std::string>, std::less<>> keypads;
+    for (const auto& [name, level] : summary.lowestBattery) {
+      keypads[name] = {fmt::format("{}", level), "0"};
+    }
+    for (const auto& [name, count] : summary.missedPresses) {
+      auto [it, added] = keypads.try_emplace(name, std::string(kAbsent), "0");
+      it->second.second = std::to_string(count);
+    }
+    std::vector<std::pair<std::string, std::pair<std::string, std::string>>> ordered(
+        keypads.begin(), keypads.end());
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+      return naturalCompare(a.first, b.first) < 0;
+    });
+    std::vector<std::vector<std::string>> table{{"Keypad", "Lowest battery %", "Missed presses"}};
+    for (const auto& [name, values] : ordered) table.push_back({name, values.first, values.second});
+    out += "\n";
+    out += layoutColumns(table, {Align::left, Align::right, Align::right});
+  }
   return out;
 }
 
@@ -112,11 +139,13 @@ std::string summaryJson(const SessionSummary& summary) {
     series[s.name] = {
         {"points", s.points}, {"min", s.minimum}, {"mean", s.mean}, {"max", s.maximum}};
   }
-  const nlohmann::ordered_json document = {
+  nlohmann::ordered_json document = {
       {"frames", summary.frames},           {"events", summary.events},
       {"disconnects", summary.disconnects}, {"first", internetTime(summary.first)},
       {"last", internetTime(summary.last)}, {"series", std::move(series)},
   };
+  if (!summary.lowestBattery.empty()) document["lowestBattery"] = summary.lowestBattery;
+  if (!summary.missedPresses.empty()) document["missedPresses"] = summary.missedPresses;
   return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 

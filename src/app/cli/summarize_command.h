@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ struct SessionSummary {
   // "Keypad 1" … "Keypad 6", "Wi-Fi signal", "Wi-Fi noise" in that order, each also without
   // points, then any other series the file names, in natural order.
   std::vector<SeriesSummary> series;
+  // Each keypad's lowest battery level, by slot title; none from files without the column.
+  std::map<std::string, int, std::less<>> lowestBattery;
+  // "Missed press reported" events by the keypad their detail names ("Keypad 3",
+  // "Unknown keypad").
+  std::map<std::string, int, std::less<>> missedPresses;
 
   bool operator==(const SessionSummary&) const = default;
 };
@@ -40,12 +46,14 @@ struct SessionSummary {
 SessionSummary summarize(const GraphSession& session);
 
 // The summary for reading: counts, the first and last frame dates in UTC
-// ("2025-03-14T09:26:53Z"), and a table of the series with "—" where a series has no points.
+// ("2025-03-14T09:26:53Z"), and a table of the series with "—" where a series has no points;
+// then, when the session has any, a table of the keypads' lowest battery and missed presses.
 std::string summaryText(const SessionSummary& summary);
 
 // The summary as one JSON object and a line feed:
 // {"frames":N,"events":N,"disconnects":N,"first":"…","last":"…","series":{"Keypad 1":{"points":N,
-// "min":N,"mean":X,"max":N},…}}; series without points are left out.
+// "min":N,"mean":X,"max":N},…}}; series without points are left out. Then "lowestBattery" and
+// "missedPresses", objects by keypad, when the session has any.
 std::string summaryJson(const SessionSummary& summary);
 
 // `veltrow-cli summarize`: reads options.file and prints its summary to `out`. A file that

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,11 +17,16 @@ struct SessionRequest {
   bool simulate = false;
   std::optional<std::string> scenario;  // none: the built-in one
   bool virtualTime = false;             // a ManualRuntime that runs jobs at once
+  bool notify = true;                   // false: no desktop notifications (--no-notify)
 };
 
 // Builds the session, or says why it cannot be built ("Scenario …: …"). Without a data
-// folder, every session runs without a log and says why.
+// folder, every session runs without a log and says why. The alerts take the saved alert
+// settings; a virtual-time session notifies nobody and plays no sound.
 std::variant<std::unique_ptr<DesktopSession>, std::string> openDesktopSession(
     const SessionRequest& request);
+
+// Calls `show` when a notification's "Show" action is chosen; nothing without notifications.
+void onShowRequested(DesktopSession& session, std::function<void()> show);
 
 }  // namespace veltrow::gui

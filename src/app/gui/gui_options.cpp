@@ -10,6 +10,8 @@ std::variant<GuiOptions, GuiUsageError> parseGuiArguments(const std::vector<std:
       options.help = true;
     } else if (arg == "--start") {
       options.start = true;
+    } else if (arg == "--no-notify") {
+      options.noNotify = true;
     } else if (arg == "--simulate") {
       options.simulate = true;
     } else if (arg.starts_with("--simulate=")) {
@@ -40,7 +42,7 @@ std::variant<GuiOptions, GuiUsageError> parseGuiArguments(const std::vector<std:
 }
 
 std::string guiUsage() {
-  return "Usage: veltrow [--simulate[=SCENARIO.json]] [--start] [--screenshot DIR]\n"
+  return "Usage: veltrow [--simulate[=SCENARIO.json]] [--start] [--no-notify] [--screenshot DIR]\n"
          "\n"
          "Watches the Bluetooth scoring keypads of a judging session in a desktop window.\n"
          "\n"
@@ -51,6 +53,8 @@ std::string guiUsage() {
          "                        \u201CVeltrow/Simulated sessions\u201D.\n"
          "  --start               Start monitoring as soon as the window opens, as \u201CStart\n"
          "                        monitoring\u201D does.\n"
+         "  --no-notify           Send no desktop notifications this run, whatever the alert\n"
+         "                        settings say.\n"
          "  --screenshot DIR      Run the scenario in virtual time with monitoring started and,\n"
          "                        after a simulated minute, write one PNG per page and sheet\n"
          "                        into DIR, then exit (needs --simulate).\n"

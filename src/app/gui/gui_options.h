@@ -13,6 +13,7 @@ struct GuiOptions {
   std::optional<std::string> scenario;    // --simulate=FILE; none: the built-in scenario
   std::optional<std::string> screenshot;  // --screenshot DIR
   bool start = false;                     // --start: monitoring starts when the window opens
+  bool noNotify = false;                  // --no-notify: no desktop notifications
   bool help = false;
   bool operator==(const GuiOptions&) const = default;
 };

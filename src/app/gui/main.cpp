@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   }
 
   auto opened = gui::openDesktopSession(
-      {options.simulate, options.scenario, options.screenshot.has_value()});
+      {options.simulate, options.scenario, options.screenshot.has_value(), !options.noNotify});
   if (const auto* problem = std::get_if<std::string>(&opened)) {
     std::cerr << *problem << "\n";
     if (!options.screenshot) QMessageBox::critical(nullptr, "Veltrow", QString::fromStdString(*problem));
@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
   {
     MainWindow window(*session->monitor, *session->runtime, session->sessionsFolder,
                       session->simulated, gui::desktopExtensions(*session));
+    gui::onShowRequested(*session, [&window] { window.showKeypads(); });
     if (options.screenshot) {
       std::string error;
       auto* manual = static_cast<ManualRuntime*>(session->runtime.get());

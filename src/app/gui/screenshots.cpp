@@ -9,6 +9,7 @@
 
 #include "engine/monitor.h"
 #include "seams/manual_runtime.h"
+#include "ui/alert_widgets.h"
 #include "ui/main_window.h"
 #include "ui/logic/shell_view.h"
 
@@ -87,7 +88,23 @@ std::vector<std::filesystem::path> takeScreenshots(
     if (ok) written.push_back(file);
     return ok;
   };
-  if (!sheet(Sheet::position, "position") || !sheet(Sheet::assign, "assign")) return {};
+  if (!sheet(Sheet::position, "position") || !sheet(Sheet::assign, "assign") ||
+      !sheet(Sheet::missedPress, "missed-press")) {
+    return {};
+  }
+
+  // On to the first drop of the built-in scenario, for the banner.
+  if (AlertBanner* banner = window.alertBanner()) {
+    for (int second = 60; second < 100; ++second) {
+      runtime.advance(1.0);
+      QApplication::processEvents();
+    }
+    if (!banner->isHidden()) {
+      const auto file = folder / "banner.png";
+      if (!save(window, file, error, pictured)) return {};
+      written.push_back(file);
+    }
+  }
 
   if (window.canInspect()) {
     for (const Slot& slot : monitor.slots()) {

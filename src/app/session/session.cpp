@@ -33,6 +33,7 @@ std::unique_ptr<Preferences> openPreferences(RunMode mode, const AppFolders& fol
 
 Session::~Session() {
   if (monitor) monitor->stop();
+  alerts.reset();
   monitor.reset();
   if (world) world->interrupt();
   runtime.reset();

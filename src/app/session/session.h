@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "alerts/alerts.h"
 #include "app/session/radio_world.h"
 #include "engine/monitor.h"
 #include "seams/manual_runtime.h"
@@ -28,6 +29,11 @@ struct Session {
   std::unique_ptr<SessionFiles> files;
   std::unique_ptr<TimeFormatter> timeFormatter;
   std::unique_ptr<Monitor> monitor;
+  // Where the program sends alerts, attached after opening: the notification service and event
+  // sounds (none where absent) and the alerts that drive them. Torn down before the engine.
+  std::unique_ptr<Notifier> notifier;
+  std::unique_ptr<SoundPlayer> sound;
+  std::unique_ptr<Alerts> alerts;
   std::filesystem::path sessionsFolder;  // empty: the platform names none
   bool simulated = false;
 

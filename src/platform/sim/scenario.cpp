@@ -226,7 +226,7 @@ std::vector<Slot> slots(const json& value, const std::string& path) {
 ScenarioKeypad keypad(const json& value, const std::string& path) {
   const Members m(value, path,
                   {"name", "address", "peripheral", "kind", "rssi", "jitter", "advertises",
-                   "connected", "presses"});
+                   "connected", "presses", "battery"});
   ScenarioKeypad k;
   k.name = nonEmptyText(m.require("name"), m.path("name"));
   k.address = Accessory::normalizedAddress(text(m.require("address"), m.path("address")));
@@ -271,6 +271,17 @@ ScenarioKeypad keypad(const json& value, const std::string& path) {
       k.presses.push_back(seconds(items[i], element(m.path("presses"), i)));
     }
     std::sort(k.presses.begin(), k.presses.end());
+  }
+  if (const json* v = m.find("battery")) {
+    const auto& items = list(*v, m.path("battery"), kMostEntries);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const Members point(items[i], element(m.path("battery"), i), {"at", "level"});
+      k.battery.push_back(
+          {seconds(point.require("at"), point.path("at")),
+           static_cast<int>(integer(point.require("level"), point.path("level"), 0, 100))});
+    }
+    std::stable_sort(k.battery.begin(), k.battery.end(),
+                     [](const auto& a, const auto& b) { return a.at < b.at; });
   }
   return k;
 }
@@ -524,6 +535,20 @@ const Scenario& Scenario::builtIn() {
   return scenario;
 }
 
+std::optional<int> ScenarioKeypad::batteryAt(double t) const {
+  if (battery.empty()) return std::nullopt;
+  if (t <= battery.front().at) return battery.front().level;
+  for (std::size_t i = 1; i < battery.size(); ++i) {
+    const ScenarioBatteryPoint& a = battery[i - 1];
+    const ScenarioBatteryPoint& b = battery[i];
+    if (t > b.at) continue;
+    if (b.at <= a.at) return b.level;
+    const double share = (t - a.at) / (b.at - a.at);
+    return static_cast<int>(std::lround(a.level + share * (b.level - a.level)));
+  }
+  return battery.back().level;
+}
+
 double Scenario::horizon() const {
   double latest = 0;
   const auto note = [&latest](double t) { latest = std::max(latest, t); };
@@ -536,6 +561,7 @@ double Scenario::horizon() const {
   for (const auto& k : keypads) {
     for (const auto& w : k.connected) noteWindow(w);
     for (double press : k.presses) note(press);
+    for (const auto& point : k.battery) note(point.at);
   }
   if (wifi) {
     for (const auto& burst : wifi->noiseBursts) noteWindow(burst.window);

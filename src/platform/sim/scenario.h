@@ -33,6 +33,14 @@ struct ScenarioBluetoothChange {
   bool operator==(const ScenarioBluetoothChange&) const = default;
 };
 
+// A keypad's battery level at `at` seconds; between two points the level runs linearly.
+struct ScenarioBatteryPoint {
+  double at = 0;
+  int level = 100;  // percent, 0…100
+
+  bool operator==(const ScenarioBatteryPoint&) const = default;
+};
+
 enum class ScenarioKeypadKind {
   classic,  // a classic Bluetooth keypad: the report lists it with its signal
   bleHid,   // HID over Bluetooth LE: attached over HID, its signal read over the link
@@ -49,6 +57,12 @@ struct ScenarioKeypad {
   bool advertises = false;  // also sends Bluetooth LE advertisements (a fallback signal)
   std::vector<ScenarioWindow> connected;  // when it is connected; empty: never
   std::vector<double> presses;            // key presses, ascending seconds
+  // Its battery level over the run, ascending `at`; empty: it reports no battery.
+  std::vector<ScenarioBatteryPoint> battery;
+
+  // The level at `t`: linear between points, the first before it and the last after it,
+  // rounded to whole percent; none without points.
+  std::optional<int> batteryAt(double t) const;
 
   bool operator==(const ScenarioKeypad&) const = default;
 };

@@ -29,7 +29,6 @@ json keypadProperties(const SimRadio& radio, const SimKeypad& keypad, bool conne
   const bool classic = keypad.entry.kind == ScenarioKeypadKind::classic;
   json properties{
       {"device_address", keypad.entry.address},
-      {"device_batteryLevelMain", fmt::format("{}%", keypad.battery)},
       {"device_firmwareVersion", std::string(SimKeypadInfo::firmware)},
       {"device_majorType", "Peripheral"},
       {"device_minorType", "Keypad"},
@@ -37,6 +36,10 @@ json keypadProperties(const SimRadio& radio, const SimKeypad& keypad, bool conne
       {"device_services", classic ? "0x800019 < HID ACL >" : "0x800000 < HID BLE >"},
       {"device_vendorID", fmt::format("0x{:04X}", SimKeypadInfo::vendor)},
   };
+  // Only a keypad whose scenario gives its battery reports one.
+  if (const std::optional<int> level = keypad.entry.batteryAt(t)) {
+    properties["device_batteryLevelMain"] = fmt::format("{}%", *level);
+  }
   if (classic) {
     properties["device_manufacturer"] = std::string(SimKeypadInfo::manufacturer);
     properties["device_serialNumber"] = keypad.serialNumber;

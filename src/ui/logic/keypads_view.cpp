@@ -1,7 +1,10 @@
 #include "ui/logic/keypads_view.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
+#include "engine/early_warnings.h"
 #include "model/text.h"
 #include "model/platform_texts.h"
 
@@ -45,6 +48,11 @@ KeypadRowView keypadRow(const Slot& slot, const std::optional<Reading>& reading,
     row.detail = "No signal reported";
   } else if (assigned) {
     row.detail = "No reading";
+  }
+  if (reading && reading->battery) {
+    row.battery = fmt::format("Battery {}%", *reading->battery);
+    if (*reading->battery <= EarlyWarnings::kBatteryThresholds.front())
+      row.battery += " \u00B7 low";
   }
   row.tooltip = assigned ? "Show device details" : "Assign a keypad";
   row.action = assigned ? RowAction::inspect : RowAction::assign;

@@ -31,6 +31,8 @@ struct KeypadRowView {
   std::string disconnects;      // the count, or "—" without a paired keypad
   std::string strength;         // "-61 dBm" or "—"
   std::optional<std::string> detail;  // the line under the strength; none for an empty slot
+  std::string battery;          // "Battery 84%" under the link, "Battery 18% · low" at or
+                                // below 20 %; "" when the keypad reports none
   std::string tooltip;          // "Show device details" or "Assign a keypad"
   RowAction action = RowAction::assign;
   bool divider = false;         // a divider follows every row but the last slot's

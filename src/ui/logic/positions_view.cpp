@@ -13,6 +13,7 @@ PositionsGrid positionsGrid(const std::map<std::string, PositionSummary>& positi
   grid.headers.emplace_back("Position");
   for (const Slot& slot : slots) grid.headers.push_back("Pad " + std::to_string(slot.id));
   grid.headers.emplace_back("Disconnects");
+  grid.headers.emplace_back("Missed presses");
 
   std::vector<const PositionSummary*> ordered;
   ordered.reserve(positions.size());
@@ -33,6 +34,15 @@ PositionsGrid positionsGrid(const std::map<std::string, PositionSummary>& positi
       }
     }
     row.disconnects = std::to_string(summary->disconnects);
+    int missed = 0;
+    std::string perKeypad;
+    for (const auto& [slot, count] : summary->missedPresses) {
+      missed += count;
+      if (!perKeypad.empty()) perKeypad += kSeparator;
+      perKeypad += (slot == 0 ? std::string("Unknown keypad") : Slot(slot).title()) + ": " +
+                   std::to_string(count);
+    }
+    row.missedPresses = {std::to_string(missed), missed == 0 ? "None reported" : perKeypad};
     grid.rows.push_back(std::move(row));
   }
   return grid;

@@ -26,12 +26,15 @@ struct PositionRow {
   std::string name;
   std::vector<PositionCell> pads;  // one per slot, in slot order
   std::string disconnects;
+  // Missed presses reported there: the total, and per keypad in the tooltip
+  // ("Keypad 2: 2 · Unknown keypad: 1"; "None reported" for 0).
+  PositionCell missedPresses;
 
   bool operator==(const PositionRow&) const = default;
 };
 
 struct PositionsGrid {
-  // "Position", "Pad 1" … "Pad 6", "Disconnects".
+  // "Position", "Pad 1" … "Pad 6", "Disconnects", "Missed presses".
   std::vector<std::string> headers;
   // In the natural order of the names: "table 2" before "Table 10".
   std::vector<PositionRow> rows;

@@ -59,7 +59,12 @@ std::span<const MonitorPage> pages(PageGroup group) {
 }
 
 std::string_view rawValue(Sheet sheet) {
-  return sheet == Sheet::assign ? "assign" : "position";
+  switch (sheet) {
+    case Sheet::assign: return "assign";
+    case Sheet::position: return "position";
+    case Sheet::missedPress: return "missedPress";
+  }
+  return "position";
 }
 
 std::vector<Slot> assignedSlots(const std::vector<Slot>& slots) {

@@ -42,8 +42,8 @@ PageGroup group(MonitorPage page);
 std::span<const MonitorPage> pages(PageGroup group);
 
 // The two modal sheets of the main window.
-enum class Sheet { assign, position };
-// "assign" or "position".
+enum class Sheet { assign, position, missedPress };
+// "assign", "position" or "missedPress".
 std::string_view rawValue(Sheet sheet);
 
 // One of the three tiles under the header; all texts are shown verbatim.

@@ -59,7 +59,7 @@ TEST(ManPages, NameEveryOptionOfTheHelpAndEveryExitStatus) {
   }
   const std::string gui = manText("veltrow.1");
   const auto guiOptions = options(guiUsage());
-  EXPECT_EQ(guiOptions, (std::set<std::string>{"--help", "--screenshot", "--simulate", "--start"}));
+  EXPECT_EQ(guiOptions, (std::set<std::string>{"--help", "--no-notify", "--screenshot", "--simulate", "--start"}));
   for (const std::string& option : guiOptions) {
     EXPECT_NE(gui.find(option), std::string::npos) << "veltrow.1 lacks " << option;
   }

@@ -13,6 +13,7 @@ TEST(GuiOptions, Accepted) {
   const Case cases[] = {
       {{}, GuiOptions{}},
       {{"--simulate"}, GuiOptions{.simulate = true}},
+      {{"--no-notify", "--start"}, GuiOptions{.start = true, .noNotify = true}},
       {{"--simulate=day.json"}, GuiOptions{.simulate = true, .scenario = "day.json"}},
       {{"--simulate", "--screenshot", "out"}, GuiOptions{.simulate = true, .screenshot = "out"}},
       {{"--screenshot=out", "--simulate"}, GuiOptions{.simulate = true, .screenshot = "out"}},
@@ -51,7 +52,7 @@ TEST(GuiOptions, Refused) {
 TEST(GuiOptions, UsageNamesEveryOption) {
   const std::string usage = guiUsage();
   EXPECT_TRUE(usage.starts_with(
-      "Usage: veltrow [--simulate[=SCENARIO.json]] [--start] [--screenshot DIR]\n"));
+      "Usage: veltrow [--simulate[=SCENARIO.json]] [--start] [--no-notify] [--screenshot DIR]\n"));
   // The layout of veltrow-cli's help: an "Options:" block with aligned descriptions, then the
   // exit statuses.
   EXPECT_NE(usage.find("\nOptions:\n  --simulate[=FILE]     Watch a simulated radio world"),

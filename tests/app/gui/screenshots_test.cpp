@@ -18,8 +18,9 @@ TEST(Screenshots, OnePicturePerPageAndSheet) {
                               "' --simulate --screenshot '" + (folder / "shots").string() +
                               "' > /dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  for (const char* name : {"keypads", "graphs", "positions", "log", "nearby", "known", "adapter",
-                           "wifi", "survey", "position", "assign", "device"}) {
+  for (const char* name :
+       {"keypads", "graphs", "positions", "log", "nearby", "known", "adapter", "wifi", "survey",
+        "position", "assign", "missed-press", "banner", "device"}) {
     const auto file = folder / "shots" / (std::string(name) + ".png");
     ASSERT_TRUE(std::filesystem::exists(file)) << name;
     std::ifstream in(file, std::ios::binary);

@@ -129,7 +129,7 @@ TEST(LinuxSession, TheSessionCsvShowsAKeypadDroppingAndReturning) {
     std::vector<std::string> events;
     while (std::getline(csv, line)) {
       const auto row = cells(line);
-      ASSERT_EQ(row.size(), 24u) << line;
+      ASSERT_EQ(row.size(), 25u) << line;
       if (row[2] == "Sample") {
         EXPECT_EQ(row[4], "Keypad 1");
         if (links.empty() || links.back() != row[6]) links.push_back(row[6]);

@@ -285,3 +285,47 @@ TEST(SimEngineRunTest, WithoutStartingTheSessionOnlyTheSlotsAreApplied) {
 
 }  // namespace
 }  // namespace veltrow
+
+namespace veltrow {
+namespace {
+
+TEST(SimEngineRunTest, MissedPressesAreLoggedAtThePositionAndCountedThere) {
+  SimSession session(scenario(kOneKeypad));
+  session.run(4);
+  session.monitor.markPosition("Stage");
+  session.monitor.reportMissedPress(1, "  judge 3, routine 12 ");
+  session.monitor.reportMissedPress(std::nullopt, "");
+  session.monitor.reportMissedPress(4, "slot 4 has no keypad");
+  EXPECT_EQ(session.events("Missed press reported"),
+            (Events{{4, "Keypad 1 \u00B7 judge 3, routine 12"},
+                    {4, "Unknown keypad"},
+                    {4, "Keypad 4 \u00B7 slot 4 has no keypad"}}));
+  const auto& stage = session.monitor.positions().at("Stage");
+  EXPECT_EQ(stage.missedPresses, (std::map<int, int>{{1, 1}, {4, 1}, {0, 1}}));
+  EXPECT_EQ(session.monitor.events().front().slot, std::optional<int>(4));
+
+  session.monitor.stop();
+  session.monitor.reportMissedPress(1, "after the end");
+  EXPECT_EQ(session.events("Missed press reported").size(), 3u);
+}
+
+TEST(SimEngineRunTest, TheReadingCarriesTheReportedBattery) {
+  SimSession session(scenario(R"({
+    "keypads": [{"name": "Pad", "address": "D4:3A:2C:10:00:01", "kind": "classic",
+                 "battery": [{"at": 0, "level": 50}, {"at": 30, "level": 20}]},
+                {"name": "Spare", "address": "D4:3A:2C:10:00:02", "kind": "classic"}],
+    "slots": [{"id": 1, "device": "D4:3A:2C:10:00:01"}, {"id": 2, "device": "D4:3A:2C:10:00:02"}]
+  })"));
+  session.run(16);
+  EXPECT_EQ(session.monitor.readings().at(1).battery, std::optional<int>(35));
+  EXPECT_EQ(session.monitor.readings().at(2).battery, std::nullopt);
+  session.run(15);
+  EXPECT_EQ(session.events("Low battery"),
+            (Events{{30, "Keypad 1 battery at 20% (at or below 20%)."}}));
+  const std::string csv = session.files.last().contents;
+  EXPECT_NE(csv.find("\"Keypad 1\",\"D4:3A:2C:10:00:01"), std::string::npos);
+  EXPECT_NE(csv.find(",\"35\"\r\n"), std::string::npos) << "the Battery % column";
+}
+
+}  // namespace
+}  // namespace veltrow

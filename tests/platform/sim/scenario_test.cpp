@@ -74,6 +74,7 @@ TEST(ScenarioTest, EveryMemberIsReadNormalizedAndOrdered) {
   stage.advertises = true;
   stage.connected = {{0, 30}, {45, std::nullopt}};
   stage.presses = {5.5, 12, 20};
+  stage.battery = {{0, 90}, {60, 15}, {120, 15}};
   ScenarioKeypad spare;
   spare.name = "Spare Keypad";
   spare.address = "D4:3A:2C:10:00:0B";
@@ -107,7 +108,19 @@ TEST(ScenarioTest, EveryMemberIsReadNormalizedAndOrdered) {
   expected.actions = {mark, survey, assign, stop};
 
   EXPECT_EQ(s, expected);
-  EXPECT_EQ(s.horizon(), 100);
+  EXPECT_EQ(s.horizon(), 120);
+}
+
+TEST(ScenarioTest, TheBatteryRunsLinearlyBetweenItsPoints) {
+  ScenarioKeypad k;
+  EXPECT_EQ(k.batteryAt(10), std::nullopt) << "no points: no battery reported";
+  k.battery = {{10, 80}, {70, 20}, {70, 100}, {100, 95}};
+  const struct {
+    double t;
+    int level;
+  } cases[] = {{0, 80},  {10, 80},    {40, 50}, {41, 49},  {69.9, 20},
+               {70, 20}, {70.1, 100}, {85, 98}, {100, 95}, {5000, 95}};
+  for (const auto& c : cases) EXPECT_EQ(k.batteryAt(c.t), std::optional<int>(c.level)) << c.t;
 }
 
 // A scenario saved in another encoding still opens; what is not UTF-8 reads as U+FFFD.
@@ -139,13 +152,16 @@ TEST(ScenarioTest, TheBuiltInScenarioIsTheResourceFile) {
   EXPECT_EQ(builtInScenarioText(), resource);
   const Scenario& s = Scenario::builtIn();
   EXPECT_EQ(s, parsed(resource));
-  EXPECT_EQ(s.keypads.size(), 4u);
+  EXPECT_EQ(s.keypads.size(), 5u);
   EXPECT_EQ(s.advertisers.count, 30);
   ASSERT_TRUE(s.wifi.has_value());
   EXPECT_EQ(s.wifi->band, 1);
   EXPECT_EQ(s.wifi->noiseBursts.size(), 1u);
   EXPECT_GE(s.networks.size(), 3u);
-  EXPECT_EQ(s.slots.size(), 4u);
+  EXPECT_EQ(s.slots.size(), 5u);
+  // The demo shows a draining battery and a weak keypad.
+  EXPECT_EQ(s.keypads[1].batteryAt(600), std::optional<int>(7));
+  EXPECT_LE(s.keypads[4].rssi, -85);
 }
 
 TEST(ScenarioTest, AFileThatCannotBeReadIsNamed) {
@@ -236,6 +252,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "keypads[0].presses[1]: " + kSeconds},
         BadScenario{"EndlessPress", withKeypad(R"(, "presses": [1e300])"),
                     "keypads[0].presses[0]: " + kSeconds},
+        BadScenario{"BatteryObject", withKeypad(R"(, "battery": {"at": 0, "level": 50})"),
+                    "keypads[0].battery: must be a list."},
+        BadScenario{"BatteryNumber", withKeypad(R"(, "battery": [50])"),
+                    "keypads[0].battery[0]: must be an object."},
+        BadScenario{"BatteryWithoutLevel", withKeypad(R"(, "battery": [{"at": 0}])"),
+                    "keypads[0].battery[0].level: this member is required."},
+        BadScenario{"BatteryOver100",
+                    withKeypad(R"(, "battery": [{"at": 0, "level": 50}, {"at": 9, "level": 101}])"),
+                    "keypads[0].battery[1].level: must be an integer from 0 to 100."},
+        BadScenario{"BatteryFraction", withKeypad(R"(, "battery": [{"at": 0, "level": 49.5}])"),
+                    "keypads[0].battery[0].level: must be an integer from 0 to 100."},
+        BadScenario{"BatteryNegativeTime", withKeypad(R"(, "battery": [{"at": -3, "level": 50}])"),
+                    "keypads[0].battery[0].at: " + kSeconds},
+        BadScenario{"BatteryUnknownMember",
+                    withKeypad(R"(, "battery": [{"at": 0, "level": 50, "volts": 3}])"),
+                    "keypads[0].battery[0].volts: this member is unknown."},
         BadScenario{"NegativeSeed", R"({"keypads": [], "seed": -1})",
                     "seed: must be a whole number from 0 to 18446744073709551615."},
         BadScenario{"FractionalSeed", R"({"keypads": [], "seed": 1.5})",

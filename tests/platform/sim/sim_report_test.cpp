@@ -18,7 +18,7 @@ TEST(SimReportTest, TheCoreParserReadsTheRenderedReport) {
   const std::optional<BluetoothInventory> inventory =
       BluetoothInventory::report(renderBluetoothReport(radio, 0));
   ASSERT_TRUE(inventory.has_value());
-  ASSERT_EQ(inventory->devices.size(), 4u);
+  ASSERT_EQ(inventory->devices.size(), 5u);
 
   for (const SimKeypad& keypad : radio.keypads()) {
     SCOPED_TRACE(keypad.entry.name);
@@ -29,6 +29,7 @@ TEST(SimReportTest, TheCoreParserReadsTheRenderedReport) {
     EXPECT_EQ(device.link, Link::connected);
     EXPECT_EQ(device.source, "Mac report");
     EXPECT_EQ(device.properties.at("device_minorType"), "Keypad");
+    EXPECT_EQ(device.batteryLevel(), keypad.entry.batteryAt(0)) << "only a scenario battery shows";
     if (keypad.entry.kind == ScenarioKeypadKind::classic) {
       EXPECT_EQ(device.strength, radio.signal(keypad, 0, "report"));
       EXPECT_EQ(device.properties.at("device_services"), "0x800019 < HID ACL >");

@@ -114,13 +114,13 @@ TEST(SimHidTest, AttachedKeypadsFollowTheirConnections) {
 
   auto attached = KeypadPressListener::attachedKeypads(room.world.hid());
   ASSERT_TRUE(attached.has_value());
-  EXPECT_EQ(attached->size(), 4u);
+  EXPECT_EQ(attached->size(), 5u);
   EXPECT_EQ(attached->at(a.entry.address),
             (AttachedKeypad{"Scoring Keypad A", a.entry.peripheral}));
   EXPECT_EQ(attached->at(c.entry.address), (AttachedKeypad{"Scoring Keypad C", std::nullopt}));
   const auto services = room.world.hid().services();
   ASSERT_TRUE(services.has_value());
-  EXPECT_EQ(services->size(), 5u);  // the internal keyboard qualifies as no keypad
+  EXPECT_EQ(services->size(), 6u);  // the internal keyboard qualifies as no keypad
   const std::uint64_t generation = room.world.hid().registryGeneration();
   const auto before = room.world.hid().service(d);
 

@@ -15,7 +15,14 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+
+#include "alerts/alert_preferences.h"
+#include "alerts/alerts.h"
 #include "support/window_fixture.h"
+#include "ui/alert_widgets.h"
 #include "ui/basic_widgets.h"
 #include "ui/keypads_page.h"
 #include "ui/positions_page.h"
@@ -357,6 +364,133 @@ TEST_F(MainWindowTest, WithoutSheetsBuiltTheirButtonsAreInert) {
   EXPECT_FALSE(page->assignButton()->isEnabled());
   QTest::mouseClick(page->row(1), Qt::LeftButton);
   EXPECT_FALSE(window->sheet());
+}
+
+}  // namespace
+}  // namespace veltrow
+
+namespace veltrow {
+namespace {
+
+class RecordingSound final : public SoundPlayer {
+ public:
+  void play(AlertSound sound) override { played.push_back(sound); }
+  std::vector<AlertSound> played;
+};
+
+class AlertWindowTest : public testing::EngineFixture {
+ protected:
+  AlertWindowTest() : alerts(runtime, clock, nullptr, &sound) {}
+
+  std::unique_ptr<MainWindow> makeWindow() {
+    WindowExtensions extensions;
+    extensions.timeFormatter = &clock;
+    extensions.alerts = &alerts;
+    extensions.preferences = &preferences;
+    extensions.reveal = [](const std::filesystem::path&) {};
+    return std::make_unique<MainWindow>(*monitor, runtime, "/fake/Veltrow/Sessions", false,
+                                        std::move(extensions));
+  }
+
+  RecordingSound sound;
+  Alerts alerts;
+};
+
+TEST_F(AlertWindowTest, ADropShowsTheBannerOnEveryPageUntilAcknowledged) {
+  auto window = makeWindow();
+  ASSERT_NE(window->alertBanner(), nullptr);
+  EXPECT_TRUE(window->alertBanner()->isHidden());
+  assignPad(2, "AA:BB:CC:DD:EE:02");
+  report.devices = {{"AA:BB:CC:DD:EE:02", "Pad", true, -58}};
+  startSession();
+  report.devices[0].connected = false;
+  nextSample();
+  EXPECT_FALSE(window->alertBanner()->isHidden());
+  EXPECT_TRUE(window->alertBanner()->critical());
+  EXPECT_EQ(window->alertBanner()->text()->text(),
+            QString::fromStdString("Keypad 2 dropped at " + clock.timeOfDay(runtime.now())));
+  EXPECT_TRUE(window->alertBanner()->count()->isHidden());
+  EXPECT_EQ(sound.played, std::vector<AlertSound>{AlertSound::drop});
+  window->showPage(MonitorPage::log);
+  EXPECT_FALSE(window->alertBanner()->isHidden()) << "above every page";
+
+  window->alertBanner()->acknowledgeButton()->click();
+  EXPECT_TRUE(window->alertBanner()->isHidden());
+  EXPECT_TRUE(alerts.banner().empty());
+}
+
+TEST_F(AlertWindowTest, ReportMissedPressLogsTheChosenKeypadWithItsNote) {
+  auto window = makeWindow();
+  assignPad(3, "AA:BB:CC:DD:EE:03");
+  EXPECT_FALSE(window->missedPressAction()->isEnabled()) << "only while monitoring";
+  EXPECT_EQ(window->missedPressAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+  report.devices = {{"AA:BB:CC:DD:EE:03", "Pad", true, -58}};
+  startSession();
+  EXPECT_TRUE(window->missedPressAction()->isEnabled());
+  monitor->markPosition("Stage");
+
+  window->reportMissedPress(3);
+  auto* sheet = qobject_cast<MissedPressSheet*>(window->sheetDialog());
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(window->sheet(), Sheet::missedPress);
+  EXPECT_EQ(sheet->slotField()->count(), 2) << "the assigned slot and Unknown keypad";
+  EXPECT_EQ(sheet->slotField()->currentData().toInt(), 3);
+  EXPECT_EQ(sheet->slotField()->itemText(1), "Unknown keypad");
+  sheet->noteField()->setText(QStringLiteral("judge 4"));
+  sheet->reportButton()->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(window->sheet().has_value());
+  ASSERT_FALSE(monitor->events().empty());
+  EXPECT_EQ(monitor->events().front().type, IncidentKind::missedPressReported);
+  EXPECT_EQ(monitor->events().front().detail, "Keypad 3 \u00B7 judge 4");
+  EXPECT_EQ(monitor->events().front().location, "Stage");
+
+  window->missedPressAction()->trigger();
+  sheet = qobject_cast<MissedPressSheet*>(window->sheetDialog());
+  ASSERT_NE(sheet, nullptr);
+  sheet->slotField()->setCurrentIndex(1);
+  sheet->reportButton()->click();
+  EXPECT_EQ(monitor->events().front().detail, "Unknown keypad");
+  EXPECT_EQ(monitor->positions().at("Stage").missedPresses, (std::map<int, int>{{0, 1}, {3, 1}}));
+}
+
+TEST_F(AlertWindowTest, AKeypadRowsMenuAndTheNotificationsShowReachTheirTargets) {
+  auto window = makeWindow();
+  assignPad(4, "AA:BB:CC:DD:EE:04");
+  report.devices = {{"AA:BB:CC:DD:EE:04", "Pad", true, -58}};
+  startSession();
+  auto* page = qobject_cast<KeypadsPage*>(window->pageWidget());
+  ASSERT_NE(page, nullptr);
+  Q_EMIT page->row(4)->missedPressRequested();
+  auto* sheet = qobject_cast<MissedPressSheet*>(window->sheetDialog());
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->slotField()->currentData().toInt(), 4);
+  sheet->reject();
+  QApplication::processEvents();
+
+  window->showPage(MonitorPage::log);
+  window->showKeypads();
+  EXPECT_EQ(window->page(), MonitorPage::keypads);
+}
+
+TEST_F(AlertWindowTest, AlertSettingsAreSavedAndApplied) {
+  auto window = makeWindow();
+  AlertSettingsSheet sheet(alerts, *monitor, preferences, window.get());
+  EXPECT_TRUE(sheet.notifyField()->isChecked());
+  EXPECT_EQ(sheet.soundField()->currentIndex(), 1);
+  EXPECT_EQ(sheet.weakField()->value(), -85);
+  EXPECT_EQ(sheet.recoveredField()->value(), -80);
+  sheet.weakField()->setValue(-80);
+  EXPECT_FALSE(sheet.saveButton()->isEnabled()) << "recovery must lie above the warning";
+  sheet.weakField()->setValue(-90);
+  sheet.notifyField()->setChecked(false);
+  sheet.soundField()->setCurrentIndex(2);
+  sheet.saveButton()->click();
+  EXPECT_EQ(alerts.settings(), (AlertSettings{false, SoundMode::repeat}));
+  EXPECT_EQ(monitor->warnings().thresholds(), (WeakSignalThresholds{-90, -80, 3}));
+  const AlertPreferences stored = AlertPreferences::load(preferences);
+  EXPECT_EQ(stored.alerts, alerts.settings());
+  EXPECT_EQ(stored.weakSignal, (WeakSignalThresholds{-90, -80, 3}));
 }
 
 }  // namespace

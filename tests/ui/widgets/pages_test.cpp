@@ -53,9 +53,9 @@ TEST_F(PagesTest, PositionsEmptyThenGrid) {
             "source.");
   ASSERT_EQ(page->rowCount(), 3);
   QStringList header;
-  for (int c = 0; c < 8; ++c) header << page->cell(0, c)->text();
+  for (int c = 0; c < 9; ++c) header << page->cell(0, c)->text();
   EXPECT_EQ(header, (QStringList{"Position", "Pad 1", "Pad 2", "Pad 3", "Pad 4", "Pad 5", "Pad 6",
-                                 "Disconnects"}));
+                                 "Disconnects", "Missed presses"}));
   EXPECT_EQ(page->cell(1, 0)->text(), "table 2");
   EXPECT_EQ(page->cell(2, 0)->text(), "Table 10");
   EXPECT_EQ(page->cell(2, 1)->text(), "—");
