@@ -1,7 +1,11 @@
 #include "sessionlog/graph_session.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -12,6 +16,9 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <thread>
+#include <exception>
+#include <iterator>
 
 #include "model/valid_rssi.h"
 #include "sessionlog/file_reading.h"
@@ -134,11 +141,9 @@ std::string_view asText(std::string_view bytes, std::string& holder) {
 // bytes they took; the unfinished row is handed in again with the bytes that follow it.
 class Parser {
  public:
-  explicit Parser(std::size_t sizeHint) {
+  Parser() {
     scratch_.reserve(256);
     columns_.fill(-1);
-    // About 1.5 KB of file per frame in a session with several keypads.
-    session_.frames.reserve(sizeHint / 1536 + 16);
   }
 
   // Parses the rows of `window`; `final` when no bytes follow it. Returns the number of bytes of
@@ -148,44 +153,92 @@ class Parser {
     size_ = window.size();
     final_ = final;
     pos_ = 0;
-    std::size_t rowStart = 0;
+    if (!atStart_) {
+      // A spreadsheet's "CSV UTF-8" begins with a byte-order mark.
+      constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+      if (size_ < kByteOrderMark.size() && !final_) return 0;
+      atStart_ = true;
+      if (window.starts_with(kByteOrderMark)) pos_ = kByteOrderMark.size();
+    }
+    std::size_t rowStart = pos_;
     startRow();
     blockBase_ = kNoBlock;
-    while (!failed_) {
+    while (!failed_ && !stopped_) {
       if (fieldCount_ == 0 && headerKnown_ && pos_ < size_ && data_[pos_] == '"' && quotedRow()) {
-        failed_ = !finishRow();
+        endRow(rowStart, pos_);
         rowStart = pos_;
         continue;
       }
       if (pos_ == size_) {
-        if (!final_) break;
+        if (!final_) {
+          unfinished(rowStart);
+          break;
+        }
         // A row cut off by the end of the data after a comma still has its last, empty field.
         if (fieldCount_ > 0) {
           addField(0, 0, false);
-          failed_ = !finishRow();
+          lastRow(rowStart);
         }
         rowStart = size_;
         break;
       }
       const End end = field();
-      if (end == End::needMore) break;
+      if (end == End::needMore) {
+        unfinished(rowStart);
+        break;
+      }
       if (end == End::unclosedQuote) {
-        failed_ = true;
+        torn(rowStart);
+        rowStart = size_;
         break;
       }
       if (end == End::comma) continue;
       if (end == End::line) {
-        failed_ = !finishRow();
+        endRow(rowStart, pos_);
         rowStart = pos_;
         continue;
       }
       // The data ended inside a field: the row counts when it has an earlier field or this
       // field has bytes (a lone "" at the very end is no row).
-      if (fieldCount_ > 1 || lastFieldLength_ > 0) failed_ = !finishRow();
+      if (fieldCount_ > 1 || lastFieldLength_ > 0) lastRow(rowStart);
       rowStart = size_;
       break;
     }
-    return rowStart;
+    return stopped_ ? frameStart_ : rowStart;
+  }
+
+  // The offset in `window` of the first row that begins a frame of its own: a sample row whose
+  // time differs from that of the sample row before it in the window. Rows from there on parse
+  // to the same frames whatever came before them, so a file may be split there. None when the
+  // window has no such row. Leaves the parser as it was.
+  std::optional<std::size_t> frameStart(std::string_view window) {
+    Parser probe(*this);
+    probe.probing_ = true;
+    const std::size_t at = probe.feed(window, false);
+    if (!probe.stopped_ || probe.failed_) return std::nullopt;
+    return at;
+  }
+
+  bool headerKnown() const { return headerKnown_; }
+  bool tornTail() const { return tornTail_; }
+
+  // The rows another parser read after this one's, which must have begun at a frameStart.
+  void append(Parser&& next) {
+    completeFrame();
+    next.completeFrame();
+    auto move = [](auto& to, auto& from) {
+      if (to.empty()) {
+        to = std::move(from);
+      } else {
+        to.insert(to.end(), std::make_move_iterator(from.begin()),
+                  std::make_move_iterator(from.end()));
+      }
+    };
+    move(session_.frames, next.session_.frames);
+    move(session_.events, next.session_.events);
+    session_.disconnects += next.session_.disconnects;
+    failed_ = failed_ || next.failed_;
+    tornTail_ = next.tornTail_;
   }
 
   bool failed() const { return failed_; }
@@ -193,12 +246,13 @@ class Parser {
   GraphReadResult finish() {
     if (failed_ || session_.frames.empty()) return GraphSession::formatError();
     completeFrame();
+    if (tornTail_) session_.notice = std::string(kIncompleteLastRowNotice);
     auto& frames = session_.frames;
     auto byDate = [](const RadioFrame& a, const RadioFrame& b) { return a.date < b.date; };
     if (!std::is_sorted(frames.begin(), frames.end(), byDate)) {
       std::stable_sort(frames.begin(), frames.end(), byDate);
     }
-    // The room reserved from the file size is a guess; a session is kept for long.
+    // Growth by doubling leaves up to half the room unused; a session is kept for long.
     if (frames.capacity() - frames.size() > frames.size() / 8) frames.shrink_to_fit();
     return std::move(session_);
   }
@@ -409,6 +463,40 @@ class Parser {
     }
   }
 
+  // A row that ended in a line end at `end`.
+  void endRow(std::size_t rowStart, std::size_t end) {
+    if (end - rowStart > kLongestRow) {
+      failed_ = true;
+      return;
+    }
+    failed_ = !finishRow(rowStart);
+  }
+
+  // The last row, ended by the end of the data rather than a line end. With fewer fields than
+  // the header it was cut off while being written.
+  void lastRow(std::size_t rowStart) {
+    if (headerKnown_ && fieldCount_ < headerFields_) {
+      torn(rowStart);
+      return;
+    }
+    endRow(rowStart, size_);
+  }
+
+  // The rest of the data, from `rowStart` on, is an unfinished last row.
+  void torn(std::size_t rowStart) {
+    if (size_ - rowStart > kLongestRow) {
+      failed_ = true;
+      return;
+    }
+    tornTail_ = true;
+    startRow();
+  }
+
+  // The window ended inside the row at `rowStart`; its bytes come again with the next window.
+  void unfinished(std::size_t rowStart) {
+    if (size_ - rowStart > kLongestRow) failed_ = true;
+  }
+
   void addField(std::size_t begin, std::size_t length, bool inScratch) {
     lastFieldLength_ = length;
     const std::size_t index = fieldCount_++;
@@ -446,10 +534,12 @@ class Parser {
     if (!headerKnown_) columns_.fill(-1);
   }
 
-  bool finishRow() {
+  bool finishRow(std::size_t rowStart) {
     bool ok = true;
     if (!headerKnown_) {
       ok = finishHeader();
+    } else if (probing_) {
+      probeRow(rowStart);
     } else {
       readRow();
     }
@@ -462,6 +552,7 @@ class Parser {
       if (columns_[static_cast<std::size_t>(c)] < 0) return false;
     }
     headerKnown_ = true;
+    headerFields_ = fieldCount_;
     long long last = -1;
     for (long long index : columns_) last = std::max(last, index);
     // Fields past the last column read are not kept.
@@ -510,6 +601,19 @@ class Parser {
       return parsed;
     }
   };
+
+  // Where readRow would begin a new frame, found without building any.
+  void probeRow(std::size_t rowStart) {
+    const auto date = sampleTimes_.parse(value(kTime));
+    if (!date) return;
+    const std::string_view kind = value(kRecord);
+    if (kind != "Sample" && kind != "Environment sample") return;
+    if (probeDate_ && *probeDate_ != *date) {
+      frameStart_ = rowStart;
+      stopped_ = true;
+    }
+    probeDate_ = date;
+  }
 
   void readRow() {
     const auto date = sampleTimes_.parse(value(kTime));
@@ -641,6 +745,13 @@ class Parser {
   std::size_t fieldCount_ = 0;  // fields of the current row so far, kept or not
   std::size_t lastFieldLength_ = 0;
   bool headerKnown_ = false;
+  std::size_t headerFields_ = 0;
+  bool atStart_ = false;  // the byte-order mark has been looked for
+  bool tornTail_ = false;
+  bool probing_ = false;  // rows only looked at by probeRow
+  bool stopped_ = false;  // the probe found frameStart_
+  std::size_t frameStart_ = 0;
+  std::optional<TimePoint> probeDate_;
   std::array<long long, kColumnCount> columns_{};
   static constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
   std::size_t blockBase_ = kNoBlock;  // start of the block `blockMask_` describes
@@ -659,47 +770,73 @@ class Parser {
   GraphSession session_;
 };
 
-GraphReadError fileError(const std::filesystem::path& file, int error) {
-  error = readErrorNumber(error);
-  return GraphReadError{std::string(kFileDomain), error, readErrorMessage(file.string(), error)};
+GraphReadError fileError(const std::string& file, int error) {
+  error = error == kNotRegularFile ? error : readErrorNumber(error);
+  return GraphReadError{std::string(kFileDomain), error, readErrorMessage(file, error)};
 }
 
-}  // namespace
+// Where the bytes come from: a file, read at offsets so that several threads can share it, or
+// bytes in memory.
+class Source {
+ public:
+  virtual ~Source() = default;
+  // Up to `n` bytes at `offset` into `to`: the number read, 0 at the end, or -1 with errno set.
+  virtual long long read(std::uint64_t offset, char* to, std::size_t n) const = 0;
+};
 
-GraphReadError GraphSession::formatError() {
-  return GraphReadError{std::string(kGraphLogDomain), 1, std::string(kGraphFormatDescription)};
-}
+class FileSource final : public Source {
+ public:
+  explicit FileSource(int fd) : fd_(fd) {}
+  long long read(std::uint64_t offset, char* to, std::size_t n) const override {
+    while (true) {
+      const ssize_t got = ::pread(fd_, to, n, static_cast<off_t>(offset));
+      if (got >= 0 || errno != EINTR) return got;
+    }
+  }
 
-GraphReadResult GraphSession::readBytes(std::string_view bytes) {
-  Parser parser(bytes.size());
-  parser.feed(bytes, true);
-  return parser.finish();
-}
+ private:
+  int fd_;
+};
 
-GraphReadResult GraphSession::read(const std::filesystem::path& file) {
-  errno = 0;
-  std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(file.string().c_str(), "rb"));
-  if (!stream) return fileError(file, errno);
-  // The stream's own buffer would only add a copy.
-  std::setvbuf(stream.get(), nullptr, _IONBF, 0);
+class MemorySource final : public Source {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  long long read(std::uint64_t offset, char* to, std::size_t n) const override {
+    if (offset >= bytes_.size()) return 0;
+    n = std::min<std::size_t>(n, bytes_.size() - offset);
+    std::memcpy(to, bytes_.data() + offset, n);
+    return static_cast<long long>(n);
+  }
 
-  std::error_code ignored;
-  const std::uintmax_t size = std::filesystem::file_size(file, ignored);
-  Parser parser(ignored ? 0 : static_cast<std::size_t>(size));
+ private:
+  std::string_view bytes_;
+};
 
-  // The file is read a piece at a time into one reused buffer, so memory stays small however
-  // long the session was; the buffer grows only for a row longer than itself.
-  std::size_t capacity = kChunk;
+constexpr std::uint64_t kToTheEnd = static_cast<std::uint64_t>(-1);
+
+// Feeds the rows of [begin, end) (to the end of the data for kToTheEnd) to `parser`,
+// `piece` bytes at a time into one reused buffer. The buffer grows only for a row longer than
+// itself, and the parser refuses a row past kLongestRow, so memory stays bounded whatever the
+// input. Stops early when `stop` is set. Gives the error number of a failed read.
+std::optional<int> parseRange(const Source& source, Parser& parser, std::uint64_t begin,
+                              std::uint64_t end, std::size_t piece,
+                              const std::atomic<bool>* stop) {
+  std::size_t capacity = std::max<std::size_t>(piece, 1);
   std::unique_ptr<char[]> buffer(new char[capacity]);
   std::size_t held = 0;
+  std::uint64_t offset = begin;
   while (true) {
+    std::size_t want = capacity - held;
+    want = static_cast<std::size_t>(std::min<std::uint64_t>(want, end - offset));
     errno = 0;
-    const std::size_t n = std::fread(buffer.get() + held, 1, capacity - held, stream.get());
-    if (n == 0 && std::ferror(stream.get())) return fileError(file, errno);
-    held += n;
-    const bool final = n == 0;
+    const long long n = want == 0 ? 0 : source.read(offset, buffer.get() + held, want);
+    if (n < 0) return readErrorNumber(errno);
+    held += static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+    const bool final = n == 0 || offset == end;
     const std::size_t used = parser.feed(std::string_view(buffer.get(), held), final);
     if (final || parser.failed()) break;
+    if (stop && stop->load(std::memory_order_relaxed)) break;
     std::memmove(buffer.get(), buffer.get() + used, held - used);
     held -= used;
     if (held == capacity) {
@@ -709,7 +846,223 @@ GraphReadResult GraphSession::read(const std::filesystem::path& file) {
       capacity *= 2;
     }
   }
+  return std::nullopt;
+}
+
+// Runs job(0) … job(n - 1), each on a thread of its own but the last on the caller's, and
+// waits for all. An exception of a job (running out of memory) is thrown again here.
+template <typename Job>
+void onThreads(std::size_t n, const Job& job) {
+  std::vector<std::exception_ptr> failures(n);
+  auto run = [&](std::size_t k) {
+    try {
+      job(k);
+    } catch (...) {
+      failures[k] = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    threads.reserve(n);
+    for (std::size_t k = 0; k + 1 < n; ++k) threads.emplace_back(run, k);
+    if (n > 0) run(n - 1);
+  }
+  for (const auto& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}
+
+// What the first pass learns of one part of the data.
+struct PartScan {
+  std::uint64_t quotes = 0;  // double quotes in the part
+  // The first CR or LF after an even and after an odd number of the part's quotes: the first
+  // line end outside quotes when the part begins outside quotes, and when it begins inside.
+  std::uint64_t firstEnd[2] = {kNone, kNone};
+  bool tooLong = false;  // a stretch without any line end longer than any row may be
+  std::optional<int> error;
+  static constexpr std::uint64_t kNone = static_cast<std::uint64_t>(-1);
+};
+
+// Counts the quotes of [begin, end) a block at a time with the reader's quote masks.
+void scanPart(const Source& source, std::uint64_t begin, std::uint64_t end, PartScan& scan,
+              std::atomic<bool>& stop) {
+  constexpr std::size_t kScanPiece = 1024 * 1024;
+  std::unique_ptr<char[]> buffer(new char[kScanPiece]);
+  std::uint64_t lastEnd = begin;
+  bool searching = true;
+  for (std::uint64_t offset = begin; offset < end;) {
+    if (stop.load(std::memory_order_relaxed)) return;
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kScanPiece, end - offset));
+    errno = 0;
+    const long long n = source.read(offset, buffer.get(), want);
+    if (n < 0) {
+      scan.error = readErrorNumber(errno);
+      stop = true;
+      return;
+    }
+    if (n == 0) return;  // the file got shorter
+    const auto size = static_cast<std::size_t>(n);
+    for (std::size_t base = 0; base < size; base += 64) {
+      const std::uint64_t quotes = quoteMask(buffer.get(), size, base);
+      std::uint64_t ends = lineEndMask(buffer.get(), size, base);
+      const std::uint64_t at = offset + base;
+      if (ends != 0) {
+        lastEnd = at + 63 - static_cast<std::uint64_t>(std::countl_zero(ends));
+      } else if (at + 64 - lastEnd > kLongestRow + 64) {
+        scan.tooLong = true;
+        stop = true;
+        return;
+      }
+      while (searching && ends != 0) {
+        const int bit = std::countr_zero(ends);
+        ends &= ends - 1;
+        const std::uint64_t before = quotes & ((std::uint64_t{1} << bit) - 1);
+        const auto parity = (scan.quotes + static_cast<std::uint64_t>(std::popcount(before))) & 1;
+        if (scan.firstEnd[parity] == PartScan::kNone) scan.firstEnd[parity] = at + bit;
+        searching = scan.firstEnd[0] == PartScan::kNone || scan.firstEnd[1] == PartScan::kNone;
+      }
+      scan.quotes += static_cast<std::uint64_t>(std::popcount(quotes));
+    }
+    offset += size;
+  }
+}
+
+// The row boundary after the line end at `at`: a CR LF pair is one line end.
+std::optional<std::uint64_t> afterLineEnd(const Source& source, std::uint64_t at) {
+  char bytes[2] = {};
+  errno = 0;
+  const long long n = source.read(at, bytes, 2);
+  if (n < 1) return std::nullopt;
+  return at + (n == 2 && bytes[0] == '\r' && bytes[1] == '\n' ? 2 : 1);
+}
+
+// The bytes of [at, at + n) read whole, or none.
+std::optional<std::string> readExactly(const Source& source, std::uint64_t at, std::size_t n) {
+  std::string bytes(n, '\0');
+  std::size_t held = 0;
+  while (held < n) {
+    const long long got = source.read(at + held, bytes.data() + held, n - held);
+    if (got <= 0) return std::nullopt;
+    held += static_cast<std::size_t>(got);
+  }
+  return bytes;
+}
+
+// Reads the data in up to `parts` parts on as many threads, with the result of one parser
+// reading it all. A first pass counts the quotes of each part, which tells whether a part
+// begins inside quotes and so where its first row begins; each part is then moved on to the
+// next row that begins a frame, so that no frame is split, and the parts are parsed at once
+// and joined in order. None when the data gives no such split (too small, one row, a header
+// past one part), and the caller reads it in one.
+std::optional<GraphReadResult> readInParts(const Source& source, std::uint64_t size,
+                                           std::size_t parts, std::size_t piece,
+                                           const std::string& name) {
+  if (parts < 2 || size < parts) return std::nullopt;
+  std::vector<std::uint64_t> bounds(parts + 1);
+  for (std::size_t k = 0; k <= parts; ++k) bounds[k] = size / parts * k;
+  bounds[parts] = size;
+  std::vector<PartScan> scans(parts);
+  std::atomic<bool> stop = false;
+  onThreads(parts, [&](std::size_t k) { scanPart(source, bounds[k], bounds[k + 1], scans[k], stop); });
+  for (const PartScan& scan : scans) {
+    if (scan.error) return fileError(name, *scan.error);
+  }
+  for (const PartScan& scan : scans) {
+    if (scan.tooLong) return GraphSession::formatError();
+  }
+
+  // The header, read by the parser every part starts from.
+  if (scans[0].firstEnd[0] == PartScan::kNone) return std::nullopt;
+  const auto headerEnd = afterLineEnd(source, scans[0].firstEnd[0]);
+  if (!headerEnd || *headerEnd >= bounds[1] || *headerEnd > kLongestRow + 3) return std::nullopt;
+  const auto header = readExactly(source, 0, static_cast<std::size_t>(*headerEnd));
+  if (!header) return std::nullopt;
+  Parser start;
+  start.feed(*header, true);
+  if (start.failed() || !start.headerKnown() || start.tornTail()) return std::nullopt;
+
+  std::vector<std::uint64_t> starts{*headerEnd};
+  std::uint64_t quotes = scans[0].quotes;
+  for (std::size_t k = 1; k < parts; ++k) {
+    const std::uint64_t lineEnd = scans[k].firstEnd[quotes & 1];
+    quotes += scans[k].quotes;
+    if (lineEnd == PartScan::kNone) continue;
+    const auto boundary = afterLineEnd(source, lineEnd);
+    if (!boundary || *boundary <= starts.back() || *boundary >= size) continue;
+    constexpr std::size_t kProbe = 64 * 1024;
+    std::string window(static_cast<std::size_t>(std::min<std::uint64_t>(kProbe, size - *boundary)),
+                       '\0');
+    const long long got = source.read(*boundary, window.data(), window.size());
+    if (got <= 0) continue;
+    window.resize(static_cast<std::size_t>(got));
+    const auto frame = start.frameStart(window);
+    if (!frame) continue;
+    starts.push_back(*boundary + *frame);
+  }
+  if (starts.size() < 2) return std::nullopt;
+
+  const std::size_t count = starts.size();
+  std::vector<Parser> parsers(count, start);
+  std::vector<std::optional<int>> errors(count);
+  stop = false;
+  onThreads(count, [&](std::size_t k) {
+    const std::uint64_t end = k + 1 < count ? starts[k + 1] : kToTheEnd;
+    errors[k] = parseRange(source, parsers[k], starts[k], end, piece, &stop);
+    if (errors[k] || parsers[k].failed()) stop = true;
+  });
+  for (const auto& error : errors) {
+    if (error) return fileError(name, *error);
+  }
+  for (std::size_t k = 1; k < count; ++k) parsers[0].append(std::move(parsers[k]));
+  return parsers[0].finish();
+}
+
+GraphReadResult readAll(const Source& source, std::uint64_t size, std::size_t parts,
+                        std::size_t piece, const std::string& name) {
+  if (auto result = readInParts(source, size, parts, piece, name)) return std::move(*result);
+  Parser parser;
+  if (const auto error = parseRange(source, parser, 0, kToTheEnd, piece, nullptr)) {
+    return fileError(name, *error);
+  }
   return parser.finish();
+}
+
+// Parts a file of `size` bytes is read in: one per core up to eight, each of 4 MiB at least;
+// below that the threads cost more than they save.
+std::size_t partsFor(std::uint64_t size) {
+  constexpr std::uint64_t kSmallestPart = 4 * 1024 * 1024;
+  const std::uint64_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<std::size_t>(std::min<std::uint64_t>({cores, 8, size / kSmallestPart}));
+}
+
+}  // namespace
+
+GraphReadError GraphSession::formatError() {
+  return GraphReadError{std::string(kGraphLogDomain), 1, std::string(kGraphFormatDescription)};
+}
+
+GraphReadResult GraphSession::readBytes(std::string_view bytes) {
+  Parser parser;
+  parser.feed(bytes, true);
+  return parser.finish();
+}
+
+GraphReadResult GraphSession::readBytesInParts(std::string_view bytes, std::size_t parts,
+                                               std::size_t piece) {
+  return readAll(MemorySource(bytes), bytes.size(), parts, piece, "");
+}
+
+GraphReadResult GraphSession::read(const std::filesystem::path& file) {
+  const std::string name = file.string();
+  auto opened = openRegularFile(name);
+  if (const int* error = std::get_if<int>(&opened)) return fileError(name, *error);
+  const int fd = ::fileno(std::get<FileStream>(opened).get());
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return fileError(name, errno);
+  // The size only chooses the parts; nothing is sized from it, since the file may be sparse,
+  // or grow or shrink while it is read.
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  return readAll(FileSource(fd), size, partsFor(size), kChunk, name);
 }
 
 }  // namespace veltrow

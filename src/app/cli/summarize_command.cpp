@@ -57,6 +57,7 @@ SessionSummary summarize(const GraphSession& session) {
   summary.frames = static_cast<std::int64_t>(session.frames.size());
   summary.events = static_cast<std::int64_t>(session.events.size());
   summary.disconnects = session.disconnects;
+  summary.notice = session.notice;
   if (!session.frames.empty()) {
     summary.first = session.frames.front().date;
     summary.last = session.frames.back().date;
@@ -102,6 +103,7 @@ std::string summaryText(const SessionSummary& summary) {
                     dash(s, fmt::format("{:.1f}", s.mean)), dash(s, std::to_string(s.maximum))});
   }
   out += layoutColumns(rows, {Align::left, Align::right, Align::right, Align::right, Align::right});
+  if (!summary.notice.empty()) out += "\n" + summary.notice + "\n";
   return out;
 }
 
@@ -112,11 +114,12 @@ std::string summaryJson(const SessionSummary& summary) {
     series[s.name] = {
         {"points", s.points}, {"min", s.minimum}, {"mean", s.mean}, {"max", s.maximum}};
   }
-  const nlohmann::ordered_json document = {
+  nlohmann::ordered_json document = {
       {"frames", summary.frames},           {"events", summary.events},
       {"disconnects", summary.disconnects}, {"first", internetTime(summary.first)},
       {"last", internetTime(summary.last)}, {"series", std::move(series)},
   };
+  if (!summary.notice.empty()) document["notice"] = summary.notice;
   return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 

@@ -32,6 +32,7 @@ struct SessionSummary {
   // "Keypad 1" … "Keypad 6", "Wi-Fi signal", "Wi-Fi noise" in that order, each also without
   // points, then any other series the file names, in natural order.
   std::vector<SeriesSummary> series;
+  std::string notice;  // the reader's notice (GraphSession::notice), "" when none
 
   bool operator==(const SessionSummary&) const = default;
 };
@@ -40,12 +41,14 @@ struct SessionSummary {
 SessionSummary summarize(const GraphSession& session);
 
 // The summary for reading: counts, the first and last frame dates in UTC
-// ("2025-03-14T09:26:53Z"), and a table of the series with "—" where a series has no points.
+// ("2025-03-14T09:26:53Z"), and a table of the series with "—" where a series has no points;
+// the notice, when there is one, on a line of its own after a blank line.
 std::string summaryText(const SessionSummary& summary);
 
 // The summary as one JSON object and a line feed:
 // {"frames":N,"events":N,"disconnects":N,"first":"…","last":"…","series":{"Keypad 1":{"points":N,
-// "min":N,"mean":X,"max":N},…}}; series without points are left out.
+// "min":N,"mean":X,"max":N},…}}; series without points are left out. A notice comes last, as
+// "notice":"…", only when there is one.
 std::string summaryJson(const SessionSummary& summary);
 
 // `veltrow-cli summarize`: reads options.file and prints its summary to `out`. A file that
