@@ -210,11 +210,14 @@ class Parser {
   // The offset in `window` of the first row that begins a frame of its own: a sample row whose
   // time differs from that of the sample row before it in the window. Rows from there on parse
   // to the same frames whatever came before them, so a file may be split there. None when the
-  // window has no such row. Leaves the parser as it was.
-  std::optional<std::size_t> frameStart(std::string_view window) {
+  // window has no such row. Leaves the parser as it was. `wellFormed` counts the rows up to
+  // there with as many fields as the header: every row the writer wrote, and few when the
+  // window was read from inside quotes as if outside.
+  std::optional<std::size_t> frameStart(std::string_view window, std::size_t& wellFormed) {
     Parser probe(*this);
     probe.probing_ = true;
     const std::size_t at = probe.feed(window, false);
+    wellFormed = probe.wellFormed_;
     if (!probe.stopped_ || probe.failed_) return std::nullopt;
     return at;
   }
@@ -604,6 +607,7 @@ class Parser {
 
   // Where readRow would begin a new frame, found without building any.
   void probeRow(std::size_t rowStart) {
+    if (fieldCount_ == headerFields_) ++wellFormed_;
     const auto date = sampleTimes_.parse(value(kTime));
     if (!date) return;
     const std::string_view kind = value(kRecord);
@@ -752,6 +756,7 @@ class Parser {
   bool stopped_ = false;  // the probe found frameStart_
   std::size_t frameStart_ = 0;
   std::optional<TimePoint> probeDate_;
+  std::size_t wellFormed_ = 0;  // rows the probe saw with as many fields as the header
   std::array<long long, kColumnCount> columns_{};
   static constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
   std::size_t blockBase_ = kNoBlock;  // start of the block `blockMask_` describes
@@ -812,6 +817,30 @@ class MemorySource final : public Source {
   std::string_view bytes_;
 };
 
+// The double quotes of the bytes a part reads, and of those before `split`: whether a part
+// began inside quotes is only known once the parts before it are counted.
+struct QuoteCount {
+  std::uint64_t split = 0;
+  std::uint64_t all = 0;
+  std::uint64_t beforeSplit = 0;
+
+  void add(const char* bytes, std::size_t n, std::uint64_t offset) {
+    const std::size_t before =
+        offset >= split ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(n, split - offset));
+    const std::uint64_t head = count(bytes, before);
+    beforeSplit += head;
+    all += head + count(bytes + before, n - before);
+  }
+
+  static std::uint64_t count(const char* bytes, std::size_t n) {
+    std::uint64_t total = 0;
+    for (std::size_t base = 0; base < n; base += 64) {
+      total += static_cast<std::uint64_t>(std::popcount(quoteMask(bytes, n, base)));
+    }
+    return total;
+  }
+};
+
 constexpr std::uint64_t kToTheEnd = static_cast<std::uint64_t>(-1);
 
 // Feeds the rows of [begin, end) (to the end of the data for kToTheEnd) to `parser`,
@@ -820,7 +849,7 @@ constexpr std::uint64_t kToTheEnd = static_cast<std::uint64_t>(-1);
 // input. Stops early when `stop` is set. Gives the error number of a failed read.
 std::optional<int> parseRange(const Source& source, Parser& parser, std::uint64_t begin,
                               std::uint64_t end, std::size_t piece,
-                              const std::atomic<bool>* stop) {
+                              const std::atomic<bool>* stop, QuoteCount* quotes) {
   std::size_t capacity = std::max<std::size_t>(piece, 1);
   std::unique_ptr<char[]> buffer(new char[capacity]);
   std::size_t held = 0;
@@ -831,6 +860,7 @@ std::optional<int> parseRange(const Source& source, Parser& parser, std::uint64_
     errno = 0;
     const long long n = want == 0 ? 0 : source.read(offset, buffer.get() + held, want);
     if (n < 0) return readErrorNumber(errno);
+    if (quotes) quotes->add(buffer.get() + held, static_cast<std::size_t>(n), offset);
     held += static_cast<std::size_t>(n);
     offset += static_cast<std::uint64_t>(n);
     const bool final = n == 0 || offset == end;
@@ -872,156 +902,127 @@ void onThreads(std::size_t n, const Job& job) {
   }
 }
 
-// What the first pass learns of one part of the data.
-struct PartScan {
-  std::uint64_t quotes = 0;  // double quotes in the part
-  // The first CR or LF after an even and after an odd number of the part's quotes: the first
-  // line end outside quotes when the part begins outside quotes, and when it begins inside.
-  std::uint64_t firstEnd[2] = {kNone, kNone};
-  bool tooLong = false;  // a stretch without any line end longer than any row may be
-  std::optional<int> error;
-  static constexpr std::uint64_t kNone = static_cast<std::uint64_t>(-1);
-};
-
-// Counts the quotes of [begin, end) a block at a time with the reader's quote masks.
-void scanPart(const Source& source, std::uint64_t begin, std::uint64_t end, PartScan& scan,
-              std::atomic<bool>& stop) {
-  constexpr std::size_t kScanPiece = 1024 * 1024;
-  std::unique_ptr<char[]> buffer(new char[kScanPiece]);
-  std::uint64_t lastEnd = begin;
-  bool searching = true;
-  for (std::uint64_t offset = begin; offset < end;) {
-    if (stop.load(std::memory_order_relaxed)) return;
-    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kScanPiece, end - offset));
-    errno = 0;
-    const long long n = source.read(offset, buffer.get(), want);
-    if (n < 0) {
-      scan.error = readErrorNumber(errno);
-      stop = true;
-      return;
+// Where the first row after `from` in `window` begins, were `from` outside quotes (`inside`
+// false) or inside them: the offset after the first line end an even, or odd, number of quotes
+// on; CR LF is one line end. None when the window shows no such line end.
+std::optional<std::size_t> rowAfter(std::string_view window, std::size_t from, bool inside) {
+  bool quoted = inside;
+  for (std::size_t i = from; i < window.size(); ++i) {
+    const char c = window[i];
+    if (c == '"') {
+      quoted = !quoted;
+    } else if ((c == '\r' || c == '\n') && !quoted) {
+      if (c == '\r' && i + 1 == window.size()) return std::nullopt;  // an LF may follow
+      return i + (c == '\r' && window[i + 1] == '\n' ? 2 : 1);
     }
-    if (n == 0) return;  // the file got shorter
-    const auto size = static_cast<std::size_t>(n);
-    for (std::size_t base = 0; base < size; base += 64) {
-      const std::uint64_t quotes = quoteMask(buffer.get(), size, base);
-      std::uint64_t ends = lineEndMask(buffer.get(), size, base);
-      const std::uint64_t at = offset + base;
-      if (ends != 0) {
-        lastEnd = at + 63 - static_cast<std::uint64_t>(std::countl_zero(ends));
-      } else if (at + 64 - lastEnd > kLongestRow + 64) {
-        scan.tooLong = true;
-        stop = true;
-        return;
-      }
-      while (searching && ends != 0) {
-        const int bit = std::countr_zero(ends);
-        ends &= ends - 1;
-        const std::uint64_t before = quotes & ((std::uint64_t{1} << bit) - 1);
-        const auto parity = (scan.quotes + static_cast<std::uint64_t>(std::popcount(before))) & 1;
-        if (scan.firstEnd[parity] == PartScan::kNone) scan.firstEnd[parity] = at + bit;
-        searching = scan.firstEnd[0] == PartScan::kNone || scan.firstEnd[1] == PartScan::kNone;
-      }
-      scan.quotes += static_cast<std::uint64_t>(std::popcount(quotes));
-    }
-    offset += size;
   }
+  return std::nullopt;
 }
 
-// The row boundary after the line end at `at`: a CR LF pair is one line end.
-std::optional<std::uint64_t> afterLineEnd(const Source& source, std::uint64_t at) {
-  char bytes[2] = {};
-  errno = 0;
-  const long long n = source.read(at, bytes, 2);
-  if (n < 1) return std::nullopt;
-  return at + (n == 2 && bytes[0] == '\r' && bytes[1] == '\n' ? 2 : 1);
-}
-
-// The bytes of [at, at + n) read whole, or none.
-std::optional<std::string> readExactly(const Source& source, std::uint64_t at, std::size_t n) {
+// The bytes of [at, at + n) or fewer at the end of the data; none when a read fails.
+std::optional<std::string> readWindow(const Source& source, std::uint64_t at, std::size_t n) {
   std::string bytes(n, '\0');
   std::size_t held = 0;
   while (held < n) {
+    errno = 0;
     const long long got = source.read(at + held, bytes.data() + held, n - held);
-    if (got <= 0) return std::nullopt;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
     held += static_cast<std::size_t>(got);
   }
+  bytes.resize(held);
   return bytes;
 }
 
 // Reads the data in up to `parts` parts on as many threads, with the result of one parser
-// reading it all. A first pass counts the quotes of each part, which tells whether a part
-// begins inside quotes and so where its first row begins; each part is then moved on to the
-// next row that begins a frame, so that no frame is split, and the parts are parsed at once
-// and joined in order. None when the data gives no such split (too small, one row, a header
-// past one part), and the caller reads it in one.
+// reading it all. A part begins at a row that begins a frame, so that no frame is split; the
+// parts are parsed at once and joined in order. Whether a part's first bytes are inside quotes
+// is guessed from the rows that follow (read as if outside, and as if inside), and checked
+// afterwards with the quotes every part counted as it read: the row a part's search began at
+// must have an even number of quotes before it. None when the guess was wrong, a part
+// failed (its failure may come from the wrong guess), or the data gives no split (too small,
+// one row, a header past the first window); the caller then reads it in one.
 std::optional<GraphReadResult> readInParts(const Source& source, std::uint64_t size,
                                            std::size_t parts, std::size_t piece,
-                                           const std::string& name) {
+                                           const std::string& name, std::size_t& partsRead) {
   if (parts < 2 || size < parts) return std::nullopt;
-  std::vector<std::uint64_t> bounds(parts + 1);
-  for (std::size_t k = 0; k <= parts; ++k) bounds[k] = size / parts * k;
-  bounds[parts] = size;
-  std::vector<PartScan> scans(parts);
-  std::atomic<bool> stop = false;
-  onThreads(parts, [&](std::size_t k) { scanPart(source, bounds[k], bounds[k + 1], scans[k], stop); });
-  for (const PartScan& scan : scans) {
-    if (scan.error) return fileError(name, *scan.error);
-  }
-  for (const PartScan& scan : scans) {
-    if (scan.tooLong) return GraphSession::formatError();
-  }
+  constexpr std::size_t kWindow = 64 * 1024;
 
   // The header, read by the parser every part starts from.
-  if (scans[0].firstEnd[0] == PartScan::kNone) return std::nullopt;
-  const auto headerEnd = afterLineEnd(source, scans[0].firstEnd[0]);
-  if (!headerEnd || *headerEnd >= bounds[1] || *headerEnd > kLongestRow + 3) return std::nullopt;
-  const auto header = readExactly(source, 0, static_cast<std::size_t>(*headerEnd));
-  if (!header) return std::nullopt;
+  const auto first = readWindow(source, 0, kWindow);
+  if (!first) return std::nullopt;
+  const auto headerEnd = rowAfter(*first, 0, false);
+  if (!headerEnd) return std::nullopt;
   Parser start;
-  start.feed(*header, true);
+  start.feed(std::string_view(*first).substr(0, *headerEnd), true);
   if (start.failed() || !start.headerKnown() || start.tornTail()) return std::nullopt;
+  const std::uint64_t headerQuotes = QuoteCount::count(first->data(), *headerEnd);
 
+  // starts[k]: where part k begins; probes[k]: the row the search for it began at (k ≥ 1),
+  // which must be outside quotes.
   std::vector<std::uint64_t> starts{*headerEnd};
-  std::uint64_t quotes = scans[0].quotes;
+  std::vector<std::uint64_t> probes{*headerEnd};
   for (std::size_t k = 1; k < parts; ++k) {
-    const std::uint64_t lineEnd = scans[k].firstEnd[quotes & 1];
-    quotes += scans[k].quotes;
-    if (lineEnd == PartScan::kNone) continue;
-    const auto boundary = afterLineEnd(source, lineEnd);
-    if (!boundary || *boundary <= starts.back() || *boundary >= size) continue;
-    constexpr std::size_t kProbe = 64 * 1024;
-    std::string window(static_cast<std::size_t>(std::min<std::uint64_t>(kProbe, size - *boundary)),
-                       '\0');
-    const long long got = source.read(*boundary, window.data(), window.size());
-    if (got <= 0) continue;
-    window.resize(static_cast<std::size_t>(got));
-    const auto frame = start.frameStart(window);
+    const std::uint64_t at = size / parts * k;
+    if (at <= starts.back()) continue;
+    const auto window = readWindow(source, at, 2 * kWindow);
+    if (!window) return std::nullopt;
+    const std::string_view w(*window);
+    // The first row after `at`, were `at` outside quotes and were it inside: the one whose
+    // rows look as the writer writes them wins, outside on a tie.
+    std::optional<std::size_t> row;
+    std::optional<std::size_t> frame;
+    std::size_t best = 0;
+    for (const bool inside : {false, true}) {
+      const auto candidate = rowAfter(w, 0, inside);
+      if (!candidate) continue;
+      std::size_t wellFormed = 0;
+      const auto found = start.frameStart(w.substr(*candidate, kWindow), wellFormed);
+      if (found && (!frame || wellFormed > best)) {
+        row = candidate;
+        frame = found;
+        best = wellFormed;
+      }
+    }
     if (!frame) continue;
-    starts.push_back(*boundary + *frame);
+    probes.push_back(at + *row);
+    starts.push_back(at + *row + *frame);
   }
-  if (starts.size() < 2) return std::nullopt;
-
   const std::size_t count = starts.size();
+  if (count < 2) return std::nullopt;
+
   std::vector<Parser> parsers(count, start);
   std::vector<std::optional<int>> errors(count);
-  stop = false;
+  std::vector<QuoteCount> quotes(count);
+  std::atomic<bool> stop = false;
   onThreads(count, [&](std::size_t k) {
     const std::uint64_t end = k + 1 < count ? starts[k + 1] : kToTheEnd;
-    errors[k] = parseRange(source, parsers[k], starts[k], end, piece, &stop);
+    quotes[k].split = k + 1 < count ? probes[k + 1] : kToTheEnd;
+    errors[k] = parseRange(source, parsers[k], starts[k], end, piece, &stop, &quotes[k]);
     if (errors[k] || parsers[k].failed()) stop = true;
   });
   for (const auto& error : errors) {
     if (error) return fileError(name, *error);
   }
+  if (stop) return std::nullopt;
+  std::uint64_t before = headerQuotes;  // quotes before starts[k]
+  for (std::size_t k = 0; k + 1 < count; ++k) {
+    if ((before + quotes[k].beforeSplit) % 2 != 0) return std::nullopt;
+    before += quotes[k].all;
+  }
   for (std::size_t k = 1; k < count; ++k) parsers[0].append(std::move(parsers[k]));
+  partsRead = count;
   return parsers[0].finish();
 }
 
 GraphReadResult readAll(const Source& source, std::uint64_t size, std::size_t parts,
-                        std::size_t piece, const std::string& name) {
-  if (auto result = readInParts(source, size, parts, piece, name)) return std::move(*result);
+                        std::size_t piece, const std::string& name, std::size_t& partsRead) {
+  partsRead = 1;
+  if (auto result = readInParts(source, size, parts, piece, name, partsRead)) {
+    return std::move(*result);
+  }
   Parser parser;
-  if (const auto error = parseRange(source, parser, 0, kToTheEnd, piece, nullptr)) {
+  if (const auto error = parseRange(source, parser, 0, kToTheEnd, piece, nullptr, nullptr)) {
     return fileError(name, *error);
   }
   return parser.finish();
@@ -1048,8 +1049,11 @@ GraphReadResult GraphSession::readBytes(std::string_view bytes) {
 }
 
 GraphReadResult GraphSession::readBytesInParts(std::string_view bytes, std::size_t parts,
-                                               std::size_t piece) {
-  return readAll(MemorySource(bytes), bytes.size(), parts, piece, "");
+                                               std::size_t piece, std::size_t* partsRead) {
+  std::size_t read = 1;
+  GraphReadResult result = readAll(MemorySource(bytes), bytes.size(), parts, piece, "", read);
+  if (partsRead) *partsRead = read;
+  return result;
 }
 
 GraphReadResult GraphSession::read(const std::filesystem::path& file) {
@@ -1062,7 +1066,8 @@ GraphReadResult GraphSession::read(const std::filesystem::path& file) {
   // The size only chooses the parts; nothing is sized from it, since the file may be sparse,
   // or grow or shrink while it is read.
   const auto size = static_cast<std::uint64_t>(status.st_size);
-  return readAll(FileSource(fd), size, partsFor(size), kChunk, name);
+  std::size_t partsRead = 1;
+  return readAll(FileSource(fd), size, partsFor(size), kChunk, name, partsRead);
 }
 
 }  // namespace veltrow

@@ -61,10 +61,12 @@ struct GraphSession {
 
   // The same as `readBytes`, read as `read` reads a large file: split at row boundaries into at
   // most `parts` parts parsed on their own threads, each taken `piece` bytes at a time. For the
-  // tests and the fuzz target that hold the two readers to the same result.
-  static std::variant<GraphSession, GraphReadError> readBytesInParts(std::string_view bytes,
-                                                                     std::size_t parts,
-                                                                     std::size_t piece);
+  // tests and the fuzz target that hold the two readers to the same result. `partsRead`, when
+  // given, is set to the number of parts parsed: 1 when the bytes allowed no split and were
+  // read in one.
+  static std::variant<GraphSession, GraphReadError> readBytesInParts(
+      std::string_view bytes, std::size_t parts, std::size_t piece,
+      std::size_t* partsRead = nullptr);
 
   // Domain "Graph log", code 1, "Choose a Veltrow session CSV containing signal samples.".
   static GraphReadError formatError();

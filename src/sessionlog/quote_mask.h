@@ -61,29 +61,4 @@ inline std::uint64_t quoteMask(const char* data, std::size_t size, std::size_t b
 #endif
 }
 
-// Where the line ends are in the 64 bytes from `base` on: bit k is set when data[base + k] is
-// CR or LF. Bytes at or past `size` count as none. Used with quoteMask to find row boundaries.
-inline std::uint64_t lineEndMask(const char* data, std::size_t size, std::size_t base) {
-#if defined(__SSE2__)
-  if (size - base >= 64) {
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    std::uint64_t mask = 0;
-    for (int k = 0; k < 4; ++k) {
-      const __m128i bytes =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + base + 16 * k));
-      const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf));
-      mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * k);
-    }
-    return mask;
-  }
-#endif
-  std::uint64_t mask = 0;
-  const std::size_t stop = size - base < 64 ? size : base + 64;
-  for (std::size_t i = base; i < stop; ++i) {
-    if (data[i] == '\r' || data[i] == '\n') mask |= std::uint64_t{1} << (i - base);
-  }
-  return mask;
-}
-
 }  // namespace veltrow

@@ -694,6 +694,7 @@ TEST(GraphSessionRead, InPartsGivesTheSameAsInOne) {
   struct Case {
     const char* name;
     std::string bytes;
+    bool split = true;  // whether the bytes allow a split at all
   };
   const Case cases[] = {
       {"varied rows", h + rows},
@@ -716,7 +717,8 @@ TEST(GraphSessionRead, InPartsGivesTheSameAsInOne) {
          return r;
        }()},
       {"torn tail", h + rows + "\"2025-03-14T10:00:00Z\",\"Stage\",\"Sam"},
-      {"quote to the end", h + rows + "\"" + rows},
+      // Rows inside a quote look like rows: the parts there are found out and it is read in one.
+      {"quote to the end", h + rows + "\"" + rows, false},
       {"byte-order mark", "\xEF\xBB\xBF" + h + rows},
       {"one frame only", [&] {
          std::string r(kMinimalHeader);
@@ -724,8 +726,9 @@ TEST(GraphSessionRead, InPartsGivesTheSameAsInOne) {
            r += "2025-03-14T09:26:53Z,,Sample,Keypad " + std::to_string(i) + ",-60,-55,-90\r\n";
          }
          return r;
-       }()},
-      {"broken header", "Time,Position\r\n" + rows},
+       }(),
+       false},
+      {"broken header", "Time,Position\r\n" + rows, false},
   };
   for (const Case& c : cases) {
     const auto one = GraphSession::readBytes(c.bytes);
@@ -734,8 +737,10 @@ TEST(GraphSessionRead, InPartsGivesTheSameAsInOne) {
         const std::string label =
             std::string(c.name) + ", " + std::to_string(parts) + " parts of pieces " +
             std::to_string(piece);
-        const auto inParts = GraphSession::readBytesInParts(c.bytes, parts, piece);
+        std::size_t partsRead = 0;
+        const auto inParts = GraphSession::readBytesInParts(c.bytes, parts, piece, &partsRead);
         ASSERT_EQ(inParts.index(), one.index()) << label;
+        EXPECT_EQ(partsRead > 1, c.split) << label << ": read in " << partsRead;
         if (const auto* error = std::get_if<GraphReadError>(&one)) {
           EXPECT_EQ(std::get<GraphReadError>(inParts), *error) << label;
           continue;
