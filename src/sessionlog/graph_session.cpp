@@ -225,17 +225,26 @@ class Parser {
   bool headerKnown() const { return headerKnown_; }
   bool tornTail() const { return tornTail_; }
 
+  // Room for the frames and events of `parsers` (this one among them), so that joining them
+  // moves each frame once and leaves no spare room behind.
+  void reserveFor(const std::vector<Parser>& parsers) {
+    std::size_t frames = 0;
+    std::size_t events = 0;
+    for (const Parser& p : parsers) {
+      frames += p.session_.frames.size();
+      events += p.session_.events.size();
+    }
+    session_.frames.reserve(frames);
+    session_.events.reserve(events);
+  }
+
   // The rows another parser read after this one's, which must have begun at a frameStart.
   void append(Parser&& next) {
     completeFrame();
     next.completeFrame();
     auto move = [](auto& to, auto& from) {
-      if (to.empty()) {
-        to = std::move(from);
-      } else {
-        to.insert(to.end(), std::make_move_iterator(from.begin()),
-                  std::make_move_iterator(from.end()));
-      }
+      to.insert(to.end(), std::make_move_iterator(from.begin()),
+                std::make_move_iterator(from.end()));
     };
     move(session_.frames, next.session_.frames);
     move(session_.events, next.session_.events);
@@ -1010,6 +1019,7 @@ std::optional<GraphReadResult> readInParts(const Source& source, std::uint64_t s
     if ((before + quotes[k].beforeSplit) % 2 != 0) return std::nullopt;
     before += quotes[k].all;
   }
+  parsers[0].reserveFor(parsers);
   for (std::size_t k = 1; k < count; ++k) parsers[0].append(std::move(parsers[k]));
   partsRead = count;
   return parsers[0].finish();
