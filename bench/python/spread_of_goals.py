@@ -10,7 +10,7 @@ import sys
 
 LINE = re.compile(r"^(goal (met |MISS)|figure)\s+(.*?): (.*?)(?: \(([^()]*)\))?$")
 TIMES = "\u00D7"
-NUMBER = re.compile(r"[-+]?\d+(?:\.\d+)?")
+NUMBER = re.compile(r"[-+]?\d+(?:\.\d+)?(?:e[-+]?\d+)?")
 
 
 def main():
@@ -36,9 +36,12 @@ def main():
         first = values[text][0]
         rest = first[NUMBER.search(first).end():].split()
         unit = rest[0].rstrip(",") if rest else ""
-        digits = max(len(n.split(".")[1]) if "." in n else 0 for n in NUMBER.findall(first)[:1])
-        shown = (f"{statistics.median(numbers):.{digits}f}{'' if unit == TIMES else ' '}{unit} "
-                 f"(spread {min(numbers):.{digits}f}\u2013{max(numbers):.{digits}f}, {len(numbers)} runs)")
+        mantissa = NUMBER.search(first).group().split("e")[0]
+        digits = len(mantissa.split(".")[1]) if "." in mantissa else 0
+        form = (lambda x: f"{x:.3g}") if "e" in NUMBER.search(first).group() else (lambda x: f"{x:.{digits}f}")
+        space = "" if unit in ("", TIMES) else " "
+        shown = (f"{form(statistics.median(numbers))}{space}{unit} "
+                 f"(spread {form(min(numbers))} to {form(max(numbers))}, {len(numbers)} runs)")
         if text in limits:
             count = sum(met[text])
             print(f"goal {'met ' if count == len(met[text]) else 'MISS'} {text}: {shown} "

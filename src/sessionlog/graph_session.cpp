@@ -841,13 +841,7 @@ struct QuoteCount {
     all += head + count(bytes + before, n - before);
   }
 
-  static std::uint64_t count(const char* bytes, std::size_t n) {
-    std::uint64_t total = 0;
-    for (std::size_t base = 0; base < n; base += 64) {
-      total += static_cast<std::uint64_t>(std::popcount(quoteMask(bytes, n, base)));
-    }
-    return total;
-  }
+  static std::uint64_t count(const char* bytes, std::size_t n) { return countQuotes(bytes, n); }
 };
 
 constexpr std::uint64_t kToTheEnd = static_cast<std::uint64_t>(-1);
