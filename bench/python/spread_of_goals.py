@@ -13,6 +13,14 @@ TIMES = "\u00D7"
 NUMBER = re.compile(r"[-+]?\d+(?:\.\d+)?(?:e[-+]?\d+)?")
 
 
+SECONDS = {"ns": 1e-9, "\u00B5s": 1e-6, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+
+
+def unit_of(value):
+    rest = value[NUMBER.search(value).end():].split()
+    return rest[0].rstrip(",") if rest else ""
+
+
 def main():
     order, values, limits, met = [], {}, {}, {}
     for path in sys.argv[1:]:
@@ -30,12 +38,13 @@ def main():
                     limits[text] = m.group(5) or ""
                     met[text].append(m.group(2).strip() == "met")
     for text in order:
-        numbers = [float(NUMBER.search(v).group()) for v in values[text] if NUMBER.search(v)]
-        if not numbers:
-            continue
         first = values[text][0]
-        rest = first[NUMBER.search(first).end():].split()
-        unit = rest[0].rstrip(",") if rest else ""
+        if not NUMBER.search(first):
+            continue
+        unit = unit_of(first)
+        # Times come in the unit that suits each run's value: all are given in the first's.
+        numbers = [float(NUMBER.search(v).group()) * SECONDS.get(unit_of(v), 1) /
+                   SECONDS.get(unit, 1) for v in values[text] if NUMBER.search(v)]
         mantissa = NUMBER.search(first).group().split("e")[0]
         digits = len(mantissa.split(".")[1]) if "." in mantissa else 0
         form = (lambda x: f"{x:.3g}") if "e" in NUMBER.search(first).group() else (lambda x: f"{x:.{digits}f}")

@@ -12,13 +12,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
-#include <exception>
-#include <iterator>
+#include <vector>
 
 #include "model/valid_rssi.h"
 #include "sessionlog/file_reading.h"
@@ -673,11 +674,11 @@ class Parser {
     if (session_.frames.empty() || (!pendingSignal_ && !pendingNoise_)) return;
     RadioFrame& frame = session_.frames.back();
     if (pendingSignal_) {
-      frame.traces.emplace(wifiSignalName_,
+      frame.traces.emplace(wifiSignalName_.text,
                            TraceReading{frame.date, *pendingSignal_, pendingOrigin_});
     }
     if (pendingNoise_) {
-      frame.traces.emplace(wifiNoiseName_,
+      frame.traces.emplace(wifiNoiseName_.text,
                            TraceReading{frame.date, *pendingNoise_, pendingOrigin_});
     }
     pendingSignal_.reset();
@@ -773,8 +774,16 @@ class Parser {
   std::optional<int> pendingSignal_;  // Wi-Fi values of the last frame, see completeFrame
   std::optional<int> pendingNoise_;
   SharedText pendingOrigin_;
-  const SharedText wifiSignalName_{kWiFiSignalSeries};
-  const SharedText wifiNoiseName_{kWiFiNoiseSeries};
+  // A copy of a parser, which reads its part on another thread, makes the names anew: counting
+  // the references to one buffer from every thread, a frame at a time, stalled them all.
+  struct OwnText {
+    explicit OwnText(std::string_view text) : text(text) {}
+    OwnText(const OwnText& other) : text(other.text.view()) {}
+    OwnText& operator=(const OwnText&) = delete;
+    const SharedText text;
+  };
+  const OwnText wifiSignalName_{kWiFiSignalSeries};
+  const OwnText wifiNoiseName_{kWiFiNoiseSeries};
   TimeCache sampleTimes_;
   TimeCache observedTimes_;
   WiFiOrigin wifiCache_;

@@ -25,10 +25,10 @@ struct Outcome {
   std::string err;
 };
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;
@@ -37,8 +37,8 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-// Runs veltrow-cli with `arguments` under a 1 GiB address space (none under AddressSanitizer,
-// which reserves terabytes) and a 30-second alarm that outlives the exec.
+// Runs veltrow-cli with `arguments` under a 1 GiB address space (none under the sanitizers,
+// which reserve terabytes) and a 30-second alarm that outlives the exec.
 Outcome runLimited(const std::vector<std::string>& arguments, const std::filesystem::path& err) {
   const pid_t child = ::fork();
   if (child == 0) {
