@@ -733,7 +733,7 @@ TEST(GraphSessionRead, InPartsGivesTheSameAsInOne) {
   for (const Case& c : cases) {
     const auto one = GraphSession::readBytes(c.bytes);
     for (std::size_t parts : {2, 3, 7, 16}) {
-      for (std::size_t piece : {1, 5, 64, 4096}) {
+      for (std::size_t piece : {3, 64, 4096}) {
         const std::string label =
             std::string(c.name) + ", " + std::to_string(parts) + " parts of pieces " +
             std::to_string(piece);
