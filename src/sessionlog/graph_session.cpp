@@ -1,17 +1,25 @@
 #include "sessionlog/graph_session.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "model/valid_rssi.h"
 #include "sessionlog/file_reading.h"
@@ -133,11 +141,9 @@ std::string_view asText(std::string_view bytes, std::string& holder) {
 // bytes they took; the unfinished row is handed in again with the bytes that follow it.
 class Parser {
  public:
-  explicit Parser(std::size_t sizeHint) {
+  Parser() {
     scratch_.reserve(256);
     columns_.fill(-1);
-    // About 1.5 KB of file per frame in a session with several keypads.
-    session_.frames.reserve(sizeHint / 1536 + 16);
   }
 
   // Parses the rows of `window`; `final` when no bytes follow it. Returns the number of bytes of
@@ -147,44 +153,108 @@ class Parser {
     size_ = window.size();
     final_ = final;
     pos_ = 0;
-    std::size_t rowStart = 0;
+    if (!atStart_) {
+      // A spreadsheet's "CSV UTF-8" begins with a byte-order mark.
+      constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+      if (size_ < kByteOrderMark.size() && !final_) return 0;
+      atStart_ = true;
+      if (window.starts_with(kByteOrderMark)) pos_ = kByteOrderMark.size();
+    }
+    std::size_t rowStart = pos_;
     startRow();
     blockBase_ = kNoBlock;
-    while (!failed_) {
+    while (!failed_ && !stopped_) {
       if (fieldCount_ == 0 && headerKnown_ && pos_ < size_ && data_[pos_] == '"' && quotedRow()) {
-        failed_ = !finishRow();
+        endRow(rowStart, pos_);
         rowStart = pos_;
         continue;
       }
       if (pos_ == size_) {
-        if (!final_) break;
+        if (!final_) {
+          unfinished(rowStart);
+          break;
+        }
         // A row cut off by the end of the data after a comma still has its last, empty field.
         if (fieldCount_ > 0) {
           addField(0, 0, false);
-          failed_ = !finishRow();
+          lastRow(rowStart);
         }
         rowStart = size_;
         break;
       }
       const End end = field();
-      if (end == End::needMore) break;
+      if (end == End::needMore) {
+        unfinished(rowStart);
+        break;
+      }
       if (end == End::unclosedQuote) {
-        failed_ = true;
+        torn(rowStart);
+        rowStart = size_;
         break;
       }
       if (end == End::comma) continue;
       if (end == End::line) {
-        failed_ = !finishRow();
+        endRow(rowStart, pos_);
         rowStart = pos_;
         continue;
       }
       // The data ended inside a field: the row counts when it has an earlier field or this
       // field has bytes (a lone "" at the very end is no row).
-      if (fieldCount_ > 1 || lastFieldLength_ > 0) failed_ = !finishRow();
+      if (fieldCount_ > 1 || lastFieldLength_ > 0) lastRow(rowStart);
       rowStart = size_;
       break;
     }
-    return rowStart;
+    return stopped_ ? frameStart_ : rowStart;
+  }
+
+  // The offset in `window` of the first row that begins a frame of its own: a sample row whose
+  // time differs from that of the sample row before it in the window. Rows from there on parse
+  // to the same frames whatever came before them, so a file may be split there. None when the
+  // window has no such row. Leaves the parser as it was. `wellFormed` counts the rows up to
+  // there with as many fields as the header: every row the writer wrote, and few when the
+  // window was read from inside quotes as if outside.
+  std::optional<std::size_t> frameStart(std::string_view window, std::size_t& wellFormed) {
+    Parser probe(*this);
+    probe.probing_ = true;
+    const std::size_t at = probe.feed(window, false);
+    wellFormed = probe.wellFormed_;
+    if (!probe.stopped_ || probe.failed_) return std::nullopt;
+    return at;
+  }
+
+  bool headerKnown() const { return headerKnown_; }
+  bool tornTail() const { return tornTail_; }
+
+  // Room for the frames and events of `parsers` (this one among them), so that joining them
+  // moves each frame once and leaves no spare room behind.
+  void reserveFor(const std::vector<Parser>& parsers) {
+    std::size_t frames = 0;
+    std::size_t events = 0;
+    for (const Parser& p : parsers) {
+      frames += p.session_.frames.size();
+      events += p.session_.events.size();
+    }
+    session_.frames.reserve(frames);
+    session_.events.reserve(events);
+  }
+
+  // The rows another parser read after this one's, which must have begun at a frameStart.
+  void append(Parser&& next) {
+    completeFrame();
+    next.completeFrame();
+    auto move = [](auto& to, auto& from) {
+      to.insert(to.end(), std::make_move_iterator(from.begin()),
+                std::make_move_iterator(from.end()));
+    };
+    move(session_.frames, next.session_.frames);
+    move(session_.events, next.session_.events);
+    session_.disconnects += next.session_.disconnects;
+    for (auto& [keypad, level] : next.session_.lowestBattery) {
+      const auto [it, added] = session_.lowestBattery.try_emplace(keypad, level);
+      if (!added && level < it->second) it->second = level;
+    }
+    failed_ = failed_ || next.failed_;
+    tornTail_ = next.tornTail_;
   }
 
   bool failed() const { return failed_; }
@@ -192,12 +262,13 @@ class Parser {
   GraphReadResult finish() {
     if (failed_ || session_.frames.empty()) return GraphSession::formatError();
     completeFrame();
+    if (tornTail_) session_.notice = std::string(kIncompleteLastRowNotice);
     auto& frames = session_.frames;
     auto byDate = [](const RadioFrame& a, const RadioFrame& b) { return a.date < b.date; };
     if (!std::is_sorted(frames.begin(), frames.end(), byDate)) {
       std::stable_sort(frames.begin(), frames.end(), byDate);
     }
-    // The room reserved from the file size is a guess; a session is kept for long.
+    // Growth by doubling leaves up to half the room unused; a session is kept for long.
     if (frames.capacity() - frames.size() > frames.size() / 8) frames.shrink_to_fit();
     return std::move(session_);
   }
@@ -408,6 +479,40 @@ class Parser {
     }
   }
 
+  // A row that ended in a line end at `end`.
+  void endRow(std::size_t rowStart, std::size_t end) {
+    if (end - rowStart > kLongestRow) {
+      failed_ = true;
+      return;
+    }
+    failed_ = !finishRow(rowStart);
+  }
+
+  // The last row, ended by the end of the data rather than a line end. With fewer fields than
+  // the header it was cut off while being written.
+  void lastRow(std::size_t rowStart) {
+    if (headerKnown_ && fieldCount_ < headerFields_) {
+      torn(rowStart);
+      return;
+    }
+    endRow(rowStart, size_);
+  }
+
+  // The rest of the data, from `rowStart` on, is an unfinished last row.
+  void torn(std::size_t rowStart) {
+    if (size_ - rowStart > kLongestRow) {
+      failed_ = true;
+      return;
+    }
+    tornTail_ = true;
+    startRow();
+  }
+
+  // The window ended inside the row at `rowStart`; its bytes come again with the next window.
+  void unfinished(std::size_t rowStart) {
+    if (size_ - rowStart > kLongestRow) failed_ = true;
+  }
+
   void addField(std::size_t begin, std::size_t length, bool inScratch) {
     lastFieldLength_ = length;
     const std::size_t index = fieldCount_++;
@@ -445,10 +550,12 @@ class Parser {
     if (!headerKnown_) columns_.fill(-1);
   }
 
-  bool finishRow() {
+  bool finishRow(std::size_t rowStart) {
     bool ok = true;
     if (!headerKnown_) {
       ok = finishHeader();
+    } else if (probing_) {
+      probeRow(rowStart);
     } else {
       readRow();
     }
@@ -461,6 +568,7 @@ class Parser {
       if (columns_[static_cast<std::size_t>(c)] < 0) return false;
     }
     headerKnown_ = true;
+    headerFields_ = fieldCount_;
     long long last = -1;
     for (long long index : columns_) last = std::max(last, index);
     // Fields past the last column read are not kept.
@@ -509,6 +617,20 @@ class Parser {
       return parsed;
     }
   };
+
+  // Where readRow would begin a new frame, found without building any.
+  void probeRow(std::size_t rowStart) {
+    if (fieldCount_ == headerFields_) ++wellFormed_;
+    const auto date = sampleTimes_.parse(value(kTime));
+    if (!date) return;
+    const std::string_view kind = value(kRecord);
+    if (kind != "Sample" && kind != "Environment sample") return;
+    if (probeDate_ && *probeDate_ != *date) {
+      frameStart_ = rowStart;
+      stopped_ = true;
+    }
+    probeDate_ = date;
+  }
 
   void readRow() {
     const auto date = sampleTimes_.parse(value(kTime));
@@ -567,11 +689,11 @@ class Parser {
     if (session_.frames.empty() || (!pendingSignal_ && !pendingNoise_)) return;
     RadioFrame& frame = session_.frames.back();
     if (pendingSignal_) {
-      frame.traces.emplace(wifiSignalName_,
+      frame.traces.emplace(wifiSignalName_.text,
                            TraceReading{frame.date, *pendingSignal_, pendingOrigin_});
     }
     if (pendingNoise_) {
-      frame.traces.emplace(wifiNoiseName_,
+      frame.traces.emplace(wifiNoiseName_.text,
                            TraceReading{frame.date, *pendingNoise_, pendingOrigin_});
     }
     pendingSignal_.reset();
@@ -652,6 +774,14 @@ class Parser {
   std::size_t fieldCount_ = 0;  // fields of the current row so far, kept or not
   std::size_t lastFieldLength_ = 0;
   bool headerKnown_ = false;
+  std::size_t headerFields_ = 0;
+  bool atStart_ = false;  // the byte-order mark has been looked for
+  bool tornTail_ = false;
+  bool probing_ = false;  // rows only looked at by probeRow
+  bool stopped_ = false;  // the probe found frameStart_
+  std::size_t frameStart_ = 0;
+  std::optional<TimePoint> probeDate_;
+  std::size_t wellFormed_ = 0;  // rows the probe saw with as many fields as the header
   std::array<long long, kColumnCount> columns_{};
   static constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
   std::size_t blockBase_ = kNoBlock;  // start of the block `blockMask_` describes
@@ -659,8 +789,16 @@ class Parser {
   std::optional<int> pendingSignal_;  // Wi-Fi values of the last frame, see completeFrame
   std::optional<int> pendingNoise_;
   SharedText pendingOrigin_;
-  const SharedText wifiSignalName_{kWiFiSignalSeries};
-  const SharedText wifiNoiseName_{kWiFiNoiseSeries};
+  // A copy of a parser, which reads its part on another thread, makes the names anew: counting
+  // the references to one buffer from every thread, a frame at a time, stalled them all.
+  struct OwnText {
+    explicit OwnText(std::string_view text) : text(text) {}
+    OwnText(const OwnText& other) : text(other.text.view()) {}
+    OwnText& operator=(const OwnText&) = delete;
+    const SharedText text;
+  };
+  const OwnText wifiSignalName_{kWiFiSignalSeries};
+  const OwnText wifiNoiseName_{kWiFiNoiseSeries};
   TimeCache sampleTimes_;
   TimeCache observedTimes_;
   WiFiOrigin wifiCache_;
@@ -670,47 +808,92 @@ class Parser {
   GraphSession session_;
 };
 
-GraphReadError fileError(const std::filesystem::path& file, int error) {
-  error = readErrorNumber(error);
-  return GraphReadError{std::string(kFileDomain), error, readErrorMessage(file.string(), error)};
+GraphReadError fileError(const std::string& file, int error) {
+  error = error == kNotRegularFile ? error : readErrorNumber(error);
+  return GraphReadError{std::string(kFileDomain), error, readErrorMessage(file, error)};
 }
 
-}  // namespace
+// Where the bytes come from: a file, read at offsets so that several threads can share it, or
+// bytes in memory.
+class Source {
+ public:
+  virtual ~Source() = default;
+  // Up to `n` bytes at `offset` into `to`: the number read, 0 at the end, or -1 with errno set.
+  virtual long long read(std::uint64_t offset, char* to, std::size_t n) const = 0;
+};
 
-GraphReadError GraphSession::formatError() {
-  return GraphReadError{std::string(kGraphLogDomain), 1, std::string(kGraphFormatDescription)};
-}
+class FileSource final : public Source {
+ public:
+  explicit FileSource(int fd) : fd_(fd) {}
+  long long read(std::uint64_t offset, char* to, std::size_t n) const override {
+    while (true) {
+      const ssize_t got = ::pread(fd_, to, n, static_cast<off_t>(offset));
+      if (got >= 0 || errno != EINTR) return got;
+    }
+  }
 
-GraphReadResult GraphSession::readBytes(std::string_view bytes) {
-  Parser parser(bytes.size());
-  parser.feed(bytes, true);
-  return parser.finish();
-}
+ private:
+  int fd_;
+};
 
-GraphReadResult GraphSession::read(const std::filesystem::path& file) {
-  errno = 0;
-  std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(file.string().c_str(), "rb"));
-  if (!stream) return fileError(file, errno);
-  // The stream's own buffer would only add a copy.
-  std::setvbuf(stream.get(), nullptr, _IONBF, 0);
+class MemorySource final : public Source {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  long long read(std::uint64_t offset, char* to, std::size_t n) const override {
+    if (offset >= bytes_.size()) return 0;
+    n = std::min<std::size_t>(n, bytes_.size() - offset);
+    std::memcpy(to, bytes_.data() + offset, n);
+    return static_cast<long long>(n);
+  }
 
-  std::error_code ignored;
-  const std::uintmax_t size = std::filesystem::file_size(file, ignored);
-  Parser parser(ignored ? 0 : static_cast<std::size_t>(size));
+ private:
+  std::string_view bytes_;
+};
 
-  // The file is read a piece at a time into one reused buffer, so memory stays small however
-  // long the session was; the buffer grows only for a row longer than itself.
-  std::size_t capacity = kChunk;
+// The double quotes of the bytes a part reads, and of those before `split`: whether a part
+// began inside quotes is only known once the parts before it are counted.
+struct QuoteCount {
+  std::uint64_t split = 0;
+  std::uint64_t all = 0;
+  std::uint64_t beforeSplit = 0;
+
+  void add(const char* bytes, std::size_t n, std::uint64_t offset) {
+    const std::size_t before =
+        offset >= split ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(n, split - offset));
+    const std::uint64_t head = count(bytes, before);
+    beforeSplit += head;
+    all += head + count(bytes + before, n - before);
+  }
+
+  static std::uint64_t count(const char* bytes, std::size_t n) { return countQuotes(bytes, n); }
+};
+
+constexpr std::uint64_t kToTheEnd = static_cast<std::uint64_t>(-1);
+
+// Feeds the rows of [begin, end) (to the end of the data for kToTheEnd) to `parser`,
+// `piece` bytes at a time into one reused buffer. The buffer grows only for a row longer than
+// itself, and the parser refuses a row past kLongestRow, so memory stays bounded whatever the
+// input. Stops early when `stop` is set. Gives the error number of a failed read.
+std::optional<int> parseRange(const Source& source, Parser& parser, std::uint64_t begin,
+                              std::uint64_t end, std::size_t piece,
+                              const std::atomic<bool>* stop, QuoteCount* quotes) {
+  std::size_t capacity = std::max<std::size_t>(piece, 1);
   std::unique_ptr<char[]> buffer(new char[capacity]);
   std::size_t held = 0;
+  std::uint64_t offset = begin;
   while (true) {
+    std::size_t want = capacity - held;
+    want = static_cast<std::size_t>(std::min<std::uint64_t>(want, end - offset));
     errno = 0;
-    const std::size_t n = std::fread(buffer.get() + held, 1, capacity - held, stream.get());
-    if (n == 0 && std::ferror(stream.get())) return fileError(file, errno);
-    held += n;
-    const bool final = n == 0;
+    const long long n = want == 0 ? 0 : source.read(offset, buffer.get() + held, want);
+    if (n < 0) return readErrorNumber(errno);
+    if (quotes) quotes->add(buffer.get() + held, static_cast<std::size_t>(n), offset);
+    held += static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+    const bool final = n == 0 || offset == end;
     const std::size_t used = parser.feed(std::string_view(buffer.get(), held), final);
     if (final || parser.failed()) break;
+    if (stop && stop->load(std::memory_order_relaxed)) break;
     std::memmove(buffer.get(), buffer.get() + used, held - used);
     held -= used;
     if (held == capacity) {
@@ -720,7 +903,199 @@ GraphReadResult GraphSession::read(const std::filesystem::path& file) {
       capacity *= 2;
     }
   }
+  return std::nullopt;
+}
+
+// Runs job(0) … job(n - 1), each on a thread of its own but the last on the caller's, and
+// waits for all. An exception of a job (running out of memory) is thrown again here.
+template <typename Job>
+void onThreads(std::size_t n, const Job& job) {
+  std::vector<std::exception_ptr> failures(n);
+  auto run = [&](std::size_t k) {
+    try {
+      job(k);
+    } catch (...) {
+      failures[k] = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    threads.reserve(n);
+    for (std::size_t k = 0; k + 1 < n; ++k) threads.emplace_back(run, k);
+    if (n > 0) run(n - 1);
+  }
+  for (const auto& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}
+
+// Where the first row after `from` in `window` begins, were `from` outside quotes (`inside`
+// false) or inside them: the offset after the first line end an even, or odd, number of quotes
+// on; CR LF is one line end. None when the window shows no such line end.
+std::optional<std::size_t> rowAfter(std::string_view window, std::size_t from, bool inside) {
+  bool quoted = inside;
+  for (std::size_t i = from; i < window.size(); ++i) {
+    const char c = window[i];
+    if (c == '"') {
+      quoted = !quoted;
+    } else if ((c == '\r' || c == '\n') && !quoted) {
+      if (c == '\r' && i + 1 == window.size()) return std::nullopt;  // an LF may follow
+      return i + (c == '\r' && window[i + 1] == '\n' ? 2 : 1);
+    }
+  }
+  return std::nullopt;
+}
+
+// The bytes of [at, at + n) or fewer at the end of the data; none when a read fails.
+std::optional<std::string> readWindow(const Source& source, std::uint64_t at, std::size_t n) {
+  std::string bytes(n, '\0');
+  std::size_t held = 0;
+  while (held < n) {
+    errno = 0;
+    const long long got = source.read(at + held, bytes.data() + held, n - held);
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    held += static_cast<std::size_t>(got);
+  }
+  bytes.resize(held);
+  return bytes;
+}
+
+// Reads the data in up to `parts` parts on as many threads, with the result of one parser
+// reading it all. A part begins at a row that begins a frame, so that no frame is split; the
+// parts are parsed at once and joined in order. Whether a part's first bytes are inside quotes
+// is guessed from the rows that follow (read as if outside, and as if inside), and checked
+// afterwards with the quotes every part counted as it read: the row a part's search began at
+// must have an even number of quotes before it. None when the guess was wrong, a part
+// failed (its failure may come from the wrong guess), or the data gives no split (too small,
+// one row, a header past the first window); the caller then reads it in one.
+std::optional<GraphReadResult> readInParts(const Source& source, std::uint64_t size,
+                                           std::size_t parts, std::size_t piece,
+                                           const std::string& name, std::size_t& partsRead) {
+  if (parts < 2 || size < parts) return std::nullopt;
+  constexpr std::size_t kWindow = 64 * 1024;
+
+  // The header, read by the parser every part starts from.
+  const auto first = readWindow(source, 0, kWindow);
+  if (!first) return std::nullopt;
+  const auto headerEnd = rowAfter(*first, 0, false);
+  if (!headerEnd) return std::nullopt;
+  Parser start;
+  start.feed(std::string_view(*first).substr(0, *headerEnd), true);
+  if (start.failed() || !start.headerKnown() || start.tornTail()) return std::nullopt;
+  const std::uint64_t headerQuotes = QuoteCount::count(first->data(), *headerEnd);
+
+  // starts[k]: where part k begins; probes[k]: the row the search for it began at (k ≥ 1),
+  // which must be outside quotes.
+  std::vector<std::uint64_t> starts{*headerEnd};
+  std::vector<std::uint64_t> probes{*headerEnd};
+  for (std::size_t k = 1; k < parts; ++k) {
+    const std::uint64_t at = size / parts * k;
+    if (at <= starts.back()) continue;
+    const auto window = readWindow(source, at, 2 * kWindow);
+    if (!window) return std::nullopt;
+    const std::string_view w(*window);
+    // The first row after `at`, were `at` outside quotes and were it inside: the one whose
+    // rows look as the writer writes them wins, outside on a tie.
+    std::optional<std::size_t> row;
+    std::optional<std::size_t> frame;
+    std::size_t best = 0;
+    for (const bool inside : {false, true}) {
+      const auto candidate = rowAfter(w, 0, inside);
+      if (!candidate) continue;
+      std::size_t wellFormed = 0;
+      const auto found = start.frameStart(w.substr(*candidate, kWindow), wellFormed);
+      if (found && (!frame || wellFormed > best)) {
+        row = candidate;
+        frame = found;
+        best = wellFormed;
+      }
+    }
+    if (!frame) continue;
+    probes.push_back(at + *row);
+    starts.push_back(at + *row + *frame);
+  }
+  const std::size_t count = starts.size();
+  if (count < 2) return std::nullopt;
+
+  std::vector<Parser> parsers(count, start);
+  std::vector<std::optional<int>> errors(count);
+  std::vector<QuoteCount> quotes(count);
+  std::atomic<bool> stop = false;
+  onThreads(count, [&](std::size_t k) {
+    const std::uint64_t end = k + 1 < count ? starts[k + 1] : kToTheEnd;
+    quotes[k].split = k + 1 < count ? probes[k + 1] : kToTheEnd;
+    errors[k] = parseRange(source, parsers[k], starts[k], end, piece, &stop, &quotes[k]);
+    if (errors[k] || parsers[k].failed()) stop = true;
+  });
+  for (const auto& error : errors) {
+    if (error) return fileError(name, *error);
+  }
+  if (stop) return std::nullopt;
+  std::uint64_t before = headerQuotes;  // quotes before starts[k]
+  for (std::size_t k = 0; k + 1 < count; ++k) {
+    if ((before + quotes[k].beforeSplit) % 2 != 0) return std::nullopt;
+    before += quotes[k].all;
+  }
+  parsers[0].reserveFor(parsers);
+  for (std::size_t k = 1; k < count; ++k) parsers[0].append(std::move(parsers[k]));
+  partsRead = count;
+  return parsers[0].finish();
+}
+
+GraphReadResult readAll(const Source& source, std::uint64_t size, std::size_t parts,
+                        std::size_t piece, const std::string& name, std::size_t& partsRead) {
+  partsRead = 1;
+  if (auto result = readInParts(source, size, parts, piece, name, partsRead)) {
+    return std::move(*result);
+  }
+  Parser parser;
+  if (const auto error = parseRange(source, parser, 0, kToTheEnd, piece, nullptr, nullptr)) {
+    return fileError(name, *error);
+  }
   return parser.finish();
+}
+
+// Parts a file of `size` bytes is read in: one per core up to eight, each of 4 MiB at least;
+// below that the threads cost more than they save.
+std::size_t partsFor(std::uint64_t size) {
+  constexpr std::uint64_t kSmallestPart = 4 * 1024 * 1024;
+  const std::uint64_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<std::size_t>(std::min<std::uint64_t>({cores, 8, size / kSmallestPart}));
+}
+
+}  // namespace
+
+GraphReadError GraphSession::formatError() {
+  return GraphReadError{std::string(kGraphLogDomain), 1, std::string(kGraphFormatDescription)};
+}
+
+GraphReadResult GraphSession::readBytes(std::string_view bytes) {
+  Parser parser;
+  parser.feed(bytes, true);
+  return parser.finish();
+}
+
+GraphReadResult GraphSession::readBytesInParts(std::string_view bytes, std::size_t parts,
+                                               std::size_t piece, std::size_t* partsRead) {
+  std::size_t read = 1;
+  GraphReadResult result = readAll(MemorySource(bytes), bytes.size(), parts, piece, "", read);
+  if (partsRead) *partsRead = read;
+  return result;
+}
+
+GraphReadResult GraphSession::read(const std::filesystem::path& file) {
+  const std::string name = file.string();
+  auto opened = openRegularFile(name);
+  if (const int* error = std::get_if<int>(&opened)) return fileError(name, *error);
+  const int fd = ::fileno(std::get<FileStream>(opened).get());
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return fileError(name, errno);
+  // The size only chooses the parts; nothing is sized from it, since the file may be sparse,
+  // or grow or shrink while it is read.
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  std::size_t partsRead = 1;
+  return readAll(FileSource(fd), size, partsFor(size), kChunk, name, partsRead);
 }
 
 }  // namespace veltrow

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -25,6 +26,12 @@ inline constexpr std::string_view kGraphLogDomain = "Graph log";
 inline constexpr std::string_view kFileDomain = "File";
 inline constexpr std::string_view kGraphFormatDescription =
     "Choose a Veltrow session CSV containing signal samples.";
+// Shown next to a session whose last row was cut off, as a power cut leaves it.
+inline constexpr std::string_view kIncompleteLastRowNotice =
+    "The last row was incomplete and was skipped.";
+// The longest row read, line end included; a longer one is the format error, so that any input
+// is read in bounded memory. A recorded row is a few hundred bytes.
+inline constexpr std::size_t kLongestRow = 1024 * 1024;
 
 // A session read back from its CSV file. The default value is the empty session.
 struct GraphSession {
@@ -34,19 +41,36 @@ struct GraphSession {
   // The lowest "Battery %" of each keypad's sample rows, by slot title ("Keypad 2"); files
   // written before the column existed give none.
   std::map<std::string, int, std::less<>> lowestBattery;
+  // To be shown beside the session when not empty: kIncompleteLastRowNotice when the file ended
+  // in a row without its line end that has an unclosed quote or fewer fields than the header.
+  // That row is left out; every complete row before it is read.
+  std::string notice;
 
   // Reads and parses the whole file, a piece at a time, so that memory holds the session and
-  // not the file. Blocking, and touches no shared state, so it may run on any thread. An
-  // unreadable file gives a "File" error with the system's description, e.g.
-  // "Could not read the file “/tmp/x.csv”: No such file or directory.". Content problems give
-  // `formatError()` as `readBytes` does.
+  // not the file; a large file is read in parts on several threads, with the same result.
+  // Blocking, and touches no shared state, so it may run on any thread. An unreadable file
+  // gives a "File" error with the system's description, e.g.
+  // "Could not read the file “/tmp/x.csv”: No such file or directory."; anything but a regular
+  // file (a folder, a FIFO, a device) is refused before it is read, e.g.
+  // "Could not read the file “/dev/zero”: Not a regular file." (code kNotRegularFile). Content
+  // problems give `formatError()` as `readBytes` does.
   static std::variant<GraphSession, GraphReadError> read(const std::filesystem::path& file);
 
   // Parses the bytes of a session CSV. The columns are found by their header names, in any
   // order, extra columns allowed; the header must name "Time", "Position", "Record", "Keypad",
   // "Signal dBm", "Wi-Fi signal dBm" and "Wi-Fi noise dBm". Fails with `formatError()` for a
-  // header lacking one of them, an unclosed quote, or when no sample row has a readable time.
+  // header lacking one of them, a row longer than kLongestRow, or when no sample row has a
+  // readable time. One leading UTF-8 byte-order mark (a spreadsheet's "CSV UTF-8") is skipped.
   static std::variant<GraphSession, GraphReadError> readBytes(std::string_view bytes);
+
+  // The same as `readBytes`, read as `read` reads a large file: split at row boundaries into at
+  // most `parts` parts parsed on their own threads, each taken `piece` bytes at a time. For the
+  // tests and the fuzz target that hold the two readers to the same result. `partsRead`, when
+  // given, is set to the number of parts parsed: 1 when the bytes allowed no split and were
+  // read in one.
+  static std::variant<GraphSession, GraphReadError> readBytesInParts(
+      std::string_view bytes, std::size_t parts, std::size_t piece,
+      std::size_t* partsRead = nullptr);
 
   // Domain "Graph log", code 1, "Choose a Veltrow session CSV containing signal samples.".
   static GraphReadError formatError();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +60,32 @@ inline std::uint64_t quoteMask(const char* data, std::size_t size, std::size_t b
 #else
   return quoteMaskWords(data, size, base);
 #endif
+}
+
+// The number of double quotes in data[0, size). With SSE2 sixteen bytes a step, each match
+// counted in a byte lane and the lanes summed before they can overflow; no popcount needed,
+// which the baseline x86-64 target lacks.
+inline std::uint64_t countQuotes(const char* data, std::size_t size) {
+  std::uint64_t total = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i zero = _mm_setzero_si128();
+  while (size - i >= 16) {
+    __m128i lanes = _mm_setzero_si128();
+    // A lane counts to 255 at most before it is summed.
+    const std::size_t steps = std::min<std::size_t>((size - i) / 16, 255);
+    for (std::size_t k = 0; k < steps; ++k, i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, quote));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, zero);
+    total += static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+             static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+  }
+#endif
+  for (; i < size; ++i) total += data[i] == '"';
+  return total;
 }
 
 }  // namespace veltrow

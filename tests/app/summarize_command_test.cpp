@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/cli_test_support.h"
 #include "model/reading.h"
@@ -49,6 +52,29 @@ TEST(Summarize, JsonLeavesOutSeriesWithoutPoints) {
       "\"Keypad 2\":{\"points\":2,\"min\":-71,\"mean\":-70.0,\"max\":-69},"
       "\"Wi-Fi signal\":{\"points\":4,\"min\":-57,\"mean\":-55.5,\"max\":-54},"
       "\"Wi-Fi noise\":{\"points\":3,\"min\":-91,\"mean\":-90.33333333333333,\"max\":-90}}}\n");
+}
+
+// A power cut in the middle of a row: the rows before it are summarized, and the notice says
+// a row was left out, in the text and in the JSON.
+TEST(Summarize, TornLastRowGivesTheNoticeWithTheSummary) {
+  std::ifstream in(fixture("session.csv"), std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), {});
+  const std::filesystem::path torn =
+      std::filesystem::temp_directory_path() / ("veltrow-torn-" + std::to_string(::getpid()) + ".csv");
+  std::ofstream(torn, std::ios::binary)
+      << whole << "\"2025-03-14T09:27:05Z\",\"Table 2\",\"Sam";
+  const CliRun text = runCommand({"summarize", torn.string()});
+  const CliRun json = runCommand({"summarize", "--json", torn.string()});
+  std::filesystem::remove(torn);
+  const CliRun plainText = runCommand({"summarize", fixture("session.csv")});
+  const CliRun plainJson = runCommand({"summarize", "--json", fixture("session.csv")});
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.err, "");
+  EXPECT_EQ(text.out, plainText.out + "\nThe last row was incomplete and was skipped.\n");
+  EXPECT_EQ(json.status, 0);
+  ASSERT_TRUE(plainJson.out.ends_with("}\n"));
+  EXPECT_EQ(json.out, plainJson.out.substr(0, plainJson.out.size() - 2) +
+                          ",\"notice\":\"The last row was incomplete and was skipped.\"}\n");
 }
 
 struct FailureCase {

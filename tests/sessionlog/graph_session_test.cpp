@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include "model/reading.h"
 #include "model/slot.h"
 #include "model/wifi_reading.h"
+#include "sessionlog/file_reading.h"
 #include "sessionlog/graph_session.h"
 #include "sessionlog/internet_time.h"
 #include "sessionlog/session_csv.h"
@@ -200,7 +202,7 @@ TEST(GraphSessionRead, ContentProblemsGiveTheFormatError) {
        "2025-03-14T09:26:53Z,,Sample,Keypad 1,-60,-55,-90\r\n",
        std::nullopt},
       {"blank first line", "\r\n" + h + "2025-03-14T09:26:53Z,,Sample,,,,\r\n", std::nullopt},
-      {"unclosed quote at the end", h + "2025-03-14T09:26:53Z,,Sample,,,,\r\n\"open", std::nullopt},
+      {"unclosed quote at the end is a torn row", h + "2025-03-14T09:26:53Z,,Sample,,,,\r\n\"open", 1},
       {"quote opened in the header never closes", "Time,\"Position\r\n", std::nullopt},
       {"quote closing an unquoted field opens a stretch",
        h + "\"2025-03-14T09:26:53Z\",ab\",\"Sample\",\"\",\"\",\"\",\"\"\r\n"
@@ -506,6 +508,7 @@ class GraphSessionFileTest : public ::testing::Test {
     EXPECT_EQ(a.frames, b.frames) << label;
     EXPECT_EQ(eventsOf(a), eventsOf(b)) << label;
     EXPECT_EQ(a.disconnects, b.disconnects) << label;
+    EXPECT_EQ(a.notice, b.notice) << label;
   }
 
   std::filesystem::path path;
@@ -564,12 +567,205 @@ TEST_F(GraphSessionFileTest, RowsAndHeadersLongerThanAPiece) {
 TEST_F(GraphSessionFileTest, ContentErrorsAcrossPieces) {
   const std::string rows = variedRows();
   expectSameAsInMemory(std::string(SessionCSV::header()) + rows, true, "the rows themselves");
-  expectSameAsInMemory(std::string(SessionCSV::header()) + rows + "\"unclosed", false,
+  expectSameAsInMemory(std::string(SessionCSV::header()) + rows + "\"unclosed", true,
                        "unclosed quote");
-  expectSameAsInMemory(std::string(SessionCSV::header()) + rows + "\"" + rows, false,
+  expectSameAsInMemory(std::string(SessionCSV::header()) + rows + "\"" + rows, true,
                        "quote to the end");
+  const std::string longRow = "\"" + std::string(kLongestRow, 'x') + "\"\r\n";
+  expectSameAsInMemory(std::string(SessionCSV::header()) + rows + longRow + rows, false,
+                       "a row longer than any recorded one");
+  expectSameAsInMemory(std::string(SessionCSV::header()) + rows + "\"" + longRow, false,
+                       "a torn row longer than any recorded one");
   write("");
   EXPECT_TRUE(isFormatError(GraphSession::read(path))) << "an empty file";
+}
+
+// A file's whole length of NUL bytes, made sparse so that it costs no disk: its size must not
+// size anything, and the one endless row is refused after kLongestRow bytes.
+TEST_F(GraphSessionFileTest, HugeSparseFileGivesTheFormatError) {
+  write(std::string(kMinimalHeader));
+  std::filesystem::resize_file(path, std::uintmax_t{512} << 30);
+  EXPECT_TRUE(isFormatError(GraphSession::read(path)));
+}
+
+TEST_F(GraphSessionFileTest, AnythingButARegularFileIsRefusedBeforeReading) {
+  const std::string fifo = path.string() + ".fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string loop = path.string() + ".loop";
+  std::filesystem::create_symlink(loop, loop);
+  struct Case {
+    std::string file;
+    int code;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"/dev/zero", kNotRegularFile, "Not a regular file"},
+      {fifo, kNotRegularFile, "Not a regular file"},  // no writer: opening it must not wait
+      {loop, ELOOP, "Too many levels of symbolic links"},
+      {std::filesystem::temp_directory_path().string(), EISDIR, "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::get<GraphReadError>(GraphSession::read(c.file)),
+              (GraphReadError{"File", c.code,
+                              "Could not read the file \u201C" + c.file + "\u201D: " + c.reason +
+                                  "."}))
+        << c.file;
+  }
+  std::filesystem::remove(fifo);
+  std::filesystem::remove(loop);
+}
+
+// Rows and fields up to kLongestRow are read; past it the whole input is refused, in memory and
+// from a file alike.
+TEST_F(GraphSessionFileTest, RowsPastTheLongestAreRefused) {
+  const std::string h(kMinimalHeader);
+  const std::string sample = "2025-03-14T09:26:53Z,,Sample,,,,\r\n";
+  // "2025-03-14T09:26:56Z," + position + ",Sample,,,,\r\n" is 34 bytes besides the position.
+  auto rowOf = [](std::size_t length) {
+    return "2025-03-14T09:26:56Z," + std::string(length - 34, 'p') + ",Sample,,,,\r\n";
+  };
+  ASSERT_EQ(rowOf(100).size(), 100u);
+  expectSameAsInMemory(h + sample + rowOf(kLongestRow), true, "the longest row");
+  expectSameAsInMemory(h + sample + rowOf(kLongestRow + 1), false, "one byte longer");
+  expectSameAsInMemory(h + sample + "\"" + std::string(2 * kLongestRow, '\0') + "\"\r\n", false,
+                       "a long quoted field");
+  expectSameAsInMemory(h + sample + std::string(3 * kLongestRow, '\0'), false, "NUL bytes");
+  expectSameAsInMemory(std::string(3 * kLongestRow, 'T') + h + sample, false, "a long header");
+}
+
+TEST(GraphSessionRead, TornLastRowIsSkippedWithANotice) {
+  const std::string header(SessionCSV::header());
+  const TimePoint t = at("2025-03-14T09:26:53Z");
+  const Slot pad(1, "AA:BB:CC:DD:EE:01", "Judge 1", "", "");
+  const Reading reading{Link::connected, -50, "Mac report", t};
+  const std::string first = SessionCSV::row(t, "Stage", "Sample", "", &pad, &reading,
+                                            homeWiFi(), 3);
+  const std::string last = SessionCSV::row(t + 3s, "Stage", "Sample", "", &pad, &reading,
+                                           homeWiFi(), 3);
+  ASSERT_TRUE(last.ends_with("\r\n"));
+  const std::string complete = header + first + last;
+  const auto whole = sessionOf(GraphSession::readBytes(complete));
+  ASSERT_EQ(whole.frames.size(), 2u);
+  EXPECT_EQ(whole.notice, "");
+  EXPECT_EQ(sessionOf(GraphSession::readBytes(complete.substr(0, complete.size() - 1))).notice,
+            "")
+      << "a CR cut from its LF still ends the row";
+  EXPECT_EQ(sessionOf(GraphSession::readBytes(complete.substr(0, complete.size() - 2))).notice,
+            "")
+      << "every field there, only the line end missing";
+  // A cut after the comma before the last field leaves every field there, the last one empty:
+  // a row as a spreadsheet writes it.
+  const std::size_t lastComma = last.rfind(',');
+  EXPECT_EQ(sessionOf(GraphSession::readBytes(header + first + last.substr(0, lastComma + 1)))
+                .frames.size(),
+            2u);
+  // Every other cut inside the last row: the first row stays, with the notice.
+  for (std::size_t keep = 1; keep <= lastComma; ++keep) {
+    const std::string torn = header + first + last.substr(0, keep);
+    const auto result = GraphSession::readBytes(torn);
+    const auto* session = std::get_if<GraphSession>(&result);
+    ASSERT_TRUE(session) << keep;
+    EXPECT_EQ(session->frames, std::vector<RadioFrame>{whole.frames[0]}) << keep;
+    EXPECT_EQ(session->notice, "The last row was incomplete and was skipped.") << keep;
+  }
+  // A file whose only row is torn holds no session.
+  EXPECT_TRUE(isFormatError(GraphSession::readBytes(header + first.substr(0, 40))));
+  EXPECT_TRUE(isFormatError(GraphSession::readBytes(header.substr(0, 30))));
+}
+
+TEST(GraphSessionRead, LeadingByteOrderMarkIsSkipped) {
+  const std::string rows = "2025-03-14T09:26:53Z,Hall,Sample,Keypad 1,-60,-55,-90\r\n";
+  const std::string bom = "\xEF\xBB\xBF";
+  const auto plain = sessionOf(GraphSession::readBytes(std::string(kMinimalHeader) + rows));
+  const auto marked = sessionOf(GraphSession::readBytes(bom + std::string(kMinimalHeader) + rows));
+  ASSERT_EQ(marked.frames.size(), 1u);
+  EXPECT_EQ(marked.frames, plain.frames);
+  EXPECT_TRUE(isFormatError(GraphSession::readBytes(bom + bom + std::string(kMinimalHeader) + rows)))
+      << "only one mark is skipped";
+  EXPECT_TRUE(isFormatError(GraphSession::readBytes(bom)));
+}
+
+// The reader in parts against the reader in one, on inputs chosen to put part edges at the
+// awkward places: inside quotes spanning an edge, between CR and LF, in a torn tail, inside a
+// frame of several rows.
+TEST(GraphSessionRead, InPartsGivesTheSameAsInOne) {
+  const std::string h(SessionCSV::header());
+  const std::string rows = variedRows();
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool split = true;  // whether the bytes allow a split at all
+  };
+  const Case cases[] = {
+      {"varied rows", h + rows},
+      {"quoted line breaks across edges",
+       std::string(kMinimalHeader) + [] {
+         std::string r;
+         for (int i = 0; i < 200; ++i) {
+           r += internetTime(at("2025-03-14T09:26:53Z") + std::chrono::seconds(i / 3)) +
+                ",\"a\r\n\"\"b,\n" + std::string(static_cast<std::size_t>(i % 13), '\n') +
+                "\",Sample,Keypad " + std::to_string(i % 3 + 1) + ",-60,-55,-90\r\n";
+         }
+         return r;
+       }()},
+      {"bare CR line ends", [&] {
+         std::string r(kMinimalHeader);
+         for (int i = 0; i < 300; ++i) {
+           r += internetTime(at("2025-03-14T09:26:53Z") + std::chrono::seconds(i)) +
+                ",,Sample,Keypad 1,-60,-55,-90\r";
+         }
+         return r;
+       }()},
+      {"torn tail", h + rows + "\"2025-03-14T10:00:00Z\",\"Stage\",\"Sam"},
+      // Rows inside a quote look like rows: the parts there are found out and it is read in one.
+      {"quote to the end", h + rows + "\"" + rows, false},
+      {"byte-order mark", "\xEF\xBB\xBF" + h + rows},
+      {"one frame only", [&] {
+         std::string r(kMinimalHeader);
+         for (int i = 0; i < 300; ++i) {
+           r += "2025-03-14T09:26:53Z,,Sample,Keypad " + std::to_string(i) + ",-60,-55,-90\r\n";
+         }
+         return r;
+       }(),
+       false},
+      {"broken header", "Time,Position\r\n" + rows, false},
+      // The lowest level of a keypad may lie in any part; the join keeps the lowest of all.
+      {"battery levels in every part", [] {
+         std::string r = "Time,Position,Record,Keypad,Signal dBm,Wi-Fi signal dBm,Wi-Fi noise dBm,"
+                         "Battery %\r\n";
+         for (int i = 0; i < 300; ++i) {
+           r += internetTime(at("2025-03-14T09:26:53Z") + std::chrono::seconds(3 * i)) +
+                ",,Sample,Keypad " + std::to_string(i % 2 + 1) + ",-60,-55,-90," +
+                std::to_string(50 + (i * 37) % 41) + "\r\n";
+         }
+         return r;
+       }()},
+  };
+  for (const Case& c : cases) {
+    const auto one = GraphSession::readBytes(c.bytes);
+    for (std::size_t parts : {2, 3, 7, 16}) {
+      for (std::size_t piece : {3, 64, 4096}) {
+        const std::string label =
+            std::string(c.name) + ", " + std::to_string(parts) + " parts of pieces " +
+            std::to_string(piece);
+        std::size_t partsRead = 0;
+        const auto inParts = GraphSession::readBytesInParts(c.bytes, parts, piece, &partsRead);
+        ASSERT_EQ(inParts.index(), one.index()) << label;
+        EXPECT_EQ(partsRead > 1, c.split) << label << ": read in " << partsRead;
+        if (const auto* error = std::get_if<GraphReadError>(&one)) {
+          EXPECT_EQ(std::get<GraphReadError>(inParts), *error) << label;
+          continue;
+        }
+        const auto& a = std::get<GraphSession>(one);
+        const auto& b = std::get<GraphSession>(inParts);
+        EXPECT_EQ(b.frames, a.frames) << label;
+        EXPECT_EQ(eventsOf(b), eventsOf(a)) << label;
+        EXPECT_EQ(b.disconnects, a.disconnects) << label;
+        EXPECT_EQ(b.lowestBattery, a.lowestBattery) << label;
+        EXPECT_EQ(b.notice, a.notice) << label;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -28,6 +28,27 @@ TEST(QuoteMask, EveryBuilderFindsExactlyTheQuotes) {
   }
 }
 
+// Counting at every length, with runs of quotes long enough to fill a byte lane past 255.
+TEST(QuoteMask, CountQuotesCountsEveryQuote) {
+  std::mt19937 random(11);
+  for (const std::size_t length : {0, 1, 15, 16, 17, 63, 64, 4095, 4096, 4097, 20000}) {
+    for (const int share : {0, 3, 100}) {
+      std::string data(length, 'x');
+      std::uint64_t expected = 0;
+      for (char& c : data) {
+        if (static_cast<int>(random() % 100) < share) {
+          c = '"';
+          ++expected;
+        } else if (random() % 3 == 0) {
+          c = static_cast<char>(random() % 256 == '"' ? 'y' : random() % 256);
+          expected += c == '"';
+        }
+      }
+      EXPECT_EQ(countQuotes(data.data(), data.size()), expected) << length << " " << share;
+    }
+  }
+}
+
 TEST(QuoteMask, BitsFollowBytePositions) {
   std::string data(70, 'x');
   data[0] = '"';

@@ -175,6 +175,15 @@ TEST(GraphsView, LoadingAndReturningToLive) {
   EXPECT_EQ(shown.offset, 0);
   EXPECT_EQ(shown.duration, 120);
   EXPECT_TRUE(shown.hidden.contains("Wi-Fi noise"));
+  EXPECT_EQ(shown.problem, "");
+
+  // A recording whose torn last row was skipped says so beside it.
+  GraphSession torn = next;
+  torn.notice = "The last row was incomplete and was skipped.";
+  beginLoading(shown);
+  finishLoading(shown, torn, "torn.csv");
+  EXPECT_EQ(shown.archive, torn);
+  EXPECT_EQ(shown.problem, "The last row was incomplete and was skipped.");
 
   shown.problem = "stale";
   returnToLive(shown);

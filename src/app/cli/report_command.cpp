@@ -23,9 +23,9 @@ struct TooLarge {};
 
 // The whole file, the system's error number, or TooLarge past kLargestReport.
 std::variant<std::string, int, TooLarge> readFile(const std::string& path) {
-  errno = 0;
-  std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(path.c_str(), "rb"));
-  if (!stream) return readErrorNumber(errno);
+  auto opened = openRegularFile(path);
+  if (const int* error = std::get_if<int>(&opened)) return *error;
+  const FileStream stream = std::move(std::get<FileStream>(opened));
   std::string bytes;
   char buffer[64 * 1024];
   while (true) {

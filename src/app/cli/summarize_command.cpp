@@ -57,6 +57,7 @@ SessionSummary summarize(const GraphSession& session) {
   summary.frames = static_cast<std::int64_t>(session.frames.size());
   summary.events = static_cast<std::int64_t>(session.events.size());
   summary.disconnects = session.disconnects;
+  summary.notice = session.notice;
   if (!session.frames.empty()) {
     summary.first = session.frames.front().date;
     summary.last = session.frames.back().date;
@@ -129,6 +130,7 @@ std::string summaryText(const SessionSummary& summary) {
     out += "\n";
     out += layoutColumns(table, {Align::left, Align::right, Align::right});
   }
+  if (!summary.notice.empty()) out += "\n" + summary.notice + "\n";
   return out;
 }
 
@@ -146,6 +148,7 @@ std::string summaryJson(const SessionSummary& summary) {
   };
   if (!summary.lowestBattery.empty()) document["lowestBattery"] = summary.lowestBattery;
   if (!summary.missedPresses.empty()) document["missedPresses"] = summary.missedPresses;
+  if (!summary.notice.empty()) document["notice"] = summary.notice;
   return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 

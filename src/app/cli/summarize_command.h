@@ -38,6 +38,7 @@ struct SessionSummary {
   // "Missed press reported" events by the keypad their detail names ("Keypad 3",
   // "Unknown keypad").
   std::map<std::string, int, std::less<>> missedPresses;
+  std::string notice;  // the reader's notice (GraphSession::notice), "" when none
 
   bool operator==(const SessionSummary&) const = default;
 };
@@ -47,13 +48,15 @@ SessionSummary summarize(const GraphSession& session);
 
 // The summary for reading: counts, the first and last frame dates in UTC
 // ("2025-03-14T09:26:53Z"), and a table of the series with "—" where a series has no points;
-// then, when the session has any, a table of the keypads' lowest battery and missed presses.
+// then, when the session has any, a table of the keypads' lowest battery and missed presses;
+// then the notice, when there is one, on a line of its own after a blank line.
 std::string summaryText(const SessionSummary& summary);
 
 // The summary as one JSON object and a line feed:
 // {"frames":N,"events":N,"disconnects":N,"first":"…","last":"…","series":{"Keypad 1":{"points":N,
 // "min":N,"mean":X,"max":N},…}}; series without points are left out. Then "lowestBattery" and
-// "missedPresses", objects by keypad, when the session has any.
+// "missedPresses", objects by keypad, when the session has any. A notice comes last, as
+// "notice":"…", only when there is one.
 std::string summaryJson(const SessionSummary& summary);
 
 // `veltrow-cli summarize`: reads options.file and prints its summary to `out`. A file that

@@ -19,6 +19,7 @@
 #include "model/text.h"
 #include "model/utf8.h"
 #include "platform/sim/builtin_scenario.h"
+#include "sessionlog/file_reading.h"
 #include "sessionlog/internet_time.h"
 
 namespace veltrow {
@@ -507,12 +508,11 @@ ScenarioParse Scenario::parse(std::string_view text) {
 ScenarioParse Scenario::load(const std::filesystem::path& file) {
   const auto failure = [&file](int error) {
     return ScenarioError{fmt::format("Could not read the scenario \u201C{}\u201D: {}.",
-                                     file.string(), std::strerror(error))};
+                                     file.string(), readErrorReason(error))};
   };
-  errno = 0;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
-                                                         &std::fclose);
-  if (!stream) return failure(errno != 0 ? errno : ENOENT);
+  auto opened = openRegularFile(file.string());
+  if (const int* error = std::get_if<int>(&opened)) return failure(*error);
+  const FileStream stream = std::move(std::get<FileStream>(opened));
   std::string text;
   char buffer[65536];
   // One byte past the limit is enough for `parse` to refuse the document.

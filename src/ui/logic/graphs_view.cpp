@@ -105,6 +105,7 @@ void finishLoading(GraphState& state, GraphReadResult result, std::string filena
     return;
   }
   state.archive = std::move(std::get<GraphSession>(result));
+  state.problem = state.archive->notice;  // a skipped torn row is said beside the recording
   state.filename = std::move(filename);
   state.offset = 0.0;
 }

@@ -52,7 +52,7 @@ struct GraphState {
   double offset = 0.0;                  // seconds between the window's end and the recording's end
   std::set<std::string> hidden;         // series switched off in the legend
   bool loading = false;
-  std::string problem;                  // the last error of opening a file; "" when none
+  std::string problem;  // the last error of opening a file, or the notice of the file shown
 };
 
 // The largest offset a recording allows for the current window: its length less the window,
@@ -67,7 +67,7 @@ void setSeriesShown(GraphState& state, std::string_view name, bool shown);
 // A file read starts: shows "Opening…" and clears the last problem.
 void beginLoading(GraphState& state);
 // A file read ended. A failure shows its description and keeps what was shown; a success
-// shows the recording from its end.
+// shows the recording from its end, and its notice (GraphSession::notice) as the problem.
 void finishLoading(GraphState& state, GraphReadResult result, std::string filename);
 
 // The folder the open dialog starts in: the current log's folder, else the sessions folder;
