@@ -21,11 +21,14 @@ struct FileCase {
 
 TEST(SummarizeArguments, Accepted) {
   const std::vector<FileCase> cases = {
-      {"file", {"a.csv"}, {.file = "a.csv"}},
-      {"json after", {"a.csv", "--json"}, {.file = "a.csv", .json = true}},
-      {"json before", {"--json", "a.csv"}, {.file = "a.csv", .json = true}},
-      {"dash file after --", {"--", "-odd.csv"}, {.file = "-odd.csv"}},
-      {"--json after -- is a file", {"--", "--json"}, {.file = "--json"}},
+      {"file", {"a.csv"}, {.files = {"a.csv"}}},
+      {"json after", {"a.csv", "--json"}, {.files = {"a.csv"}, .json = true}},
+      {"json before", {"--json", "a.csv"}, {.files = {"a.csv"}, .json = true}},
+      {"dash file after --", {"--", "-odd.csv"}, {.files = {"-odd.csv"}}},
+      {"--json after -- is a file", {"--", "--json"}, {.files = {"--json"}}},
+      {"several files in order",
+       {"b.csv", "--json", "a.csv", "--", "-c.csv"},
+       {.files = {"b.csv", "a.csv", "-c.csv"}, .json = true}},
       {"help wins over errors", {"--bogus", "--help"}, {.help = true}},
       {"short help", {"-h"}, {.help = true}},
   };
@@ -45,9 +48,8 @@ struct ErrorCase {
 
 TEST(SummarizeArguments, Refused) {
   const std::vector<ErrorCase> cases = {
-      {"no file", {}, "Name one session CSV file."},
-      {"only json", {"--json"}, "Name one session CSV file."},
-      {"two files", {"a.csv", "b.csv"}, "Unexpected argument \u201Cb.csv\u201D."},
+      {"no file", {}, "Name one or more session CSV files."},
+      {"only json", {"--json"}, "Name one or more session CSV files."},
       {"unknown long", {"a.csv", "--jsn"}, "Unknown option \u201C--jsn\u201D."},
       {"unknown short", {"-j", "a.csv"}, "Unknown option \u201C-j\u201D."},
       {"value for a flag",

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -98,37 +99,55 @@ std::string summaryText(const SessionSummary& summary) {
   std::vector<std::vector<std::string>> rows{
       {"Series", "Points", "Min dBm", "Mean dBm", "Max dBm"}};
   for (const SeriesSummary& s : summary.series) {
-    rows.push_back({s.name, std::to_string(s.points), dash(s, std::to_string(s.minimum)),
+    rows.push_back({terminalText(s.name), std::to_string(s.points), dash(s, std::to_string(s.minimum)),
                     dash(s, fmt::format("{:.1f}", s.mean)), dash(s, std::to_string(s.maximum))});
   }
   out += layoutColumns(rows, {Align::left, Align::right, Align::right, Align::right, Align::right});
   return out;
 }
 
-std::string summaryJson(const SessionSummary& summary) {
+std::string summaryJson(const SessionSummary& summary, const std::optional<std::string>& file) {
   nlohmann::ordered_json series = nlohmann::ordered_json::object();
   for (const SeriesSummary& s : summary.series) {
     if (s.points == 0) continue;
     series[s.name] = {
         {"points", s.points}, {"min", s.minimum}, {"mean", s.mean}, {"max", s.maximum}};
   }
-  const nlohmann::ordered_json document = {
-      {"frames", summary.frames},           {"events", summary.events},
-      {"disconnects", summary.disconnects}, {"first", internetTime(summary.first)},
-      {"last", internetTime(summary.last)}, {"series", std::move(series)},
-  };
+  nlohmann::ordered_json document = nlohmann::ordered_json::object();
+  if (file) document["file"] = *file;
+  document["frames"] = summary.frames;
+  document["events"] = summary.events;
+  document["disconnects"] = summary.disconnects;
+  document["first"] = internetTime(summary.first);
+  document["last"] = internetTime(summary.last);
+  document["series"] = std::move(series);
   return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 int summarizeCommand(const SummarizeOptions& options, std::ostream& out, std::ostream& err) {
-  const GraphReadResult result = GraphSession::read(options.file);
-  if (const auto* error = std::get_if<GraphReadError>(&result)) {
-    err << error->description << "\n";
-    return error->domain == kFileDomain ? kExitUsage : kExitFailure;
+  // With several files every result and every message names its file; one file prints as
+  // it always has.
+  const bool several = options.files.size() > 1;
+  int status = kExitSuccess;
+  bool first = true;
+  for (const std::string& file : options.files) {
+    const GraphReadResult result = GraphSession::read(file);
+    if (const auto* error = std::get_if<GraphReadError>(&result)) {
+      if (several) err << file << ": ";
+      err << error->description << "\n";
+      status = std::max(status, error->domain == kFileDomain ? kExitUsage : kExitFailure);
+      continue;
+    }
+    const SessionSummary summary = summarize(std::get<GraphSession>(result));
+    if (options.json) {
+      out << summaryJson(summary, several ? std::optional(file) : std::nullopt);
+    } else {
+      if (several) out << (first ? "" : "\n") << terminalText(file) << "\n";
+      out << summaryText(summary);
+    }
+    first = false;
   }
-  const SessionSummary summary = summarize(std::get<GraphSession>(result));
-  out << (options.json ? summaryJson(summary) : summaryText(summary));
-  return kExitSuccess;
+  return status;
 }
 
 }  // namespace veltrow::cli

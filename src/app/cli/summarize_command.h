@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,14 +44,17 @@ SessionSummary summarize(const GraphSession& session);
 // ("2025-03-14T09:26:53Z"), and a table of the series with "—" where a series has no points.
 std::string summaryText(const SessionSummary& summary);
 
-// The summary as one JSON object and a line feed:
-// {"frames":N,"events":N,"disconnects":N,"first":"…","last":"…","series":{"Keypad 1":{"points":N,
+// The summary as one JSON object and a line feed, led by "file" when one is given:
+// {"file":"…","frames":N,"events":N,"disconnects":N,"first":"…","last":"…","series":{"Keypad 1":{"points":N,
 // "min":N,"mean":X,"max":N},…}}; series without points are left out.
-std::string summaryJson(const SessionSummary& summary);
+std::string summaryJson(const SessionSummary& summary,
+                        const std::optional<std::string>& file = std::nullopt);
 
-// `veltrow-cli summarize`: reads options.file and prints its summary to `out`. A file that
-// cannot be read gives the reader's description on `err` and kExitUsage; a file that is no
-// session CSV gives the reader's description and kExitFailure. Nothing reaches `out` then.
+// `veltrow-cli summarize`: reads each of options.files in turn and prints its summary to `out`.
+// A file that cannot be read gives the reader's description on `err` (kExitUsage); a file that
+// is no session CSV gives the reader's description (kExitFailure); nothing of it reaches `out`.
+// With several files each text summary is headed by its file's name, each JSON object has a
+// "file" member, each message starts with "FILE: ", and the status is the worst of them.
 int summarizeCommand(const SummarizeOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace veltrow::cli
