@@ -26,6 +26,7 @@ TEST(SummarizeArguments, Accepted) {
       {"json before", {"--json", "a.csv"}, {.files = {"a.csv"}, .json = true}},
       {"dash file after --", {"--", "-odd.csv"}, {.files = {"-odd.csv"}}},
       {"--json after -- is a file", {"--", "--json"}, {.files = {"--json"}}},
+      {"help after -- is a file", {"a.csv", "--", "--help"}, {.files = {"a.csv", "--help"}}},
       {"several files in order",
        {"b.csv", "--json", "a.csv", "--", "-c.csv"},
        {.files = {"b.csv", "a.csv", "-c.csv"}, .json = true}},
@@ -55,9 +56,6 @@ TEST(SummarizeArguments, Refused) {
       {"value for a flag",
        {"a.csv", "--json=yes"},
        "The option \u201C--json\u201D takes no value."},
-      {"help after -- is a file",
-       {"a.csv", "--", "--help"},
-       "Unexpected argument \u201C--help\u201D."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(errorOf(parseSummarizeArguments(c.args)), c.message) << c.name;

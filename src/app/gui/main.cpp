@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         for (const auto& file : files) std::cout << file.string() << "\n";
       }
     } else {
-      const SessionEnd end(*session->monitor);
+      const gui::SessionEnd end(*session->monitor);
       window.show();
       if (options.start) window.startButton()->click();
       status = QApplication::exec();
