@@ -8,6 +8,7 @@
 #include <optional>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <unordered_map>
 
 #include "app/cli/exit_status.h"
 #include "app/cli/text_table.h"
@@ -65,14 +66,20 @@ SessionSummary summarize(const GraphSession& session) {
 
   std::array<Accumulator, kKnownSeries.size()> known{};
   std::map<std::string, Accumulator, std::less<>> others;
+  // The frames share their series' name texts, so each distinct text is looked up once and
+  // then found by its address.
+  std::unordered_map<const char*, Accumulator*> byText;
   for (const RadioFrame& frame : session.frames) {
     for (const auto& [name, trace] : frame.traces) {
-      const auto it = std::find(kKnownSeries.begin(), kKnownSeries.end(), name);
-      if (it != kKnownSeries.end()) {
-        known[static_cast<std::size_t>(it - kKnownSeries.begin())].add(trace.value);
-      } else {
-        others[name].add(trace.value);
+      const std::string_view text = name;
+      Accumulator*& target = byText[text.data()];
+      if (target == nullptr) {
+        const auto it = std::find(kKnownSeries.begin(), kKnownSeries.end(), text);
+        target = it != kKnownSeries.end()
+                     ? &known[static_cast<std::size_t>(it - kKnownSeries.begin())]
+                     : &others[std::string(text)];
       }
+      target->add(trace.value);
     }
   }
 
