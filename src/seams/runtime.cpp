@@ -1,6 +1,7 @@
 #include "seams/runtime.h"
 
 #include <exception>
+#include <new>
 
 namespace veltrow {
 
@@ -10,10 +11,13 @@ Runtime::Task Runtime::guarded(Task job, Failure failed) {
     try {
       job();
       return;
+    } catch (const std::bad_alloc&) {
+      // In the words the system uses for ENOMEM, as the callers' messages quote system errors.
+      what = "Cannot allocate memory";
     } catch (const std::exception& e) {
       what = e.what();
     } catch (...) {
-      what = "an unknown error";
+      what = "Unknown error";
     }
     if (failed) postToMain([failed, what = std::move(what)] { failed(what); });
   };

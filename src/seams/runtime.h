@@ -45,7 +45,8 @@ class Runtime {
   virtual void runPool(Task job) = 0;
 
   // How a background job that threw reaches its caller: on the main thread, with the
-  // exception's text ("an unknown error" for anything that is not a std::exception).
+  // exception's text: "Cannot allocate memory" for std::bad_alloc, "Unknown error" for anything
+  // that is not a std::exception.
   using Failure = std::function<void(const std::string& what)>;
 
   // The same, for jobs that may throw (a file read running out of memory, a backend's

@@ -52,7 +52,7 @@ TEST(ManualRuntime, AJobThatThrowsIsReportedAsAFailure) {
   rt.runSerial([] { throw std::runtime_error("dropped"); });
   rt.runPool([&] { ran = true; });
   EXPECT_NO_THROW(rt.releaseAll());
-  EXPECT_EQ(failures, (std::vector<std::string>{"no report", "std::bad_alloc"}));
+  EXPECT_EQ(failures, (std::vector<std::string>{"no report", "Cannot allocate memory"}));
   EXPECT_TRUE(ran);
 
   rt.setAutoRelease(true);

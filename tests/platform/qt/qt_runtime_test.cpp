@@ -312,7 +312,7 @@ TEST(QtRuntime, AJobThatThrowsIsReportedOnTheMainThreadAndTheQueuesGoOn) {
   ASSERT_TRUE(runEventsUntil([&] { return done && failures.size() == 3 && later == 2; }));
   EXPECT_TRUE(failedOnMain);
   std::sort(failures.begin(), failures.end());
-  EXPECT_EQ(failures, (std::vector<std::string>{"an unknown error", "std::bad_alloc",
+  EXPECT_EQ(failures, (std::vector<std::string>{"Cannot allocate memory", "Unknown error",
                                                  "the backend gave up"}));
 }
 
