@@ -1,5 +1,10 @@
 // Runs the built window on a simulated world, as a service manager or a logout would stop it.
+#include "app/gui/session_end.h"
+
 #include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QTimer>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,6 +19,14 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/monitor.h"
+#include "radio/radio_seams.h"
+#include "seams/manual_runtime.h"
+#include "support/fake_central.h"
+#include "support/fake_report.h"
+#include "support/fake_session_files.h"
+#include "support/fake_wifi.h"
 
 extern char** environ;
 
@@ -80,6 +93,34 @@ TEST(SessionEnd, StopSignalsEndTheRecordingWithItsStopRow) {
     std::error_code ignored;
     fs::remove_all(root, ignored);
   }
+}
+
+TEST(SessionEnd, TheApplicationQuittingStopsTheSession) {
+  using namespace veltrow;
+  int argc = 1;
+  char name[] = "session_end_test";
+  char* argv[] = {name, nullptr};
+  QGuiApplication app(argc, argv);
+  ManualRuntime runtime;
+  MemoryPreferences preferences;
+  FakeCentralFactory centrals(runtime);
+  FakeSessionFiles files;
+  FakeReport report;
+  FakeWifi wifi;
+  RadioSeams radio;
+  radio.report = &report;
+  radio.wifi = &wifi;
+  Monitor monitor(MonitorServices{runtime, preferences, centrals, files, radio});
+  const gui::SessionEnd end(monitor);
+  monitor.start();
+  runtime.drain();
+  ASSERT_TRUE(monitor.running());
+
+  QTimer::singleShot(0, &app, &QCoreApplication::quit);
+  QGuiApplication::exec();
+  EXPECT_FALSE(monitor.running());
+  EXPECT_NE(lastRow(files.last().contents).find(",\"Session stopped\","), std::string::npos)
+      << files.last().contents;
 }
 
 }  // namespace
