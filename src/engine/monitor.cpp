@@ -142,22 +142,28 @@ void Monitor::poll() {
   Runtime& runtime = services_.runtime;
   const RadioSeams radio = services_.radio;
   std::weak_ptr<bool> alive = alive_;
-  runtime.runSerial([this, alive, &runtime, radio, ready, wanted, generation, radioGeneration] {
-    std::optional<BluetoothInventory> report;
-    if (ready) report = Radio::bluetooth(radio, wanted);
-    WiFiReading wifi = Radio::wifi(radio);
-    runtime.postToMain([this, alive, report = std::move(report), wifi = std::move(wifi), generation,
-                        radioGeneration]() mutable {
-      if (alive.expired() || !running_) return;
-      if (generation != generation_) return;
-      pending_ = false;
-      if (radioGeneration == radioGeneration_) {
-        receive(std::move(report), std::move(wifi));
-      } else {
-        poll();
-      }
-    });
-  });
+  runtime.runSerial(
+      [this, alive, &runtime, radio, ready, wanted, generation, radioGeneration] {
+        std::optional<BluetoothInventory> report;
+        if (ready) report = Radio::bluetooth(radio, wanted);
+        WiFiReading wifi = Radio::wifi(radio);
+        runtime.postToMain([this, alive, report = std::move(report), wifi = std::move(wifi),
+                            generation, radioGeneration]() mutable {
+          if (alive.expired() || !running_) return;
+          if (generation != generation_) return;
+          pending_ = false;
+          if (radioGeneration == radioGeneration_) {
+            receive(std::move(report), std::move(wifi));
+          } else {
+            poll();
+          }
+        });
+      },
+      // A probe that threw gives no sample; the next tick tries again.
+      [this, alive, generation](const std::string&) {
+        if (alive.expired() || !running_ || generation != generation_) return;
+        pending_ = false;
+      });
 }
 
 void Monitor::receive(std::optional<BluetoothInventory> report, WiFiReading wifi) {
@@ -409,19 +415,26 @@ void Monitor::survey() {
   Runtime& runtime = services_.runtime;
   const RadioSeams radio = services_.radio;
   std::weak_ptr<bool> alive = alive_;
-  runtime.runPool([this, alive, &runtime, radio, generation, position] {
-    auto result = Radio::survey(radio);
-    runtime.postToMain([this, alive, result = std::move(result), generation, position]() mutable {
-      if (alive.expired() || !running_ || generation != generation_) return;
-      surveying_ = false;
-      const TimePoint now = services_.runtime.now();
-      const Radio::SurveyOutcome outcome = Radio::surveyOutcome(std::move(result), position, now, formatter());
-      surveyStatus_ = outcome.status;
-      surveyChannels_ = outcome.channels;
-      event(outcome.kind, outcome.detail, now, position);
-      changed();
-    });
-  });
+  auto returned = [this, alive, generation, position](Radio::SurveyResult result) {
+    if (alive.expired() || !running_ || generation != generation_) return;
+    surveying_ = false;
+    const TimePoint now = services_.runtime.now();
+    const Radio::SurveyOutcome outcome = Radio::surveyOutcome(std::move(result), position, now, formatter());
+    surveyStatus_ = outcome.status;
+    surveyChannels_ = outcome.channels;
+    event(outcome.kind, outcome.detail, now, position);
+    changed();
+  };
+  runtime.runPool(
+      [&runtime, radio, returned] {
+        auto result = Radio::survey(radio);
+        runtime.postToMain(
+            [returned, result = std::move(result)]() mutable { returned(std::move(result)); });
+      },
+      // A scan that threw ends the survey as one the radio refused.
+      [returned](const std::string& what) {
+        returned(WifiError{std::string(Radio::kErrorDomain), 0, "The Wi-Fi scan failed: " + what + "."});
+      });
   changed();
 }
 

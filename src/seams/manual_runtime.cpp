@@ -3,6 +3,18 @@
 #include <limits>
 
 namespace veltrow {
+namespace {
+
+// As QtRuntime's workers do: a job that throws ends there.
+void runJob(const Runtime::Task& job) {
+  try {
+    job();
+  } catch (...) {
+    // Reported through Runtime's `failed` when the job has one.
+  }
+}
+
+}  // namespace
 
 class ManualRuntime::Handle final : public Timer {
  public:
@@ -57,13 +69,13 @@ void ManualRuntime::drain() {
     if (autoRelease_ && !serial_.empty()) {
       Task job = std::move(serial_.front());
       serial_.pop_front();
-      job();
+      runJob(job);
       continue;
     }
     if (autoRelease_ && !pool_.empty()) {
       Task job = std::move(pool_.front());
       pool_.pop_front();
-      job();
+      runJob(job);
       continue;
     }
     break;
@@ -110,7 +122,7 @@ bool ManualRuntime::releaseSerial() {
   if (serial_.empty()) return false;
   Task job = std::move(serial_.front());
   serial_.pop_front();
-  job();
+  runJob(job);
   drain();
   return true;
 }
@@ -119,7 +131,7 @@ bool ManualRuntime::releasePool() {
   if (pool_.empty()) return false;
   Task job = std::move(pool_.front());
   pool_.pop_front();
-  job();
+  runJob(job);
   drain();
   return true;
 }

@@ -13,7 +13,8 @@ namespace veltrow {
 // `advance` moves the clock and fires timers in order, background jobs wait until released
 // (or run at once with `setAutoRelease(true)`), and posted main-thread tasks run whenever the
 // runtime drains its main queue (during `advance`, `drain` and after each released job).
-// Single-threaded: every call comes from the test's thread.
+// Single-threaded: every call comes from the test's thread. A background job that throws is
+// dropped there, as on the Qt runtime, so `advance` and `drain` never throw for one.
 class ManualRuntime final : public Runtime {
  public:
   explicit ManualRuntime(TimePoint start = TimePoint{std::chrono::seconds{1'800'000'000}});
@@ -25,6 +26,8 @@ class ManualRuntime final : public Runtime {
   std::unique_ptr<Timer> startTimer(double seconds, bool repeating, Task action) override;
   void runSerial(Task job) override;
   void runPool(Task job) override;
+  using Runtime::runPool;
+  using Runtime::runSerial;
 
   // Moves the clock forward by `seconds`, firing every timer that falls due in time order and
   // running posted tasks (and, in auto-release mode, background jobs) as they come.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "model/time.h"
 
@@ -42,6 +43,21 @@ class Runtime {
   virtual void runSerial(Task job) = 0;
   // The shared background pool (survey, recorded-session reads, cached profile).
   virtual void runPool(Task job) = 0;
+
+  // How a background job that threw reaches its caller: on the main thread, with the
+  // exception's text: "Cannot allocate memory" for std::bad_alloc, "Unknown error" for anything
+  // that is not a std::exception.
+  using Failure = std::function<void(const std::string& what)>;
+
+  // The same, for jobs that may throw (a file read running out of memory, a backend's
+  // exception): the exception ends the job and `failed` is posted to the main thread in place
+  // of its result. No exception leaves a background job of any runtime; one without a
+  // `failed` to report to is dropped with the job.
+  void runSerial(Task job, Failure failed) { runSerial(guarded(std::move(job), std::move(failed))); }
+  void runPool(Task job, Failure failed) { runPool(guarded(std::move(job), std::move(failed))); }
+
+ private:
+  Task guarded(Task job, Failure failed);
 };
 
 }  // namespace veltrow

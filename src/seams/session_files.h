@@ -17,6 +17,9 @@ class SessionFile {
   // failure, e.g. "Could not write to the file “/…/Keypads ….csv”: No space left on device.".
   // Some of the bytes may have reached the file before the failure.
   virtual std::optional<std::string> append(std::string_view bytes) = 0;
+  // Makes everything appended so far durable on the storage (fdatasync), so that a power cut
+  // cannot take it. None on success, otherwise the description of the failure.
+  virtual std::optional<std::string> sync() = 0;
   // Closes the file. None on success, otherwise the description of the failure. The file is
   // closed afterwards in either case.
   virtual std::optional<std::string> close() = 0;

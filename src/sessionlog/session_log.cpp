@@ -32,7 +32,11 @@ std::optional<std::string> SessionLog::open(SessionFiles& files, TimePoint now, 
 
 std::optional<std::string> SessionLog::write(std::string_view rows) {
   if (!file_ || rows.empty()) return std::nullopt;
-  if (auto error = file_->append(rows)) {
+  // One sync per write, and a sample's rows are one write: a power cut loses at most the
+  // sample in flight.
+  std::optional<std::string> error = file_->append(rows);
+  if (!error) error = file_->sync();
+  if (error) {
     file_->close();
     file_.reset();
     return "Session log interrupted. " + *error;

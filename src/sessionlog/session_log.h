@@ -37,8 +37,9 @@ class SessionLog {
   // The same with a given tag, so that a name can be chosen on purpose.
   std::optional<std::string> open(SessionFiles& files, TimePoint now, const Uuid& tag);
 
-  // Appends one or more complete rows. Does nothing when no file is open or `rows` is empty.
-  // When the append fails: returns "Session log interrupted. " + the failure's description and
+  // Appends one or more complete rows and makes them durable (SessionFile::sync). Does nothing
+  // when no file is open or `rows` is empty.
+  // When the append or the sync fails: returns "Session log interrupted. " + the failure's description and
   // closes the file (a failure to close is ignored); every later call does nothing, so the first
   // error text is the only one.
   std::optional<std::string> write(std::string_view rows);

@@ -179,15 +179,22 @@ void DeviceInfo::buildAdvertisements(QWidget* content) {
 void DeviceInfo::readCachedProfile(const RadioSeams& radio) {
   Runtime& runtime = context_.runtime;
   std::weak_ptr<bool> alive = alive_;
-  runtime.runPool([this, &runtime, alive, radio, address = selection_.pairedID,
-                   dateText = dates_.numericShort] {
-    Radio::CachedProfile profile = Radio::cachedProfile(radio, address, dateText);
-    runtime.postToMain([this, alive, profile = std::move(profile)]() mutable {
-      if (alive.expired()) return;
-      cachedProfile_ = std::move(profile);
-      render();
-    });
-  });
+  runtime.runPool(
+      [this, &runtime, alive, radio, address = selection_.pairedID,
+       dateText = dates_.numericShort] {
+        Radio::CachedProfile profile = Radio::cachedProfile(radio, address, dateText);
+        runtime.postToMain([this, alive, profile = std::move(profile)]() mutable {
+          if (alive.expired()) return;
+          cachedProfile_ = std::move(profile);
+          render();
+        });
+      },
+      // A cache that cannot be read shows as one with no record of the device.
+      [this, alive](const std::string&) {
+        if (alive.expired()) return;
+        cachedProfile_ = Radio::CachedProfile{};
+        render();
+      });
 }
 
 void DeviceInfo::refresh() {

@@ -318,14 +318,22 @@ void GraphsPage::openLog() {
   std::weak_ptr<bool> alive = alive_;
   Runtime& runtime = context_.runtime;
   const std::filesystem::path path = *file;
-  runtime.runPool([this, alive, &runtime, path] {
-    auto result = std::make_shared<GraphReadResult>(GraphSession::read(path));
-    runtime.postToMain([this, alive, result, name = path.filename().string()] {
-      // The page may have been closed while the file was read.
-      if (alive.expired()) return;
-      loaded(std::move(*result), name);
-    });
-  });
+  runtime.runPool(
+      [this, alive, &runtime, path] {
+        auto result = std::make_shared<GraphReadResult>(GraphSession::read(path));
+        runtime.postToMain([this, alive, result, name = path.filename().string()] {
+          // The page may have been closed while the file was read.
+          if (alive.expired()) return;
+          loaded(std::move(*result), name);
+        });
+      },
+      [this, alive, path](const std::string& what) {
+        if (alive.expired()) return;
+        loaded(GraphReadError{std::string(kFileDomain), 0,
+                              "Could not read the file \u201C" + path.string() + "\u201D: " +
+                                  what + "."},
+               path.filename().string());
+      });
 }
 
 void GraphsPage::loaded(GraphReadResult result, std::string filename) {

@@ -21,11 +21,15 @@ struct FileCase {
 
 TEST(SummarizeArguments, Accepted) {
   const std::vector<FileCase> cases = {
-      {"file", {"a.csv"}, {.file = "a.csv"}},
-      {"json after", {"a.csv", "--json"}, {.file = "a.csv", .json = true}},
-      {"json before", {"--json", "a.csv"}, {.file = "a.csv", .json = true}},
-      {"dash file after --", {"--", "-odd.csv"}, {.file = "-odd.csv"}},
-      {"--json after -- is a file", {"--", "--json"}, {.file = "--json"}},
+      {"file", {"a.csv"}, {.files = {"a.csv"}}},
+      {"json after", {"a.csv", "--json"}, {.files = {"a.csv"}, .json = true}},
+      {"json before", {"--json", "a.csv"}, {.files = {"a.csv"}, .json = true}},
+      {"dash file after --", {"--", "-odd.csv"}, {.files = {"-odd.csv"}}},
+      {"--json after -- is a file", {"--", "--json"}, {.files = {"--json"}}},
+      {"help after -- is a file", {"a.csv", "--", "--help"}, {.files = {"a.csv", "--help"}}},
+      {"several files in order",
+       {"b.csv", "--json", "a.csv", "--", "-c.csv"},
+       {.files = {"b.csv", "a.csv", "-c.csv"}, .json = true}},
       {"help wins over errors", {"--bogus", "--help"}, {.help = true}},
       {"short help", {"-h"}, {.help = true}},
   };
@@ -45,17 +49,13 @@ struct ErrorCase {
 
 TEST(SummarizeArguments, Refused) {
   const std::vector<ErrorCase> cases = {
-      {"no file", {}, "Name one session CSV file."},
-      {"only json", {"--json"}, "Name one session CSV file."},
-      {"two files", {"a.csv", "b.csv"}, "Unexpected argument \u201Cb.csv\u201D."},
+      {"no file", {}, "Name one or more session CSV files."},
+      {"only json", {"--json"}, "Name one or more session CSV files."},
       {"unknown long", {"a.csv", "--jsn"}, "Unknown option \u201C--jsn\u201D."},
       {"unknown short", {"-j", "a.csv"}, "Unknown option \u201C-j\u201D."},
       {"value for a flag",
        {"a.csv", "--json=yes"},
        "The option \u201C--json\u201D takes no value."},
-      {"help after -- is a file",
-       {"a.csv", "--", "--help"},
-       "Unexpected argument \u201C--help\u201D."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(errorOf(parseSummarizeArguments(c.args)), c.message) << c.name;

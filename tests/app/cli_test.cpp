@@ -27,7 +27,7 @@ TEST(Cli, HelpGoesToStandardOutput) {
     EXPECT_EQ(run.err, "") << c.args.front();
   }
   EXPECT_TRUE(usageText().starts_with("Usage: veltrow-cli COMMAND [OPTIONS]\n"));
-  EXPECT_TRUE(summarizeHelp().starts_with("Usage: veltrow-cli summarize FILE.csv [--json]\n"));
+  EXPECT_TRUE(summarizeHelp().starts_with("Usage: veltrow-cli summarize FILE.csv... [--json]\n"));
   EXPECT_TRUE(reportHelp().starts_with("Usage: veltrow-cli report FILE.json [--json]\n"));
   EXPECT_TRUE(monitorHelp().starts_with("Usage: veltrow-cli monitor [--simulate[=FILE]]"));
 }
@@ -44,7 +44,7 @@ TEST(Cli, WrongCallsExplainThemselvesWithStatusTwo) {
       {{"--json"},
        "veltrow-cli: unknown command \u201C--json\u201D.\nTry \u201Cveltrow-cli --help\u201D.\n"},
       {{"summarize"},
-       "veltrow-cli summarize: Name one session CSV file.\nTry \u201Cveltrow-cli summarize "
+       "veltrow-cli summarize: Name one or more session CSV files.\nTry \u201Cveltrow-cli summarize "
        "--help\u201D.\n"},
       {{"report", "a.json", "--pretty"},
        "veltrow-cli report: Unknown option \u201C--pretty\u201D.\nTry \u201Cveltrow-cli report "

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "app/cli/cli.h"
+#include "app/cli/live_commands.h"
 
 namespace veltrow::cli {
 
-// One in-process run of the command line and everything it printed.
+// One in-process run of the command line and everything it printed. Live commands run in this
+// process too.
 struct CliRun {
   int status = -1;
   std::string out;
@@ -19,7 +21,7 @@ inline CliRun runCommand(const std::vector<std::string>& arguments, bool termina
   std::ostringstream out;
   std::ostringstream err;
   CliRun run;
-  run.status = runCli(arguments, out, err, terminal);
+  run.status = runCli(arguments, out, err, terminal, runLiveCommand);
   run.out = out.str();
   run.err = err.str();
   return run;

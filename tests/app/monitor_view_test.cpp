@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "radio/radio_seams.h"
@@ -107,7 +108,7 @@ TEST(IncidentLine, JoinsWhatIsThere) {
   EXPECT_EQ(incidentLine(Incident(at, "Session stopped", "", ""), clock),
             "09:00:00  Session stopped\n");
   EXPECT_EQ(incidentLine(Incident(at, "Disconnected", "Keypad 1 \u00B7 Pad", "Stage\nleft"), clock),
-            "09:00:00  Disconnected \u00B7 Keypad 1 \u00B7 Pad \u00B7 Stage left\n");
+            "09:00:00  Disconnected \u00B7 Keypad 1 \u00B7 Pad \u00B7 Stage\\x0aleft\n");
   // A marked position is both the detail and the place: its name is shown once.
   EXPECT_EQ(incidentLine(Incident(at, "Position marked", "Head table", "Head table"), clock),
             "09:00:00  Position marked \u00B7 Head table\n");
@@ -119,6 +120,23 @@ TEST(IncidentLine, JoinsWhatIsThere) {
                          clock),
             "09:00:00  Status unavailable \u00B7 Keypad 2 disappeared from this computer\u2019s "
             "connection report.\n");
+  EXPECT_EQ(incidentLine(Incident(at, "Disconnected", "Keypad 1 \u00B7 \x1b]0;owned\x07Pad",
+                                  "\x1b[2J\xc2\x9b"),
+                         clock),
+            "09:00:00  Disconnected \u00B7 Keypad 1 \u00B7 \\x1b]0;owned\\x07Pad \u00B7 "
+            "\\x1b[2J\\u009b\n");
+}
+
+TEST_F(MonitorViewTest, DeviceNamesReachTheTerminalEscaped) {
+  assign({Slot(1, kPad, "Judge\x1b[2J\nPad\x07", "", "")});
+  start();
+  const std::string block = sampleBlock(monitor, clock);
+  EXPECT_NE(block.find("  Keypad 1  C4:7C:8D:6A:11:01 \u00B7 Judge\\x1b[2J\\x0aPad\\x07  "),
+            std::string::npos)
+      << block;
+  EXPECT_EQ(block.find('\x1b'), std::string::npos);
+  EXPECT_EQ(block.find('\x07'), std::string::npos);
+  EXPECT_EQ(std::count(block.begin(), block.end(), '\n'), 3) << "one line per row";
 }
 
 TEST_F(MonitorViewTest, PrintsIncidentsOnceAndABlockPerSample) {

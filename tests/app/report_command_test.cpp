@@ -66,7 +66,7 @@ TEST(Report, NamesWithLineBreaksStayOnTheirRow) {
                 .source = "Mac report"};
   inventory.devices[pad.id] = pad;
   const std::string text = reportText(inventory);
-  EXPECT_NE(text.find("  C4:7C:8D:6A:11:01  Pad Two  Connected"), std::string::npos) << text;
+  EXPECT_NE(text.find("  C4:7C:8D:6A:11:01  Pad\\x0aTwo  Connected"), std::string::npos) << text;
   EXPECT_NE(reportJson(inventory).find("\"name\":\"Pad\\nTwo\""), std::string::npos);
 }
 

@@ -109,6 +109,31 @@ TEST(Summarize, FailuresPrintTheReadersDescriptionOnly) {
   }
 }
 
+TEST(Summarize, SeveralFilesEachNamedWithTheWorstStatus) {
+  const std::string good = fixture("session.csv");
+  const std::string other = fixture("not_a_session.csv");
+  const std::string missing = fixture("missing.csv");
+  const CliRun one = runCommand({"summarize", good});
+  const CliRun oneJson = runCommand({"summarize", "--json", good});
+
+  const CliRun text = runCommand({"summarize", good, other, good});
+  EXPECT_EQ(text.status, 1);
+  EXPECT_EQ(text.out, good + "\n" + one.out + "\n" + good + "\n" + one.out);
+  EXPECT_EQ(text.err, other + ": Choose a Veltrow session CSV containing signal samples.\n");
+
+  const CliRun json = runCommand({"summarize", "--json", missing, good, other, good});
+  EXPECT_EQ(json.status, 2) << "an unreadable file is worse than one of another kind";
+  const std::string object = "{\"file\":\"" + good + "\"," + oneJson.out.substr(1);
+  EXPECT_EQ(json.out, object + object);
+  EXPECT_EQ(json.err, missing + ": Could not read the file \u201C" + missing +
+                          "\u201D: No such file or directory.\n" + other +
+                          ": Choose a Veltrow session CSV containing signal samples.\n");
+
+  const CliRun fine = runCommand({"summarize", good, good});
+  EXPECT_EQ(fine.status, 0);
+  EXPECT_EQ(fine.err, "");
+}
+
 TEST(Summarize, OtherSeriesFollowTheKnownOnesInNaturalOrder) {
   const TimePoint t = *parseInternetTime("2025-03-14T09:26:53Z");
   GraphSession session;

@@ -25,8 +25,27 @@ TEST(TextTable, ShortRowsAndTrailingSpaces) {
   EXPECT_EQ(layoutColumns({}, {}), "");
 }
 
-TEST(TextTable, OneLine) {
-  EXPECT_EQ(oneLine("a\r\nb\tc"), "a  b c");
+TEST(TextTable, TerminalTextEscapesEveryControl) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"plain and wide text passes", "Pad \u00B7 A \u2014 \u00E9cran \U0001F600",
+       "Pad \u00B7 A \u2014 \u00E9cran \U0001F600"},
+      {"line breaks and tabs", "a\r\nb\tc", "a\\x0d\\x0ab\\x09c"},
+      {"erase screen", "\x1b[2J", "\\x1b[2J"},
+      {"window title (OSC, BEL)", "\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},
+      {"NUL and DEL", std::string("a\0b\x7f", 4), "a\\x00b\\x7f"},
+      {"C1 control as UTF-8 (CSI)", "\xc2\x9b" "2J", "\\u009b2J"},
+      {"C1 control as a lone byte", "\x9b" "2J", "\\x9b2J"},
+      {"overlong ESC", "\xc0\x9b", "\\xc0\\x9b"},
+      {"truncated sequence", "\xe2\x80", "\\xe2\\x80"},
+      {"surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(terminalText(c.text), c.shown) << c.name;
 }
 
 TEST(LocalTime, FollowsTheTimeZoneOfEachMoment) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "seams/ble_central.h"
@@ -37,6 +39,27 @@ TEST(ManualRuntime, BackgroundJobsWaitForRelease) {
   rt.runPool([&] { rt.postToMain([&] { result = 2; }); });
   rt.drain();
   EXPECT_EQ(result, 2);
+}
+
+TEST(ManualRuntime, AJobThatThrowsIsReportedAsAFailure) {
+  ManualRuntime rt;
+  std::vector<std::string> failures;
+  bool ran = false;
+  rt.runPool([] { throw std::bad_alloc(); },
+             [&](const std::string& what) { failures.push_back(what); });
+  rt.runSerial([] { throw std::runtime_error("no report"); },
+               [&](const std::string& what) { failures.push_back(what); });
+  rt.runSerial([] { throw std::runtime_error("dropped"); });
+  rt.runPool([&] { ran = true; });
+  EXPECT_NO_THROW(rt.releaseAll());
+  EXPECT_EQ(failures, (std::vector<std::string>{"no report", "Cannot allocate memory"}));
+  EXPECT_TRUE(ran);
+
+  rt.setAutoRelease(true);
+  rt.runPool([] { throw std::bad_alloc(); },
+             [&](const std::string& what) { failures.push_back(what); });
+  EXPECT_NO_THROW(rt.advance(1));
+  EXPECT_EQ(failures.size(), 3u);
 }
 
 TEST(ManualRuntime, WallClockJumpLeavesUptime) {

@@ -110,6 +110,26 @@ TEST_F(SessionLogTest, FirstFailedAppendClosesTheFileAndIsTheOnlyError) {
   EXPECT_EQ(log.path(), kPath) << "the location of what was written stays";
 }
 
+TEST_F(SessionLogTest, EveryWriteIsMadeDurableBeforeTheNext) {
+  ASSERT_EQ(log.open(files, kStart, kTag), std::nullopt);
+  for (int sample = 1; sample <= 3; ++sample) {
+    EXPECT_EQ(log.write(startedRow() + startedRow()), std::nullopt);
+    EXPECT_EQ(files.last().syncs, sample) << "one sync per sample's rows";
+    EXPECT_EQ(files.last().synced, files.last().contents.size()) << "all of it durable";
+  }
+  EXPECT_EQ(log.write(""), std::nullopt);
+  EXPECT_EQ(files.last().syncs, 3) << "nothing written, nothing to sync";
+}
+
+TEST_F(SessionLogTest, AFailedSyncInterruptsTheLog) {
+  files.failSync("Input/output error.");
+  ASSERT_EQ(log.open(files, kStart, kTag), std::nullopt);
+  EXPECT_EQ(log.write(startedRow()), "Session log interrupted. Input/output error.");
+  EXPECT_FALSE(log.isOpen());
+  EXPECT_EQ(log.write(startedRow()), std::nullopt) << "the first error is the only one";
+  EXPECT_EQ(files.last().appends, 1);
+}
+
 TEST_F(SessionLogTest, CloseReportsItsFailureOnce) {
   files.failClose("Input/output error.");
   ASSERT_EQ(log.open(files, kStart, kTag), std::nullopt);

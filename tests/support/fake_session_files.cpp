@@ -8,11 +8,13 @@ namespace {
 class FakeSessionFile final : public SessionFile {
  public:
   FakeSessionFile(std::shared_ptr<FakeSessionFiles::Record> record, std::optional<int> appendNth,
-                  std::string appendFailure, std::optional<std::string> closeFailure)
+                  std::string appendFailure, std::optional<std::string> closeFailure,
+                  std::optional<std::string> syncFailure)
       : record_(std::move(record)),
         appendNth_(appendNth),
         appendFailure_(std::move(appendFailure)),
-        closeFailure_(std::move(closeFailure)) {}
+        closeFailure_(std::move(closeFailure)),
+        syncFailure_(std::move(syncFailure)) {}
 
   ~FakeSessionFile() override { record_->open = false; }
 
@@ -24,6 +26,14 @@ class FakeSessionFile final : public SessionFile {
     ++record_->appends;
     if (appendNth_ && record_->appends == *appendNth_) return appendFailure_;
     record_->contents.append(bytes);
+    return std::nullopt;
+  }
+
+  std::optional<std::string> sync() override {
+    if (!record_->open) return "The file is closed.";
+    ++record_->syncs;
+    if (syncFailure_) return syncFailure_;
+    record_->synced = record_->contents.size();
     return std::nullopt;
   }
 
@@ -40,6 +50,7 @@ class FakeSessionFile final : public SessionFile {
   std::optional<int> appendNth_;
   std::string appendFailure_;
   std::optional<std::string> closeFailure_;
+  std::optional<std::string> syncFailure_;
 };
 
 }  // namespace
@@ -69,7 +80,8 @@ NewSessionFile FakeSessionFiles::create(std::string_view name, std::string_view 
   record->contents = std::string(header);
   records_.push_back(record);
   result.file =
-      std::make_unique<FakeSessionFile>(record, appendNth_, appendFailure_, closeFailure_);
+      std::make_unique<FakeSessionFile>(record, appendNth_, appendFailure_, closeFailure_,
+                                        syncFailure_);
   result.path = path;
   return result;
 }

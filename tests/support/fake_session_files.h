@@ -23,6 +23,8 @@ class FakeSessionFiles final : public SessionFiles {
     bool open = true;
     int appends = 0;            // append calls, failed ones included
     int appendsAfterClose = 0;  // append calls made after the file was closed
+    int syncs = 0;              // sync calls
+    std::size_t synced = 0;     // bytes of `contents` made durable by the last sync
     int closes = 0;             // close calls
   };
 
@@ -39,6 +41,8 @@ class FakeSessionFiles final : public SessionFiles {
   // The `nth` append (1-based, the header not counted) to each file created from now on fails
   // with `description` and adds no bytes.
   void failAppend(int nth, std::string description);
+  // Every sync of a file created from now on fails with `description`.
+  void failSync(std::string description) { syncFailure_ = std::move(description); }
   // Closing a file created from now on fails with `description`; the file is closed anyway.
   void failClose(std::string description) { closeFailure_ = std::move(description); }
 
@@ -56,6 +60,7 @@ class FakeSessionFiles final : public SessionFiles {
   std::optional<int> appendNth_;
   std::string appendFailure_;
   std::optional<std::string> closeFailure_;
+  std::optional<std::string> syncFailure_;
   int createCalls_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "app/cli/arguments.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -83,30 +84,9 @@ Parsed<Scanned> scan(const std::vector<std::string>& arguments,
   return out;
 }
 
-// The one file a summarize or report call names.
-Parsed<std::string> oneFile(const Scanned& scanned, std::string_view what) {
-  if (scanned.positionals.empty()) return UsageError{"Name " + std::string(what) + "."};
-  if (scanned.positionals.size() > 1) {
-    return UsageError{"Unexpected argument " + inQuotes(scanned.positionals[1]) + "."};
-  }
-  return scanned.positionals.front();
-}
-
-template <typename Options>
-Parsed<Options> fileAndJson(const std::vector<std::string>& arguments, std::string_view what) {
-  auto scanned = scan(arguments, {{"--json", Value::none}});
-  if (auto* error = std::get_if<UsageError>(&scanned)) return *error;
-  const Scanned& s = std::get<Scanned>(scanned);
-  Options options;
-  if (s.help) {
-    options.help = true;
-    return options;
-  }
-  auto file = oneFile(s, what);
-  if (auto* error = std::get_if<UsageError>(&file)) return *error;
-  options.file = std::get<std::string>(file);
-  options.json = !s.options.empty();
-  return options;
+bool given(const Scanned& scanned, std::string_view name) {
+  return std::any_of(scanned.options.begin(), scanned.options.end(),
+                     [&](const Occurrence& o) { return o.name == name; });
 }
 
 }  // namespace
@@ -158,11 +138,36 @@ Parsed<SlotAssignment> parseAssignment(std::string_view text) {
 }
 
 Parsed<SummarizeOptions> parseSummarizeArguments(const std::vector<std::string>& arguments) {
-  return fileAndJson<SummarizeOptions>(arguments, "one session CSV file");
+  auto scanned = scan(arguments, {{"--json", Value::none}});
+  if (auto* error = std::get_if<UsageError>(&scanned)) return *error;
+  const Scanned& s = std::get<Scanned>(scanned);
+  SummarizeOptions options;
+  if (s.help) {
+    options.help = true;
+    return options;
+  }
+  if (s.positionals.empty()) return UsageError{"Name one or more session CSV files."};
+  options.files = s.positionals;
+  options.json = given(s, "--json");
+  return options;
 }
 
 Parsed<ReportOptions> parseReportArguments(const std::vector<std::string>& arguments) {
-  return fileAndJson<ReportOptions>(arguments, "one saved Bluetooth report file");
+  auto scanned = scan(arguments, {{"--json", Value::none}});
+  if (auto* error = std::get_if<UsageError>(&scanned)) return *error;
+  const Scanned& s = std::get<Scanned>(scanned);
+  ReportOptions options;
+  if (s.help) {
+    options.help = true;
+    return options;
+  }
+  if (s.positionals.empty()) return UsageError{"Name one saved Bluetooth report file."};
+  if (s.positionals.size() > 1) {
+    return UsageError{"Unexpected argument " + inQuotes(s.positionals[1]) + "."};
+  }
+  options.file = s.positionals.front();
+  options.json = given(s, "--json");
+  return options;
 }
 
 Parsed<MonitorOptions> parseMonitorArguments(const std::vector<std::string>& arguments) {

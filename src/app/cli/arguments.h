@@ -18,10 +18,10 @@ struct UsageError {
 template <typename Options>
 using Parsed = std::variant<Options, UsageError>;
 
-// `summarize FILE.csv [--json]`
+// `summarize FILE.csv... [--json]`
 struct SummarizeOptions {
   bool help = false;  // --help or -h: nothing else was checked
-  std::string file;
+  std::vector<std::string> files;  // in the order given, at least one
   bool json = false;
 
   bool operator==(const SummarizeOptions&) const = default;

@@ -1,26 +1,29 @@
 #include "app/cli/cli.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ostream>
+#include <string>
 
 #include "app/cli/arguments.h"
+#include "app/cli/command_dispatch.h"
 #include "app/cli/exit_status.h"
-#include "app/cli/monitor_command.h"
 #include "app/cli/report_command.h"
 #include "app/cli/summarize_command.h"
 
 namespace veltrow::cli {
 namespace {
 
-constexpr std::string_view kUsage =
+constexpr std::string_view kUsageHead =
     "Usage: veltrow-cli COMMAND [OPTIONS]\n"
     "\n"
     "Veltrow without a window: watch the Bluetooth scoring keypads of a judging session, or\n"
     "look into what a session or a Bluetooth report recorded.\n"
     "\n"
-    "Commands:\n"
-    "  monitor     Run one monitoring session and write its session CSV\n"
-    "  summarize   Summarize a recorded session CSV\n"
-    "  report      Show what Veltrow reads from a saved Bluetooth report\n"
+    "Commands:\n";
+
+constexpr std::string_view kUsageTail =
     "\n"
     "Run \u201Cveltrow-cli COMMAND --help\u201D for the options of a command.\n";
 
@@ -55,25 +58,27 @@ constexpr std::string_view kMonitorHelp =
     "terminal, \u201Cm N [NOTE]\u201D and Enter reports a missed press on keypad N (0 for an\n"
     "unknown keypad), \u201Cp NAME\u201D and Enter marks the position NAME.\n"
     "\n"
-    "Exit status: 0 when the session ran and kept its log, 1 when the session log failed,\n"
-    "2 for a wrong call or an unreadable scenario.\n"
+    "Exit status: 0 when the session ran and kept its log, 1 when the session log failed or\n"
+    "the live view cannot be written, 2 for a wrong call or an unreadable scenario.\n"
     "\n"
     "Example:\n"
     "  veltrow-cli monitor --simulate --virtual-time --duration 86400 --quiet\n";
 
 constexpr std::string_view kSummarizeHelp =
-    "Usage: veltrow-cli summarize FILE.csv [--json]\n"
+    "Usage: veltrow-cli summarize FILE.csv... [--json]\n"
     "\n"
     "Reads a recorded session CSV and prints its frames, the dates of the first and last\n"
     "frame, its events and recorded disconnects, and for each series the number of frames\n"
-    "with a value and their minimum, mean and maximum.\n"
+    "with a value and their minimum, mean and maximum. With several files each summary is\n"
+    "headed by its file\u2019s name, and each message starts with it.\n"
     "\n"
     "Options:\n"
-    "  --json       Print one JSON object instead; series without values are left out.\n"
+    "  --json       Print one JSON object per file instead, one a line, with a \u201Cfile\u201D\n"
+    "               member when there are several; series without values are left out.\n"
     "  -h, --help   Show this help.\n"
     "\n"
-    "Exit status: 0 on success, 1 when the file is no session CSV, 2 for a wrong call or an\n"
-    "unreadable file.\n";
+    "Exit status: 0 on success, 1 when a file is no session CSV or the output cannot be\n"
+    "written, 2 for a wrong call or an unreadable file; with several files, the highest.\n";
 
 constexpr std::string_view kReportHelp =
     "Usage: veltrow-cli report FILE.json [--json]\n"
@@ -87,8 +92,63 @@ constexpr std::string_view kReportHelp =
     "  --json       Print one JSON object instead, the devices in order of address.\n"
     "  -h, --help   Show this help.\n"
     "\n"
-    "Exit status: 0 on success, 1 when the file holds no usable report, 2 for a wrong call or\n"
-    "an unreadable file.\n";
+    "Exit status: 0 on success, 1 when the file holds no usable report or the output cannot\n"
+    "be written, 2 for a wrong call or an unreadable file.\n";
+
+int runSummarize(const std::vector<std::string>& rest, std::ostream& out, std::ostream& err,
+                 bool) {
+  return dispatch(
+      "summarize", kSummarizeHelp, rest, parseSummarizeArguments,
+      [&](const SummarizeOptions& o) { return summarizeCommand(o, out, err); }, out, err);
+}
+
+int runReport(const std::vector<std::string>& rest, std::ostream& out, std::ostream& err, bool) {
+  return dispatch(
+      "report", kReportHelp, rest, parseReportArguments,
+      [&](const ReportOptions& o) { return reportCommand(o, out, err); }, out, err);
+}
+
+// Where a command runs.
+enum class Part {
+  // Reads files and prints: runs inside veltrow-cli, which links no Qt, so it starts as fast
+  // as a plain C++ program.
+  offline,
+  // Needs Qt (the event loop, the radios, painting, the network): runs in the live program
+  // (live_commands.cpp, installed as libexec/veltrow-cli-live), which veltrow-cli starts in
+  // its place for these commands only.
+  live,
+};
+
+struct CommandEntry {
+  std::string_view name;
+  Part part;
+  std::string_view summary;  // its line in the usage text
+  // Offline commands only: the words after the command name in, the exit status out.
+  int (*run)(const std::vector<std::string>& rest, std::ostream& out, std::ostream& err,
+             bool terminal);
+};
+
+// Every command, in the order the usage text lists them. A live command also needs its entry
+// in live_commands.cpp.
+constexpr CommandEntry kCommands[] = {
+    {"monitor", Part::live, "Run one monitoring session and write its session CSV", nullptr},
+    {"summarize", Part::offline, "Summarize recorded session CSVs", runSummarize},
+    {"report", Part::offline, "Show what Veltrow reads from a saved Bluetooth report",
+     runReport},
+};
+
+std::string usage() {
+  std::string text(kUsageHead);
+  for (const CommandEntry& command : kCommands) {
+    std::string name(command.name);
+    name.resize(std::max<std::size_t>(name.size() + 1, 12), ' ');
+    text += "  " + name + std::string(command.summary) + "\n";
+  }
+  text += kUsageTail;
+  return text;
+}
+
+}  // namespace
 
 int usageError(std::string_view command, const UsageError& error, std::ostream& err) {
   err << "veltrow-cli " << command << ": " << error.message << "\n"
@@ -96,24 +156,20 @@ int usageError(std::string_view command, const UsageError& error, std::ostream& 
   return kExitUsage;
 }
 
-// Parses with `parse`, prints the help or the usage error, or runs `command`.
-template <typename Parse, typename Command>
-int dispatch(std::string_view name, std::string_view help, const std::vector<std::string>& rest,
-             Parse parse, Command command, std::ostream& out, std::ostream& err) {
-  auto parsed = parse(rest);
-  if (const auto* error = std::get_if<UsageError>(&parsed)) return usageError(name, *error, err);
-  auto& options = std::get<0>(parsed);
-  if (options.help) {
-    out << help;
-    return kExitSuccess;
-  }
-  return command(options);
+int finishOutput(int status, std::ostream& out, std::ostream& err) {
+  errno = 0;
+  out.flush();
+  if (out) return status;
+  const int error = errno;
+  err << "veltrow-cli: Could not write the output";
+  if (error != 0) err << ": " << std::strerror(error);
+  err << ".\n";
+  return std::max(status, kExitFailure);
 }
 
-}  // namespace
-
 std::string_view usageText() {
-  return kUsage;
+  static const std::string text = usage();
+  return text;
 }
 std::string_view monitorHelp() {
   return kMonitorHelp;
@@ -126,31 +182,28 @@ std::string_view reportHelp() {
 }
 
 int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-           bool terminal) {
+           bool terminal, const LiveCommands& live) {
   if (arguments.empty()) {
-    err << kUsage;
+    err << usageText();
     return kExitUsage;
   }
   const std::string& command = arguments.front();
   const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
   if (command == "--help" || command == "-h" || command == "help") {
-    out << kUsage;
-    return kExitSuccess;
+    out << usageText();
+    return finishOutput(kExitSuccess, out, err);
   }
-  if (command == "summarize") {
-    return dispatch(
-        command, kSummarizeHelp, rest, parseSummarizeArguments,
-        [&](const SummarizeOptions& o) { return summarizeCommand(o, out, err); }, out, err);
-  }
-  if (command == "report") {
-    return dispatch(
-        command, kReportHelp, rest, parseReportArguments,
-        [&](const ReportOptions& o) { return reportCommand(o, out, err); }, out, err);
-  }
-  if (command == "monitor") {
-    return dispatch(
-        command, kMonitorHelp, rest, parseMonitorArguments,
-        [&](const MonitorOptions& o) { return monitorCommand(o, out, err, terminal); }, out, err);
+  for (const CommandEntry& entry : kCommands) {
+    if (entry.name != command) continue;
+    if (entry.part == Part::offline) {
+      return finishOutput(entry.run(rest, out, err, terminal), out, err);
+    }
+    if (!live) {
+      err << "veltrow-cli: the command \u201C" << command
+          << "\u201D is not part of this program.\n";
+      return kExitFailure;
+    }
+    return live(arguments, out, err, terminal);
   }
   err << "veltrow-cli: unknown command \u201C" << command << "\u201D.\n"
       << "Try \u201Cveltrow-cli --help\u201D.\n";

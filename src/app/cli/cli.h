@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -13,11 +14,19 @@ std::string_view monitorHelp();
 std::string_view summarizeHelp();
 std::string_view reportHelp();
 
+// Runs a live command (one that needs Qt, such as `monitor`): `arguments` start with the
+// command's name. veltrow-cli passes `startLivePart` (live_part.h), which hands the call to
+// the live program; the live program and in-process tests pass `runLiveCommand`
+// (live_commands.h).
+using LiveCommands = std::function<int(const std::vector<std::string>& arguments,
+                                       std::ostream& out, std::ostream& err, bool terminal)>;
+
 // Runs `veltrow-cli` with `arguments` (the words after the program name) and returns its exit
 // status: kExitSuccess, kExitFailure or kExitUsage. Results go to `out`, messages to `err`.
 // `terminal` says that `out` is an interactive terminal, where the monitor's live view
-// redraws its block in place instead of printing one after another.
+// redraws its block in place instead of printing one after another. Offline commands run
+// here; live ones through `live` (without it they are refused with kExitFailure).
 int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-           bool terminal = false);
+           bool terminal = false, const LiveCommands& live = nullptr);
 
 }  // namespace veltrow::cli

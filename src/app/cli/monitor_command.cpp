@@ -18,11 +18,11 @@
 #include "app/cli/in_quotes.h"
 #include "app/cli/local_time_formatter.h"
 #include "app/cli/monitor_view.h"
-#include "app/cli/stop_signals.h"
 #include "app/cli/terminal_commands.h"
 #include "app/session/desktop_id.h"
 #include "app/session/session.h"
 #include "engine/monitor.h"
+#include "platform/posix/stop_signals.h"
 #include "seams/manual_runtime.h"
 
 #if VELTROW_HAS_LINUX_BACKENDS

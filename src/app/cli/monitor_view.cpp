@@ -22,7 +22,7 @@ std::string sampleBlock(const Monitor& monitor, const TimeFormatter& clock) {
     header += fmt::format("{}{} {} nearby", kSeparator, nearby,
                           nearby == 1 ? "advertiser" : "advertisers");
   }
-  std::string out = oneLine(header) + "\n";
+  std::string out = terminalText(header) + "\n";
 
   std::vector<std::vector<std::string>> rows;
   for (const Slot& slot : monitor.slots()) {
@@ -30,12 +30,12 @@ std::string sampleBlock(const Monitor& monitor, const TimeFormatter& clock) {
     const auto it = monitor.readings().find(slot.id);
     if (it == monitor.readings().end()) {
       // Assigned since the sample was taken: its first reading comes with the next one.
-      rows.push_back({slot.title(), oneLine(slot.subtitle()), std::string(kAbsent)});
+      rows.push_back({slot.title(), terminalText(slot.subtitle()), std::string(kAbsent)});
       continue;
     }
     const Reading& reading = it->second;
-    rows.push_back({slot.title(), oneLine(slot.subtitle()), std::string(text(reading.link)),
-                    dbmText(reading.strength), shownValue(reading.source)});
+    rows.push_back({slot.title(), terminalText(slot.subtitle()), std::string(text(reading.link)),
+                    dbmText(reading.strength), terminalText(shownValue(reading.source))});
   }
   if (rows.empty()) {
     out += "  No keypads assigned\n";
@@ -43,8 +43,8 @@ std::string sampleBlock(const Monitor& monitor, const TimeFormatter& clock) {
     out += layoutColumns(rows, {Align::left, Align::left, Align::left, Align::right}, "  ");
   }
   const WiFiReading& wifi = monitor.wifi();
-  out += "  Wi-Fi  " + oneLine(wifi.label()) + "  noise " + dbmText(wifi.noise) + "\n";
-  if (!monitor.logError().empty()) out += "  " + oneLine(monitor.logError()) + "\n";
+  out += "  Wi-Fi  " + terminalText(wifi.label()) + "  noise " + dbmText(wifi.noise) + "\n";
+  if (!monitor.logError().empty()) out += "  " + terminalText(monitor.logError()) + "\n";
   return out;
 }
 
@@ -55,7 +55,7 @@ std::string incidentLine(const Incident& incident, const TimeFormatter& clock) {
   if (!incident.location.empty() && incident.location != incident.detail) {
     line += std::string(kSeparator) + incident.location;
   }
-  return oneLine(line) + "\n";
+  return terminalText(line) + "\n";
 }
 
 LiveView::LiveView(std::ostream& out, bool redraw, const TimeFormatter& clock)

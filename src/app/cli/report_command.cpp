@@ -45,15 +45,16 @@ std::string reportText(const BluetoothInventory& inventory) {
   std::string out = "Controller\n";
   std::size_t keyWidth = 0;
   for (const auto& [key, value] : inventory.controller)
-    keyWidth = std::max(keyWidth, displayWidth(key));
-  for (const auto& [key, value] : inventory.controller) {
+    keyWidth = std::max(keyWidth, displayWidth(terminalText(key)));
+  for (const auto& [rawKey, value] : inventory.controller) {
     // Lists and objects arrive as indented JSON; their later lines line up under the first.
+    const std::string key = terminalText(rawKey);
     std::string line = "  " + key + std::string(keyWidth - displayWidth(key) + 2, ' ');
     const std::string continuation(keyWidth + 4, ' ');
     std::size_t start = 0;
     while (true) {
       const std::size_t end = value.find('\n', start);
-      line += std::string_view(value).substr(start, end - start);
+      line += terminalText(std::string_view(value).substr(start, end - start));
       out += line + "\n";
       if (end == std::string::npos) break;
       line = continuation;
@@ -66,8 +67,9 @@ std::string reportText(const BluetoothInventory& inventory) {
   std::vector<std::vector<std::string>> rows{
       {"Address", "Name", "Connection", "Strength", "Source", "BLE keyboard or keypad"}};
   for (const auto& [id, device] : inventory.devices) {
-    rows.push_back({oneLine(device.id), oneLine(device.name), std::string(text(device.link)),
-                    dbmText(device.strength), oneLine(device.source),
+    rows.push_back({terminalText(device.id), terminalText(device.name),
+                    std::string(text(device.link)), dbmText(device.strength),
+                    terminalText(device.source),
                     device.isBLEKeyboard() ? "yes" : "no"});
   }
   out += layoutColumns(rows, {Align::left, Align::left, Align::left, Align::right}, "  ");

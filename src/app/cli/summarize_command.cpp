@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <unordered_map>
 
 #include "app/cli/exit_status.h"
 #include "app/cli/text_table.h"
@@ -65,14 +67,20 @@ SessionSummary summarize(const GraphSession& session) {
 
   std::array<Accumulator, kKnownSeries.size()> known{};
   std::map<std::string, Accumulator, std::less<>> others;
+  // The frames share their series' name texts, so each distinct text is looked up once and
+  // then found by its address.
+  std::unordered_map<const char*, Accumulator*> byText;
   for (const RadioFrame& frame : session.frames) {
     for (const auto& [name, trace] : frame.traces) {
-      const auto it = std::find(kKnownSeries.begin(), kKnownSeries.end(), name);
-      if (it != kKnownSeries.end()) {
-        known[static_cast<std::size_t>(it - kKnownSeries.begin())].add(trace.value);
-      } else {
-        others[name].add(trace.value);
+      const std::string_view text = name;
+      Accumulator*& target = byText[text.data()];
+      if (target == nullptr) {
+        const auto it = std::find(kKnownSeries.begin(), kKnownSeries.end(), text);
+        target = it != kKnownSeries.end()
+                     ? &known[static_cast<std::size_t>(it - kKnownSeries.begin())]
+                     : &others[std::string(text)];
       }
+      target->add(trace.value);
     }
   }
 
@@ -106,7 +114,7 @@ std::string summaryText(const SessionSummary& summary) {
   std::vector<std::vector<std::string>> rows{
       {"Series", "Points", "Min dBm", "Mean dBm", "Max dBm"}};
   for (const SeriesSummary& s : summary.series) {
-    rows.push_back({s.name, std::to_string(s.points), dash(s, std::to_string(s.minimum)),
+    rows.push_back({terminalText(s.name), std::to_string(s.points), dash(s, std::to_string(s.minimum)),
                     dash(s, fmt::format("{:.1f}", s.mean)), dash(s, std::to_string(s.maximum))});
   }
   out += layoutColumns(rows, {Align::left, Align::right, Align::right, Align::right, Align::right});
@@ -134,18 +142,21 @@ std::string summaryText(const SessionSummary& summary) {
   return out;
 }
 
-std::string summaryJson(const SessionSummary& summary) {
+std::string summaryJson(const SessionSummary& summary, const std::optional<std::string>& file) {
   nlohmann::ordered_json series = nlohmann::ordered_json::object();
   for (const SeriesSummary& s : summary.series) {
     if (s.points == 0) continue;
     series[s.name] = {
         {"points", s.points}, {"min", s.minimum}, {"mean", s.mean}, {"max", s.maximum}};
   }
-  nlohmann::ordered_json document = {
-      {"frames", summary.frames},           {"events", summary.events},
-      {"disconnects", summary.disconnects}, {"first", internetTime(summary.first)},
-      {"last", internetTime(summary.last)}, {"series", std::move(series)},
-  };
+  nlohmann::ordered_json document = nlohmann::ordered_json::object();
+  if (file) document["file"] = *file;
+  document["frames"] = summary.frames;
+  document["events"] = summary.events;
+  document["disconnects"] = summary.disconnects;
+  document["first"] = internetTime(summary.first);
+  document["last"] = internetTime(summary.last);
+  document["series"] = std::move(series);
   if (!summary.lowestBattery.empty()) document["lowestBattery"] = summary.lowestBattery;
   if (!summary.missedPresses.empty()) document["missedPresses"] = summary.missedPresses;
   if (!summary.notice.empty()) document["notice"] = summary.notice;
@@ -153,14 +164,29 @@ std::string summaryJson(const SessionSummary& summary) {
 }
 
 int summarizeCommand(const SummarizeOptions& options, std::ostream& out, std::ostream& err) {
-  const GraphReadResult result = GraphSession::read(options.file);
-  if (const auto* error = std::get_if<GraphReadError>(&result)) {
-    err << error->description << "\n";
-    return error->domain == kFileDomain ? kExitUsage : kExitFailure;
+  // With several files every result and every message names its file; one file prints as
+  // it always has.
+  const bool several = options.files.size() > 1;
+  int status = kExitSuccess;
+  bool first = true;
+  for (const std::string& file : options.files) {
+    const GraphReadResult result = GraphSession::read(file);
+    if (const auto* error = std::get_if<GraphReadError>(&result)) {
+      if (several) err << file << ": ";
+      err << error->description << "\n";
+      status = std::max(status, error->domain == kFileDomain ? kExitUsage : kExitFailure);
+      continue;
+    }
+    const SessionSummary summary = summarize(std::get<GraphSession>(result));
+    if (options.json) {
+      out << summaryJson(summary, several ? std::optional(file) : std::nullopt);
+    } else {
+      if (several) out << (first ? "" : "\n") << terminalText(file) << "\n";
+      out << summaryText(summary);
+    }
+    first = false;
   }
-  const SessionSummary summary = summarize(std::get<GraphSession>(result));
-  out << (options.json ? summaryJson(summary) : summaryText(summary));
-  return kExitSuccess;
+  return status;
 }
 
 }  // namespace veltrow::cli

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,16 +53,19 @@ SessionSummary summarize(const GraphSession& session);
 // then the notice, when there is one, on a line of its own after a blank line.
 std::string summaryText(const SessionSummary& summary);
 
-// The summary as one JSON object and a line feed:
-// {"frames":N,"events":N,"disconnects":N,"first":"…","last":"…","series":{"Keypad 1":{"points":N,
-// "min":N,"mean":X,"max":N},…}}; series without points are left out. Then "lowestBattery" and
-// "missedPresses", objects by keypad, when the session has any. A notice comes last, as
-// "notice":"…", only when there is one.
-std::string summaryJson(const SessionSummary& summary);
+// The summary as one JSON object and a line feed, led by "file" when one is given:
+// {"file":"…","frames":N,"events":N,"disconnects":N,"first":"…","last":"…","series":{"Keypad 1":
+// {"points":N,"min":N,"mean":X,"max":N},…}}; series without points are left out. Then
+// "lowestBattery" and "missedPresses", objects by keypad, when the session has any. A notice
+// comes last, as "notice":"…", only when there is one.
+std::string summaryJson(const SessionSummary& summary,
+                        const std::optional<std::string>& file = std::nullopt);
 
-// `veltrow-cli summarize`: reads options.file and prints its summary to `out`. A file that
-// cannot be read gives the reader's description on `err` and kExitUsage; a file that is no
-// session CSV gives the reader's description and kExitFailure. Nothing reaches `out` then.
+// `veltrow-cli summarize`: reads each of options.files in turn and prints its summary to `out`.
+// A file that cannot be read gives the reader's description on `err` (kExitUsage); a file that
+// is no session CSV gives the reader's description (kExitFailure); nothing of it reaches `out`.
+// With several files each text summary is headed by its file's name, each JSON object has a
+// "file" member, each message starts with "FILE: ", and the status is the worst of them.
 int summarizeCommand(const SummarizeOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace veltrow::cli

@@ -23,8 +23,10 @@ std::string layoutColumns(const std::vector<std::vector<std::string>>& rows,
 
 namespace veltrow::cli {
 
-// `text` on one line: carriage returns, line feeds and tabs become spaces, so that a name
-// read from a file cannot break a table apart.
-std::string oneLine(std::string_view text);
+// `text` as it may reach a terminal: every control character (C0, DEL and C1) and every byte
+// that is not part of valid UTF-8 becomes a visible escape, "\x1b" for a byte and "\u009b" for
+// a C1 code point, so that a name read from a file can neither send the terminal a command nor
+// break a table row apart. Everything shown on a terminal from outside data goes through here.
+std::string terminalText(std::string_view text);
 
 }  // namespace veltrow::cli

@@ -12,6 +12,7 @@
 #include "app/gui/gui_extensions.h"
 #include "app/gui/gui_options.h"
 #include "app/gui/screenshots.h"
+#include "app/gui/session_end.h"
 #include "seams/manual_runtime.h"
 #include "ui/main_window.h"
 
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
         for (const auto& file : files) std::cout << file.string() << "\n";
       }
     } else {
+      const gui::SessionEnd end(*session->monitor);
       window.show();
       if (options.start) window.startButton()->click();
       status = QApplication::exec();

@@ -77,6 +77,16 @@ class PosixSessionFile final : public SessionFile {
     return std::nullopt;
   }
 
+  std::optional<std::string> sync() override {
+    if (fd_ < 0) return writeError(path_, EBADF);
+    int result = 0;
+    do {
+      result = ::fdatasync(fd_);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) return writeError(path_, errno);
+    return std::nullopt;
+  }
+
   std::optional<std::string> close() override {
     if (fd_ < 0) return std::nullopt;
     const int error = closeDescriptor(fd_);

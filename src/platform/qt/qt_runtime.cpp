@@ -215,7 +215,12 @@ class QtRuntime::JobQueue {
       jobs_.pop_front();
       ++busy_;
       lock.unlock();
-      job();
+      try {
+        job();
+      } catch (...) {
+        // An exception leaving the thread would end the program. Jobs that can fail report
+        // through Runtime's `failed`; one that gave none is dropped here.
+      }
       // The job's captures go on this thread, before the thread counts as free.
       job = nullptr;
       lock.lock();

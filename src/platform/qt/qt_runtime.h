@@ -41,6 +41,8 @@ class QtRuntime final : public Runtime {
   // A private pool of up to max(4, ideal thread count) threads, so one slow survey or file
   // read cannot hold up the others.
   void runPool(Task job) override;
+  using Runtime::runPool;
+  using Runtime::runSerial;
 
  private:
   class MainQueue;

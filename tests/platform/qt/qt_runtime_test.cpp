@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
+#include <stdexcept>
+#include <string>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -282,6 +285,35 @@ TEST(QtRuntime, DestructionWaitsForRunningJobsAndDropsTheRest) {
   runEventsFor(0.02);
   EXPECT_FALSE(resultRan);
   EXPECT_FALSE(lateRan.load());
+}
+
+TEST(QtRuntime, AJobThatThrowsIsReportedOnTheMainThreadAndTheQueuesGoOn) {
+  QtRuntime rt;
+  std::vector<std::string> failures;  // main thread only
+  bool failedOnMain = true;
+  std::atomic<int> later{0};
+  bool done = false;
+  rt.runPool([] { throw std::bad_alloc(); },
+             [&](const std::string& what) {
+               failedOnMain = failedOnMain && onMainThread();
+               failures.push_back(what);
+             });
+  rt.runSerial([] { throw std::runtime_error("the backend gave up"); },
+               [&](const std::string& what) { failures.push_back(what); });
+  rt.runSerial([] { throw 42; }, [&](const std::string& what) { failures.push_back(what); });
+  // Without a failure handler the job is dropped; the worker lives on.
+  rt.runPool([] { throw std::runtime_error("nobody listens"); });
+  rt.runSerial([] { throw std::runtime_error("nobody listens"); });
+  rt.runSerial([&] { ++later; });
+  rt.runPool([&] {
+    ++later;
+    rt.postToMain([&] { done = true; });
+  });
+  ASSERT_TRUE(runEventsUntil([&] { return done && failures.size() == 3 && later == 2; }));
+  EXPECT_TRUE(failedOnMain);
+  std::sort(failures.begin(), failures.end());
+  EXPECT_EQ(failures, (std::vector<std::string>{"Cannot allocate memory", "Unknown error",
+                                                 "the backend gave up"}));
 }
 
 }  // namespace

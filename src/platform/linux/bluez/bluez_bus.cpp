@@ -6,8 +6,13 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
+#include <QSocketNotifier>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 
 #include "platform/linux/bluez/bluez_properties.h"
 
@@ -56,19 +61,37 @@ std::set<std::string> allNames(const QVariantMap& properties) {
 
 BluezBus::BluezBus(std::optional<std::string> busAddress)
     : connectionName_(uniqueConnectionName()), connection_(QString()) {
-  std::weak_ptr<int> alive = alive_;
-  connector_ =
-      std::thread([this, alive, busAddress = std::move(busAddress), name = connectionName_] {
-        const QDBusConnection connection = openConnection(busAddress, name);
-        // Handed over through the application object, which outlives this bus; the bus itself may
-        // be gone by the time the main thread gets to it.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, alive, connection] {
-              if (!alive.expired()) connected(connection);
-            },
-            Qt::QueuedConnection);
-      });
+  if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    // Without a way back to the main thread the bus is never reached.
+    wake_[0] = wake_[1] = -1;
+    setAvailability(BluezAvailability::noBus);
+    return;
+  }
+  wakeNotifier_ = std::make_unique<QSocketNotifier>(wake_[0], QSocketNotifier::Read);
+  connect(wakeNotifier_.get(), &QSocketNotifier::activated, this, &BluezBus::takeConnection);
+  connector_ = std::thread([this, busAddress = std::move(busAddress), name = connectionName_] {
+    QDBusConnection connection = openConnection(busAddress, name);
+    {
+      std::lock_guard lock(madeMutex_);
+      made_ = std::move(connection);
+    }
+    const char byte = 1;
+    while (::write(wake_[1], &byte, 1) < 0 && errno == EINTR) {
+    }
+  });
+}
+
+void BluezBus::takeConnection() {
+  char byte = 0;
+  while (::read(wake_[0], &byte, 1) < 0 && errno == EINTR) {
+  }
+  wakeNotifier_->setEnabled(false);
+  std::optional<QDBusConnection> connection;
+  {
+    std::lock_guard lock(madeMutex_);
+    connection.swap(made_);
+  }
+  if (connection) connected(*connection);
 }
 
 void BluezBus::connected(const QDBusConnection& connection) {
@@ -101,6 +124,14 @@ BluezBus::~BluezBus() {
   alive_.reset();
   // Waits for a connection still being made; it is closed below with the others.
   if (connector_.joinable()) connector_.join();
+  {
+    std::lock_guard lock(madeMutex_);
+    made_.reset();
+  }
+  wakeNotifier_.reset();
+  for (const int fd : wake_) {
+    if (fd >= 0) ::close(fd);
+  }
   // Pending replies are children of this object and go with it, unanswered.
   watcher_.reset();
   if (scanners_ > 0 && !discoveryAdapter_.empty() && connection_.isConnected()) {

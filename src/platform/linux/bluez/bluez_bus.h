@@ -20,6 +20,7 @@
 #include "platform/linux/bluez/bluez_snapshot.h"
 
 class QDBusServiceWatcher;
+class QSocketNotifier;
 
 namespace veltrow {
 
@@ -132,8 +133,18 @@ class BluezBus final : public QObject {
   // Drops the objects at and below `path`; the caller holds the lock.
   void dropBelow(const std::string& path);
 
+  // Main thread: takes the connection the connector thread made.
+  void takeConnection();
+
   QString connectionName_;
   QDBusConnection connection_;
+  // The connector thread hands its connection over under a std::mutex and wakes the main
+  // thread with one byte in a pipe, not a posted Qt event: Qt's own locks are invisible to
+  // ThreadSanitizer.
+  std::mutex madeMutex_;
+  std::optional<QDBusConnection> made_;
+  int wake_[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> wakeNotifier_;
   std::thread connector_;
   std::unique_ptr<QDBusServiceWatcher> watcher_;
 

@@ -2,10 +2,11 @@
 
 #include <csignal>
 
-namespace veltrow::cli {
+namespace veltrow {
 
-// Turns Ctrl-C (SIGINT) and SIGTERM into a readable pipe, so that a session can stop cleanly
-// from the event loop instead of dying mid-write. The handler only writes one byte to the pipe,
+// Turns Ctrl-C (SIGINT), SIGTERM (a shutdown, a service manager) and SIGHUP (a closed terminal
+// or a logout) into a readable pipe, so that a session can stop cleanly from the event loop
+// instead of dying mid-write. veltrow-cli monitor and the window both stop through it. The handler only writes one byte to the pipe,
 // which is all a signal handler may safely do; the loop watches `fd()` (a socket notifier) or
 // asks `pending()` between steps.
 //
@@ -36,6 +37,7 @@ class StopSignals {
   int writeFd_ = -1;
   struct sigaction previousInt_ {};
   struct sigaction previousTerm_ {};
+  struct sigaction previousHup_ {};
 };
 
-}  // namespace veltrow::cli
+}  // namespace veltrow

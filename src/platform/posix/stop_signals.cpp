@@ -1,10 +1,10 @@
-#include "app/cli/stop_signals.h"
+#include "platform/posix/stop_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
 
-namespace veltrow::cli {
+namespace veltrow {
 namespace {
 
 // Written by the handler, so a plain global: the handler cannot reach an object.
@@ -51,6 +51,11 @@ StopSignals::StopSignals() {
     ::sigaction(SIGINT, &previousInt_, nullptr);
     return;
   }
+  if (::sigaction(SIGHUP, &action, &previousHup_) != 0) {
+    ::sigaction(SIGINT, &previousInt_, nullptr);
+    ::sigaction(SIGTERM, &previousTerm_, nullptr);
+    return;
+  }
   installed_ = true;
 }
 
@@ -58,6 +63,7 @@ StopSignals::~StopSignals() {
   if (installed_) {
     ::sigaction(SIGINT, &previousInt_, nullptr);
     ::sigaction(SIGTERM, &previousTerm_, nullptr);
+    ::sigaction(SIGHUP, &previousHup_, nullptr);
   }
   gWriteFd = -1;
   if (readFd_ >= 0) ::close(readFd_);
@@ -71,4 +77,4 @@ bool StopSignals::pending() {
   return seen_;
 }
 
-}  // namespace veltrow::cli
+}  // namespace veltrow

@@ -1,10 +1,10 @@
-#include "app/cli/stop_signals.h"
+#include "platform/posix/stop_signals.h"
 
 #include <gtest/gtest.h>
 
 #include <poll.h>
 
-namespace veltrow::cli {
+namespace veltrow {
 namespace {
 
 void (*handlerOf(int signal))(int) {
@@ -14,7 +14,7 @@ void (*handlerOf(int signal))(int) {
 }
 
 TEST(StopSignals, ASignalBecomesAReadablePipe) {
-  for (const int signal : {SIGINT, SIGTERM}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     StopSignals stop;
     ASSERT_TRUE(stop.installed());
     EXPECT_FALSE(stop.pending());
@@ -29,15 +29,17 @@ TEST(StopSignals, ASignalBecomesAReadablePipe) {
 }
 
 TEST(StopSignals, PutsThePreviousHandlersBack) {
-  const auto previous = std::signal(SIGTERM, SIG_IGN);
-  {
-    StopSignals stop;
-    ASSERT_TRUE(stop.installed());
-    EXPECT_NE(handlerOf(SIGTERM), SIG_IGN);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    const auto previous = std::signal(signal, SIG_IGN);
+    {
+      StopSignals stop;
+      ASSERT_TRUE(stop.installed());
+      EXPECT_NE(handlerOf(signal), SIG_IGN);
+    }
+    EXPECT_EQ(handlerOf(signal), SIG_IGN);
+    std::signal(signal, previous);
   }
-  EXPECT_EQ(handlerOf(SIGTERM), SIG_IGN);
-  std::signal(SIGTERM, previous);
 }
 
 }  // namespace
-}  // namespace veltrow::cli
+}  // namespace veltrow

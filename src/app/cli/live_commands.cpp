@@ -1,0 +1,47 @@
+#include "app/cli/live_commands.h"
+
+#include <ostream>
+#include <string_view>
+
+#include "app/cli/cli.h"
+#include "app/cli/command_dispatch.h"
+#include "app/cli/monitor_command.h"
+
+namespace veltrow::cli {
+namespace {
+
+int runMonitor(const std::vector<std::string>& rest, std::ostream& out, std::ostream& err,
+               bool terminal) {
+  return dispatch(
+      "monitor", monitorHelp(), rest, parseMonitorArguments,
+      [&](const MonitorOptions& o) { return monitorCommand(o, out, err, terminal); }, out, err);
+}
+
+struct LiveEntry {
+  std::string_view name;
+  int (*run)(const std::vector<std::string>& rest, std::ostream& out, std::ostream& err,
+             bool terminal);
+};
+
+// The commands marked live in cli.cpp's table.
+constexpr LiveEntry kLiveCommands[] = {
+    {"monitor", runMonitor},
+};
+
+}  // namespace
+
+int runLiveCommand(const std::vector<std::string>& arguments, std::ostream& out,
+                   std::ostream& err, bool terminal) {
+  if (!arguments.empty()) {
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    for (const LiveEntry& entry : kLiveCommands) {
+      if (entry.name == arguments.front()) {
+        return finishOutput(entry.run(rest, out, err, terminal), out, err);
+      }
+    }
+  }
+  // Reached only when the live program is started by hand.
+  return runCli(arguments, out, err, terminal, nullptr);
+}
+
+}  // namespace veltrow::cli
