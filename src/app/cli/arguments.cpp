@@ -164,6 +164,35 @@ Parsed<ReportOptions> parseReportArguments(const std::vector<std::string>& argum
   return fileAndJson<ReportOptions>(arguments, "one saved Bluetooth report file");
 }
 
+Parsed<SessionReportOptions> parseSessionReportArguments(const std::vector<std::string>& arguments) {
+  std::vector<std::string> spelled;
+  for (const std::string& argument : arguments) {
+    if (argument == "--") break;
+    spelled.push_back(argument == "-o" ? "--output" : argument);
+  }
+  spelled.insert(spelled.end(), arguments.begin() + static_cast<std::ptrdiff_t>(spelled.size()),
+                 arguments.end());
+  auto scanned = scan(spelled, {{"--output", Value::required}});
+  if (auto* error = std::get_if<UsageError>(&scanned)) return *error;
+  const Scanned& s = std::get<Scanned>(scanned);
+  SessionReportOptions options;
+  if (s.help) {
+    options.help = true;
+    return options;
+  }
+  auto file = oneFile(s, "one session CSV file");
+  if (auto* error = std::get_if<UsageError>(&file)) return *error;
+  options.file = std::get<std::string>(file);
+  for (const Occurrence& o : s.options) {
+    if (!options.output.empty()) {
+      return UsageError{"The option \u201C--output\u201D is given twice."};
+    }
+    if (o.value->empty()) return UsageError{"The option \u201C--output\u201D needs a file name."};
+    options.output = *o.value;
+  }
+  return options;
+}
+
 Parsed<MonitorOptions> parseMonitorArguments(const std::vector<std::string>& arguments) {
   auto scanned = scan(arguments, {{"--simulate", Value::optional},
                                   {"--virtual-time", Value::none},

@@ -6,6 +6,7 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/monitor_command.h"
 #include "app/cli/report_command.h"
+#include "app/cli/session_report_command.h"
 #include "app/cli/summarize_command.h"
 
 namespace veltrow::cli {
@@ -21,6 +22,7 @@ constexpr std::string_view kUsage =
     "  monitor     Run one monitoring session and write its session CSV\n"
     "  summarize   Summarize a recorded session CSV\n"
     "  report      Show what Veltrow reads from a saved Bluetooth report\n"
+    "  session-report  Write the PDF report of a recorded session CSV\n"
     "\n"
     "Run \u201Cveltrow-cli COMMAND --help\u201D for the options of a command.\n";
 
@@ -142,6 +144,12 @@ int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     return dispatch(
         command, kMonitorHelp, rest, parseMonitorArguments,
         [&](const MonitorOptions& o) { return monitorCommand(o, out, err, terminal); }, out, err);
+  }
+  if (command == "session-report") {
+    return dispatch(
+        command, sessionReportHelp(), rest, parseSessionReportArguments,
+        [&](const SessionReportOptions& o) { return sessionReportCommand(o, out, err); }, out,
+        err);
   }
   err << "veltrow-cli: unknown command \u201C" << command << "\u201D.\n"
       << "Try \u201Cveltrow-cli --help\u201D.\n";

@@ -1,0 +1,233 @@
+#include "report/pdf_report.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QSysInfo>
+#include <QTemporaryFile>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <system_error>
+#include <tuple>
+
+#include "platform/qt/app_folders.h"
+#include "ui/semantic_color.h"
+
+namespace veltrow::report {
+namespace {
+
+QString qs(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Colours on white paper: the window's accents, dark text and a grey for the rest.
+QColor paperColor(SemanticColor color, double opacity = 1.0) {
+  QColor out;
+  if (const auto rgb = accentRgb(color)) {
+    out = QColor::fromRgb(*rgb);
+  } else {
+    out = color == SemanticColor::primary ? QColor(0x1C, 0x1C, 0x1E) : QColor(0x6E, 0x6E, 0x73);
+  }
+  out.setAlphaF(static_cast<float>(opacity));
+  return out;
+}
+
+// One font per role. Fonts hold no painter, so a report on a worker thread builds its own.
+class Fonts {
+ public:
+  explicit Fonts(QPaintDevice* device) : device_(device) {
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+      const auto role = static_cast<FontRole>(i);
+      const bool mono = role == FontRole::mono;
+      QFont font(mono ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
+      font.setStyleHint(mono ? QFont::Monospace : QFont::SansSerif);
+      font.setPointSizeF(fontSize(role));
+      font.setHintingPreference(QFont::PreferNoHinting);
+      font.setKerning(true);
+      const bool bold =
+          role == FontRole::title || role == FontRole::heading || role == FontRole::bold ||
+          role == FontRole::smallBold;
+      font.setWeight(bold ? QFont::Bold : QFont::Normal);
+      fonts_[i] = font;
+      metrics_[i].emplace(font, device_);
+    }
+  }
+  const QFont& font(FontRole role) const { return fonts_.at(static_cast<std::size_t>(role)); }
+  const QFontMetricsF& metrics(FontRole role) const {
+    return *metrics_.at(static_cast<std::size_t>(role));
+  }
+  double width(std::string_view text, FontRole role) const {
+    return metrics(role).horizontalAdvance(qs(text));
+  }
+
+ private:
+  static constexpr std::size_t kRoles = static_cast<std::size_t>(FontRole::mono) + 1;
+  QPaintDevice* device_;
+  std::array<QFont, kRoles> fonts_;
+  std::array<std::optional<QFontMetricsF>, kRoles> metrics_;
+};
+
+// Strokes and dots as vector paths. Dots of one colour and size go out as one path of
+// zero-length round-capped lines, which a PDF draws as discs in a few bytes each.
+void paintPlan(QPainter& painter, const ChartPlan& plan) {
+  for (const PlanLayer& layer : plan.layers) {
+    for (const PlanStroke& stroke : layer.strokes) {
+      if (stroke.points.size() < 2) continue;
+      QPen pen(paperColor(stroke.color, stroke.opacity), stroke.width);
+      pen.setJoinStyle(Qt::RoundJoin);
+      pen.setCapStyle(Qt::RoundCap);
+      if (!stroke.dash.empty()) {
+        QList<qreal> pattern;
+        for (double length : stroke.dash) pattern.append(length / stroke.width);
+        pen.setDashPattern(pattern);
+        pen.setCapStyle(Qt::FlatCap);
+      }
+      painter.setPen(pen);
+      painter.setBrush(Qt::NoBrush);
+      QPainterPath path(QPointF(stroke.points.front().x, stroke.points.front().y));
+      for (std::size_t i = 1; i < stroke.points.size(); ++i) {
+        path.lineTo(stroke.points[i].x, stroke.points[i].y);
+      }
+      painter.drawPath(path);
+    }
+    std::map<std::tuple<SemanticColor, double>, QPainterPath> dots;
+    for (const PlanDot& dot : layer.dots) {
+      QPainterPath& path = dots[{dot.color, dot.diameter}];
+      path.moveTo(dot.centre.x, dot.centre.y);
+      path.lineTo(dot.centre.x, dot.centre.y);
+    }
+    for (const auto& [key, path] : dots) {
+      QPen pen(paperColor(std::get<0>(key)), std::get<1>(key));
+      pen.setCapStyle(Qt::RoundCap);
+      painter.setPen(pen);
+      painter.setBrush(Qt::NoBrush);
+      painter.drawPath(path);
+    }
+  }
+}
+
+void paintPage(QPainter& painter, const Page& page, const Fonts& fonts) {
+  for (const PageLine& line : page.lines) {
+    painter.setPen(QPen(paperColor(line.color, line.opacity), line.width));
+    painter.drawLine(QPointF(line.from.x, line.from.y), QPointF(line.to.x, line.to.y));
+  }
+  for (const PageChart& chart : page.charts) {
+    painter.save();
+    painter.translate(chart.x, chart.y);
+    painter.setClipRect(QRectF(0, 0, chart.width, chart.height));
+    paintPlan(painter, chart.plan);
+    painter.restore();
+  }
+  for (const PageText& text : page.texts) {
+    const QFontMetricsF& metrics = fonts.metrics(text.role);
+    painter.setFont(fonts.font(text.role));
+    painter.setPen(paperColor(text.color));
+    const QString string = qs(text.text);
+    double x = text.x;
+    if (text.align == Align::right) x = text.x + text.width - metrics.horizontalAdvance(string);
+    const double baseline =
+        text.y + (lineHeight(text.role) - metrics.height()) / 2 + metrics.ascent();
+    painter.drawText(QPointF(x, baseline), string);
+  }
+}
+
+GraphReadError writeError(const std::filesystem::path& out, const QString& reason) {
+  return GraphReadError{std::string(kReportDomain), 1,
+                        "Could not write the report \u201C" + out.string() +
+                            "\u201D: " + reason.toStdString() + "."};
+}
+
+QPageSize pageSize(const PaperSize& paper) {
+  return QPageSize(paper == kLetter ? QPageSize::Letter : QPageSize::A4);
+}
+
+}  // namespace
+
+ReportSettings localReportSettings() {
+  ReportSettings settings;
+  const char* locale = nullptr;
+  for (const char* name : {"LC_ALL", "LC_PAPER", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') {
+      locale = value;
+      break;
+    }
+  }
+  settings.paper = paperForLocale(locale ? locale : "");
+  const AppFolders folders = AppFolders::standard();
+  for (RunMode mode : {RunMode::system, RunMode::simulated}) {
+    if (auto folder = folders.sessions(mode)) settings.localSessionFolders.push_back(*folder);
+  }
+  settings.computerName = QSysInfo::machineHostName().toStdString();
+  return settings;
+}
+
+std::optional<GraphReadError> writeSessionReport(const std::filesystem::path& csv,
+                                                 const std::filesystem::path& out,
+                                                 const ReportSettings& settings) {
+  auto bytes = readWholeFile(csv);
+  if (auto* error = std::get_if<GraphReadError>(&bytes)) return *error;
+  const std::string& content = std::get<std::string>(bytes);
+  auto parsed = GraphSession::readBytes(content);
+  if (auto* error = std::get_if<GraphReadError>(&parsed)) return *error;
+  const GraphSession& session = std::get<GraphSession>(parsed);
+
+  const QByteArray digest = QCryptographicHash::hash(
+      QByteArrayView(content.data(), static_cast<qsizetype>(content.size())),
+      QCryptographicHash::Sha256);
+  const ReportSource source{csv, digest.toHex().toStdString(), settings.localSessionFolders,
+                            settings.computerName};
+  const SessionReport report = buildReport(session, source);
+
+  std::filesystem::path folder = out.parent_path();
+  if (folder.empty()) folder = ".";
+  QTemporaryFile file(qs((folder / ("." + out.filename().string() + ".XXXXXX")).string()));
+  if (!file.open()) return writeError(out, file.errorString());
+
+  {
+    QPdfWriter writer(&file);
+    writer.setResolution(72);
+    writer.setPageLayout(QPageLayout(pageSize(settings.paper), QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+    writer.setTitle(qs(std::string(kReportTitle) + " \u2013 " + report.fileName));
+    writer.setCreator(QStringLiteral("Veltrow"));
+    const Fonts fonts(&writer);
+    const auto measure = [&fonts](std::string_view text, FontRole role) {
+      return fonts.width(text, role);
+    };
+    const std::vector<Page> pages = layoutReport(report, session, settings.paper, measure);
+    QPainter painter;
+    if (!painter.begin(&writer)) return writeError(out, QStringLiteral("the PDF could not be started"));
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      if (i > 0 && !writer.newPage()) return writeError(out, file.errorString());
+      paintPage(painter, pages[i], fonts);
+    }
+    if (!painter.end()) return writeError(out, file.errorString());
+  }
+  if (!file.flush() || file.error() != QFileDevice::NoError) {
+    return writeError(out, file.errorString());
+  }
+  // The temporary file is private; the report is as readable as any file the user makes.
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                      QFileDevice::ReadOther);
+  if (::fsync(file.handle()) != 0) return writeError(out, qs(std::generic_category().message(errno)));
+  std::error_code renamed;
+  std::filesystem::rename(file.fileName().toStdString(), out, renamed);
+  if (renamed) return writeError(out, qs(renamed.message()));
+  file.setAutoRemove(false);
+  return std::nullopt;
+}
+
+}  // namespace veltrow::report
