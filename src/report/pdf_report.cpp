@@ -54,7 +54,8 @@ class Fonts {
       font.setStyleHint(mono ? QFont::Monospace : QFont::SansSerif);
       font.setPointSizeF(fontSize(role));
       font.setHintingPreference(QFont::PreferNoHinting);
-      font.setKerning(true);
+      // Ligatures would turn "fi" into one glyph that text search and copying do not find.
+      font.setStyleStrategy(QFont::PreferNoShaping);
       const bool bold =
           role == FontRole::title || role == FontRole::heading || role == FontRole::bold ||
           role == FontRole::smallBold;

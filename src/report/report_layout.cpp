@@ -15,9 +15,10 @@ namespace {
 
 constexpr double kTableGap = 6.0;      // between a table's header and rows, and after a row
 constexpr double kSectionGap = 18.0;   // before a heading
-constexpr double kFactLabel = 104.0;   // the label column of the facts
+constexpr double kFactLabel = 112.0;   // the label column of the facts
 constexpr double kTickHeight = 13.0;   // the time labels under a chart
 constexpr double kStripGap = 4.0;
+constexpr double kCaptionGap = 5.0;    // room for the top grid label
 
 std::string clockText(TimePoint time, bool seconds) {
   const std::string full = reportTime(time);  // "2025-03-14 09:26:53"
@@ -66,6 +67,16 @@ class Flow {
   double y_ = 0;
 };
 
+// A paragraph in `role`, wrapped to the content's width.
+void paragraph(Flow& flow, std::string_view text, FontRole role, SemanticColor color,
+               const TextMeasure& measure) {
+  for (std::string& line : wrapText(text, flow.width(), role, measure)) {
+    flow.reserve(lineHeight(role));
+    flow.text(flow.left(), flow.width(), std::move(line), role, color);
+    flow.advance(lineHeight(role));
+  }
+}
+
 void heading(Flow& flow, std::string text, double following) {
   flow.reserve(lineHeight(FontRole::heading) + following);
   if (!flow.atTop()) flow.advance(kSectionGap);
@@ -108,11 +119,10 @@ void facts(Flow& flow, const SessionReport& report, const GraphSession& session,
     }
   }
   flow.advance(2);
-  flow.text(flow.left(), flow.width(),
+  paragraph(flow,
             "All times are UTC. The hash lets anyone check that this report belongs to the file "
             "(sha256sum FILE).",
-            FontRole::small, SemanticColor::secondary);
-  flow.advance(lineHeight(FontRole::small));
+            FontRole::small, SemanticColor::secondary, measure);
 }
 
 struct Column {
@@ -201,17 +211,14 @@ void keypadTable(Flow& flow, const SessionReport& report, const TextMeasure& mea
     flow.rule(0, 0.3);
     flow.advance(kTableGap / 2);
   }
-  flow.text(flow.left(), flow.width(),
+  paragraph(flow,
             "Share connected: the samples from the keypad\u2019s first appearance on that were not "
             "inside an outage. An outage runs from a \u201CDisconnected\u201D to the keypad\u2019s "
-            "next \u201CReconnected\u201D.",
-            FontRole::small, SemanticColor::secondary);
-  flow.advance(lineHeight(FontRole::small));
+            "next \u201CReconnected\u201D, or to the end of the session.",
+            FontRole::small, SemanticColor::secondary, measure);
   if (openOutage) {
-    flow.text(flow.left(), flow.width(),
-              "* The keypad had not reconnected when the session ended.", FontRole::small,
-              SemanticColor::secondary);
-    flow.advance(lineHeight(FontRole::small));
+    paragraph(flow, "* The keypad had not reconnected when the session ended.", FontRole::small,
+              SemanticColor::secondary, measure);
   }
 }
 
@@ -264,10 +271,11 @@ void frame(Page& page, double x, double y, double width, double height) {
   line({x + width, y}, {x + width, y + height});
 }
 
-void timeline(Flow& flow, const SessionReport& report, const GraphSession& session) {
+void timeline(Flow& flow, const SessionReport& report, const GraphSession& session,
+              const TextMeasure& measure) {
   const double chartX = flow.left() + kLabelColumn;
   const double chartWidth = flow.width() - kLabelColumn;
-  const double block = lineHeight(FontRole::smallBold) + kReportTimelineHeight + kTickHeight +
+  const double block = lineHeight(FontRole::smallBold) + kCaptionGap + kReportTimelineHeight + kTickHeight +
                        kStripGap + lineHeight(FontRole::small) + kAdvertiserHeight;
   heading(flow, "Signal timeline", 2 * lineHeight(FontRole::small) + block);
 
@@ -283,11 +291,11 @@ void timeline(Flow& flow, const SessionReport& report, const GraphSession& sessi
     x += 62;
   }
   flow.advance(lineHeight(FontRole::small));
-  flow.text(flow.left(), flow.width(),
-            "Signal in dBm; dashed lines mark the incidents of the graphs page (drops, returns, "
+  paragraph(flow,
+            "Signal in dBm; dashed lines mark the incidents the graphs page marks (drops, returns, "
             "positions, missed presses, noise). Below each chart: nearby BLE advertisers.",
-            FontRole::small, SemanticColor::secondary);
-  flow.advance(lineHeight(FontRole::small) + 4);
+            FontRole::small, SemanticColor::secondary, measure);
+  flow.advance(4);
 
   for (const auto& [start, end] : chartWindows(report.first, report.last)) {
     const double span = std::max(1.0, report.duration() <= kChartSpan
@@ -297,7 +305,7 @@ void timeline(Flow& flow, const SessionReport& report, const GraphSession& sessi
     Page& page = flow.page();
     flow.text(flow.left(), flow.width(), reportTime(start) + " \u2013 " + reportTime(end) + " UTC",
               FontRole::smallBold);
-    flow.advance(lineHeight(FontRole::smallBold));
+    flow.advance(lineHeight(FontRole::smallBold) + kCaptionGap);
     const GraphsView view = chartView(session, start, span);
     const double top = flow.y();
     page.charts.push_back({chartX, top, chartWidth, kReportTimelineHeight,
@@ -341,9 +349,9 @@ void incidentTable(Flow& flow, const SessionReport& report, const TextMeasure& m
   }
   const double positionWidth = 76;
   const std::vector<Column> columns = {
-      {"Time (UTC)", 92, Align::left},
-      {"Incident", 104, Align::left},
-      {"Detail", flow.width() - 92 - 104 - positionWidth, Align::left},
+      {"Time (UTC)", 102, Align::left},
+      {"Incident", 100, Align::left},
+      {"Detail", flow.width() - 102 - 100 - positionWidth, Align::left},
       {"Position", positionWidth, Align::left}};
   tableHeader(flow, columns);
   for (const IncidentRow& row : report.incidents) {
@@ -508,7 +516,7 @@ std::vector<Page> layoutReport(const SessionReport& report, const GraphSession& 
   Flow flow(paper);
   facts(flow, report, session, measure);
   keypadTable(flow, report, measure);
-  timeline(flow, report, session);
+  timeline(flow, report, session, measure);
   incidentTable(flow, report, measure);
   std::vector<Page> pages = flow.take();
   footers(pages, report, paper);

@@ -103,19 +103,22 @@ DropContext dropContext(const GraphSession& session, const Incident& drop,
   const std::size_t begin = frameAtOrAfter(session, addSeconds(drop.date, -kContextSeconds));
   context.positionAtDrop = session.frames[end - 1].position;
   context.positionBefore = session.frames[std::min(begin, end - 1)].position;
-  std::optional<int> firstValue;
+  const TraceReading* first = nullptr;
+  const TraceReading* last = nullptr;
   for (std::size_t i = begin; i < end; ++i) {
     const RadioFrame& frame = session.frames[i];
     if (const auto it = frame.traces.find(series); it != frame.traces.end()) {
-      if (!firstValue) firstValue = it->second.value;
-      context.strength = it->second.value;
+      if (!first) first = &it->second;
+      last = &it->second;
     }
     if (const auto it = frame.traces.find(kWiFiNoiseSeries); it != frame.traces.end()) {
       context.noise = it->second.value;
     }
     if (frame.nearby) context.advertisers = frame.nearby;
   }
-  if (firstValue && context.strength) context.trend = *context.strength - *firstValue;
+  if (last) context.strength = last->value;
+  // A trend needs two measurements, not one value carried into later frames.
+  if (first && last && first->date != last->date) context.trend = last->value - first->value;
   for (const KeypadEvent& event : keypadEvents) {
     if (event.incident->date > drop.date) break;
     if (event.series != series || event.incident->kind != kLowBatteryKind) continue;
@@ -206,17 +209,20 @@ SessionReport buildReport(const GraphSession& session, const ReportSource& sourc
       bool covers(TimePoint t) const { return from <= t && (t < to || (open && t <= to)); }
     };
     std::vector<Outage> outages;
-    std::optional<TimePoint> down;
+    // A plain pair rather than an optional: GCC 12 takes the optional's value for unset.
+    bool down = false;
+    TimePoint downAt{};
     for (const KeypadEvent& event : keypadEvents) {
       if (event.series != name) continue;
       const Incident& incident = *event.incident;
       if (figures.device.empty()) figures.device = incidentDevice(incident.detail, name);
       if (incident.kind == kDisconnectedKind) {
         ++figures.disconnects;
-        if (!down) down = incident.date;
+        if (!down) downAt = incident.date;
+        down = true;
       } else if (incident.kind == kReconnectedKind && down) {
-        outages.push_back({*down, incident.date});
-        down.reset();
+        outages.push_back({downAt, incident.date});
+        down = false;
       } else if (incident.kind == kWeakSignalKind) {
         ++figures.weakSignal;
       } else if (incident.kind == kLowBatteryKind) {
@@ -225,7 +231,7 @@ SessionReport buildReport(const GraphSession& session, const ReportSource& sourc
         ++figures.missedPresses;
       }
     }
-    if (down) outages.push_back({*down, std::max(*down, report.last), true});
+    if (down) outages.push_back({downAt, std::max(downAt, report.last), true});
     for (const Outage& o : outages) {
       const double length = secondsBetween(o.from, o.to);
       if (!figures.longestOutage || length > *figures.longestOutage) {
