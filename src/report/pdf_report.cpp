@@ -1,6 +1,5 @@
 #include "report/pdf_report.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
@@ -14,7 +13,9 @@
 #include <QTemporaryFile>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cerrno>
 #include <cstdlib>
 #include <map>
@@ -31,7 +32,9 @@ QString qs(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Colours on white paper: the window's accents, dark text and a grey for the rest.
+// Colours on white paper: the window's accents, dark text and a grey for the rest. A colour
+// with an opacity is mixed with the white of the paper beforehand: the PDF writer strokes an
+// opaque solid pen natively and any other one as filled outlines, many times larger.
 QColor paperColor(SemanticColor color, double opacity = 1.0) {
   QColor out;
   if (const auto rgb = accentRgb(color)) {
@@ -39,8 +42,10 @@ QColor paperColor(SemanticColor color, double opacity = 1.0) {
   } else {
     out = color == SemanticColor::primary ? QColor(0x1C, 0x1C, 0x1E) : QColor(0x6E, 0x6E, 0x73);
   }
-  out.setAlphaF(static_cast<float>(opacity));
-  return out;
+  const auto mix = [opacity](int channel) {
+    return static_cast<int>(std::lround(channel * opacity + 255 * (1 - opacity)));
+  };
+  return QColor(mix(out.red()), mix(out.green()), mix(out.blue()));
 }
 
 // One font per role. Fonts hold no painter, so a report on a worker thread builds its own.
@@ -79,43 +84,94 @@ class Fonts {
   std::array<std::optional<QFontMetricsF>, kRoles> metrics_;
 };
 
-// Strokes and dots as vector paths. Dots of one colour and size go out as one path of
-// zero-length round-capped lines, which a PDF draws as discs in a few bytes each.
+// Chart coordinates go to the PDF as whole tenths of a point: a tenth (0.035 mm) is finer than
+// any printer, and short integers make the content of a day-long timeline half as large and
+// much faster to compress than the painter's nine-digit decimals.
+constexpr double kGrid = 10.0;
+
+QPointF onGrid(const ChartPoint& point) {
+  return {std::round(point.x * kGrid), std::round(point.y * kGrid)};
+}
+
+// The drawn pieces of a dashed polyline as subpaths of `path`.
+void dashed(QPainterPath& path, const PlanStroke& stroke) {
+  path = QPainterPath();
+  std::size_t dash = 0;
+  double left = stroke.dash[0];  // of the current dash or gap
+  for (std::size_t i = 1; i < stroke.points.size(); ++i) {
+    const ChartPoint a = stroke.points[i - 1];
+    const ChartPoint b = stroke.points[i];
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    double at = 0;
+    while (at < length) {
+      const double step = std::min(left, length - at);
+      const auto point = [&](double t) {
+        return ChartPoint{a.x + (b.x - a.x) * t / length, a.y + (b.y - a.y) * t / length};
+      };
+      if (dash % 2 == 0) {
+        path.moveTo(onGrid(point(at)));
+        path.lineTo(onGrid(point(at + step)));
+      }
+      at += step;
+      left -= step;
+      if (left <= 1e-9) {
+        dash = (dash + 1) % stroke.dash.size();
+        left = stroke.dash[dash];
+      }
+    }
+  }
+}
+
+// Strokes and dots as vector paths. Dots of one colour and size go out as one path of very
+// short round-capped lines, which a PDF draws as discs in a few bytes each; a dot that lands
+// on the tenth of a point of the previous one adds nothing and is left out.
 void paintPlan(QPainter& painter, const ChartPlan& plan) {
+  painter.save();
+  painter.scale(1 / kGrid, 1 / kGrid);
   for (const PlanLayer& layer : plan.layers) {
     for (const PlanStroke& stroke : layer.strokes) {
       if (stroke.points.size() < 2) continue;
-      QPen pen(paperColor(stroke.color, stroke.opacity), stroke.width);
+      QPen pen(paperColor(stroke.color, stroke.opacity), stroke.width * kGrid);
       pen.setJoinStyle(Qt::RoundJoin);
-      pen.setCapStyle(Qt::RoundCap);
-      if (!stroke.dash.empty()) {
-        QList<qreal> pattern;
-        for (double length : stroke.dash) pattern.append(length / stroke.width);
-        pen.setDashPattern(pattern);
-        pen.setCapStyle(Qt::FlatCap);
-      }
+      pen.setCapStyle(stroke.dash.empty() ? Qt::RoundCap : Qt::FlatCap);
       painter.setPen(pen);
       painter.setBrush(Qt::NoBrush);
-      QPainterPath path(QPointF(stroke.points.front().x, stroke.points.front().y));
-      for (std::size_t i = 1; i < stroke.points.size(); ++i) {
-        path.lineTo(stroke.points[i].x, stroke.points[i].y);
+      QPainterPath path(onGrid(stroke.points.front()));
+      const bool solid = stroke.dash.empty() ||
+                         std::any_of(stroke.dash.begin(), stroke.dash.end(),
+                                     [](double length) { return !(length > 0); });
+      if (solid) {
+        for (std::size_t i = 1; i < stroke.points.size(); ++i) {
+          path.lineTo(onGrid(stroke.points[i]));
+        }
+      } else {
+        // Dashes as separate solid segments, for the same reason as the colours.
+        dashed(path, stroke);
       }
       painter.drawPath(path);
     }
-    std::map<std::tuple<SemanticColor, double>, QPainterPath> dots;
+    struct Dots {
+      QPainterPath path;
+      QPointF last{-1e9, -1e9};
+    };
+    std::map<std::tuple<SemanticColor, double>, Dots> dots;
     for (const PlanDot& dot : layer.dots) {
-      QPainterPath& path = dots[{dot.color, dot.diameter}];
-      path.moveTo(dot.centre.x, dot.centre.y);
-      path.lineTo(dot.centre.x, dot.centre.y);
+      Dots& group = dots[{dot.color, dot.diameter}];
+      const QPointF at = onGrid(dot.centre);
+      if (at == group.last) continue;
+      group.last = at;
+      group.path.moveTo(at);
+      group.path.lineTo(at.x() + 1, at.y());
     }
-    for (const auto& [key, path] : dots) {
-      QPen pen(paperColor(std::get<0>(key)), std::get<1>(key));
+    for (const auto& [key, group] : dots) {
+      QPen pen(paperColor(std::get<0>(key)), std::get<1>(key) * kGrid);
       pen.setCapStyle(Qt::RoundCap);
       painter.setPen(pen);
       painter.setBrush(Qt::NoBrush);
-      painter.drawPath(path);
+      painter.drawPath(group.path);
     }
   }
+  painter.restore();
 }
 
 void paintPage(QPainter& painter, const Page& page, const Fonts& fonts) {
@@ -184,10 +240,7 @@ std::optional<GraphReadError> writeSessionReport(const std::filesystem::path& cs
   if (auto* error = std::get_if<GraphReadError>(&parsed)) return *error;
   const GraphSession& session = std::get<GraphSession>(parsed);
 
-  const QByteArray digest = QCryptographicHash::hash(
-      QByteArrayView(content.data(), static_cast<qsizetype>(content.size())),
-      QCryptographicHash::Sha256);
-  const ReportSource source{csv, digest.toHex().toStdString(), settings.localSessionFolders,
+  const ReportSource source{csv, sha256Hex(content), settings.localSessionFolders,
                             settings.computerName};
   const SessionReport report = buildReport(session, source);
 

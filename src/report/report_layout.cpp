@@ -309,7 +309,7 @@ void timeline(Flow& flow, const SessionReport& report, const GraphSession& sessi
     const GraphsView view = chartView(session, start, span);
     const double top = flow.y();
     page.charts.push_back({chartX, top, chartWidth, kReportTimelineHeight,
-                           timelinePlan(view, chartWidth, kReportTimelineHeight)});
+                           printPlan(timelinePlan(view, chartWidth, kReportTimelineHeight))});
     frame(page, chartX, top, chartWidth, kReportTimelineHeight);
     const std::vector<double> grid = timelineGrid(kReportTimelineHeight);
     for (std::size_t i = 0; i < grid.size(); ++i) {
@@ -333,7 +333,7 @@ void timeline(Flow& flow, const SessionReport& report, const GraphSession& sessi
               SemanticColor::secondary);
     flow.advance(lineHeight(FontRole::small));
     page.charts.push_back({chartX, flow.y(), chartWidth, kAdvertiserHeight,
-                           advertiserPlan(view, chartWidth, kAdvertiserHeight)});
+                           printPlan(advertiserPlan(view, chartWidth, kAdvertiserHeight))});
     frame(page, chartX, flow.y(), chartWidth, kAdvertiserHeight);
     flow.advance(kAdvertiserHeight + 14);
   }
@@ -454,6 +454,34 @@ double fontSize(FontRole role) {
 
 double lineHeight(FontRole role) {
   return std::ceil(fontSize(role) * 1.4 * 2) / 2;
+}
+
+ChartPlan printPlan(ChartPlan plan, double tolerance) {
+  const auto apart = [](ChartPoint a, ChartPoint b, double distance) {
+    return std::hypot(a.x - b.x, a.y - b.y) >= distance;
+  };
+  for (PlanLayer& layer : plan.layers) {
+    for (PlanStroke& stroke : layer.strokes) {
+      if (!stroke.dash.empty() || stroke.points.size() <= 2) continue;
+      std::vector<ChartPoint> kept = {stroke.points.front()};
+      for (std::size_t i = 1; i + 1 < stroke.points.size(); ++i) {
+        if (apart(stroke.points[i], kept.back(), tolerance)) kept.push_back(stroke.points[i]);
+      }
+      kept.push_back(stroke.points.back());
+      stroke.points = std::move(kept);
+    }
+    std::vector<PlanDot> dots;
+    for (const PlanDot& dot : layer.dots) {
+      const auto last = std::find_if(dots.rbegin(), dots.rend(), [&](const PlanDot& d) {
+        return d.color == dot.color && d.diameter == dot.diameter;
+      });
+      if (last == dots.rend() || apart(dot.centre, last->centre, dot.diameter / 4)) {
+        dots.push_back(dot);
+      }
+    }
+    layer.dots = std::move(dots);
+  }
+  return plan;
 }
 
 std::vector<std::pair<TimePoint, TimePoint>> chartWindows(TimePoint first, TimePoint last) {

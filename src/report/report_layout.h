@@ -91,6 +91,12 @@ inline constexpr double kReportTimelineHeight = 175.0;  // the graphs page's tim
 inline constexpr std::string_view kReportTitle = "Keypad session report";
 inline constexpr std::string_view kNoIncidents = "No incidents were recorded in this session.";
 
+// `plan` without the detail print cannot show: a solid line's point closer than `tolerance`
+// (points) to the last one kept, and a dot whose centre is closer than a quarter of its
+// diameter to the last dot of its colour and size kept. First and last points stay. A day-long
+// timeline has hundreds of thousands of points, most of them on top of each other.
+ChartPlan printPlan(ChartPlan plan, double tolerance = 0.3);
+
 // The time windows of the timeline charts: the whole session when it is at most an hour long,
 // else consecutive hours from the first sample, the last one partly filled.
 std::vector<std::pair<TimePoint, TimePoint>> chartWindows(TimePoint first, TimePoint last);

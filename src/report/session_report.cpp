@@ -7,8 +7,10 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 #include <fmt/format.h>
+#include <openssl/evp.h>
 
 #include "model/text.h"
 #include "sessionlog/file_reading.h"
@@ -270,6 +272,19 @@ SessionReport buildReport(const GraphSession& session, const ReportSource& sourc
     report.incidents.push_back(std::move(row));
   }
   return report;
+}
+
+std::string sha256Hex(std::string_view bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  // OpenSSL's own SHA-256 uses the processor's hashing instructions where there are any.
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+    throw std::runtime_error("SHA-256 is not available");
+  }
+  std::string hex;
+  hex.reserve(2 * length);
+  for (unsigned int i = 0; i < length; ++i) hex += fmt::format("{:02x}", digest[i]);
+  return hex;
 }
 
 std::variant<std::string, GraphReadError> readWholeFile(const std::filesystem::path& file) {

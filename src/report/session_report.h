@@ -114,6 +114,9 @@ SessionReport buildReport(const GraphSession& session, const ReportSource& sourc
 // the detail does not start with a keypad's name.
 std::optional<std::string> incidentKeypad(std::string_view detail);
 
+// The SHA-256 of `bytes` in lower-case hex, as sha256sum prints it.
+std::string sha256Hex(std::string_view bytes);
+
 // The whole file, or the reader's "File" error with the system's reason.
 std::variant<std::string, GraphReadError> readWholeFile(const std::filesystem::path& file);
 

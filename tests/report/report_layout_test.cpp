@@ -169,5 +169,27 @@ TEST(ReportLayout, KeypadTableShowsCountColumnsOnlyWhenTheFileHasThem) {
   EXPECT_EQ(std::count(countedTexts.begin(), countedTexts.end(), "Low"), 0);
 }
 
+TEST(ReportLayout, PrintPlanDropsOnlyWhatPrintCannotShow) {
+  ChartPlan plan;
+  PlanLayer layer;
+  layer.strokes.push_back({{{0, 0}, {0.1, 0}, {0.2, 0.1}, {1, 0}, {1.1, 0}}, SemanticColor::teal});
+  layer.strokes.push_back({{{0, 0}, {0.1, 0}, {0.2, 0}}, SemanticColor::teal, 1, 1, {3, 4}});
+  layer.dots = {{{0, 0}, 3, SemanticColor::teal},  {{0.5, 0}, 3, SemanticColor::teal},
+                {{0.5, 0}, 3, SemanticColor::pink}, {{0.8, 0}, 3, SemanticColor::teal},
+                {{0.9, 0}, 2, SemanticColor::teal}, {{5, 5}, 3, SemanticColor::teal}};
+  plan.layers.push_back(layer);
+  const ChartPlan thin = printPlan(plan, 0.3);
+  const PlanLayer& out = thin.layers.at(0);
+  EXPECT_EQ(out.strokes[0].points, (std::vector<ChartPoint>{{0, 0}, {1, 0}, {1.1, 0}}));
+  EXPECT_EQ(out.strokes[1], layer.strokes[1]);  // dashes are left as they are
+  // 0.5 is within a quarter of 3 of the first teal dot, 0.8 is not; other colours and sizes
+  // count on their own.
+  EXPECT_EQ(out.dots, (std::vector<PlanDot>{{{0, 0}, 3, SemanticColor::teal},
+                                            {{0.5, 0}, 3, SemanticColor::pink},
+                                            {{0.8, 0}, 3, SemanticColor::teal},
+                                            {{0.9, 0}, 2, SemanticColor::teal},
+                                            {{5, 5}, 3, SemanticColor::teal}}));
+}
+
 }  // namespace
 }  // namespace veltrow::report
