@@ -109,12 +109,12 @@ TEST(ReportLayout, OneChartPerHourOfALongSession) {
   EXPECT_EQ(charts, 2u * 6u);  // a timeline and an advertiser strip for each hour
   EXPECT_GE(chartPages, 3u);
   EXPECT_TRUE(has(pages.back(), std::string(kNoIncidents)));
-  // Every chart draws: grid, markers and the keypad's trace.
+  // Every chart draws its hour of the trace: 1,200 samples, some of their dots thinned out.
   for (const Page& page : pages) {
     for (const PageChart& chart : page.charts) {
-      std::size_t points = 0;
-      for (const PlanLayer& layer : chart.plan.layers) points += layer.dots.size();
-      EXPECT_GT(points, 1000u);
+      std::size_t dots = 0;
+      for (const PlanLayer& layer : chart.plan.layers) dots += layer.dots.size();
+      EXPECT_GT(dots, 300u);
     }
   }
   EXPECT_TRUE(has(pages[0], "6 h 00 min 00 s"));
