@@ -5,10 +5,15 @@
 
 #include <filesystem>
 #include <iterator>
+#include <memory>
+#include <thread>
+
+#include <QGuiApplication>
 #include <sstream>
 
 #include "app/cli_test_support.h"
 #include "app/report_test_support.h"
+#include "report/pdf_report.h"
 #include "report/session_text.h"
 #include "sessionlog/graph_session.h"
 
@@ -200,6 +205,22 @@ TEST_F(SessionReportTest, UnwritableTargetAndTheInputItself) {
   EXPECT_EQ(self.status, 2);
   EXPECT_NE(self.err.find("would replace the session file itself"), std::string::npos);
   EXPECT_EQ(fileText(csv), fileText(fixture("session.csv")));
+}
+
+// The window writes its reports on a pool thread while the application runs on the main one.
+TEST_F(SessionReportTest, WritesOnAWorkerThread) {
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name, nullptr};
+  std::unique_ptr<QGuiApplication> app;
+  if (QCoreApplication::instance() == nullptr) app = std::make_unique<QGuiApplication>(argc, argv);
+  const fs::path pdf = scratch.path() / "threaded.pdf";
+  std::optional<GraphReadError> failure = GraphSession::formatError();
+  std::thread worker(
+      [&] { failure = report::writeSessionReport(csv, pdf, report::localReportSettings()); });
+  worker.join();
+  EXPECT_FALSE(failure) << failure->description;
+  EXPECT_EQ(countMatches(pdfText(pdf), R"(Keypad 1 75\.0 % 1 3 s)"), 1u);
 }
 
 TEST(SessionReportArguments, Table) {
