@@ -1,5 +1,6 @@
 #include "report/pdf_report.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
@@ -93,9 +94,8 @@ QPointF onGrid(const ChartPoint& point) {
   return {std::round(point.x * kGrid), std::round(point.y * kGrid)};
 }
 
-// The drawn pieces of a dashed polyline as subpaths of `path`.
+// The drawn pieces of a dashed polyline as subpaths added to `path`.
 void dashed(QPainterPath& path, const PlanStroke& stroke) {
-  path = QPainterPath();
   std::size_t dash = 0;
   double left = stroke.dash[0];  // of the current dash or gap
   for (std::size_t i = 1; i < stroke.points.size(); ++i) {
@@ -129,18 +129,41 @@ void paintPlan(QPainter& painter, const ChartPlan& plan) {
   painter.save();
   painter.scale(1 / kGrid, 1 / kGrid);
   for (const PlanLayer& layer : plan.layers) {
+    // Strokes of one style go out as one path. Opaque strokes of one colour look the same in
+    // any order, so in such a layer every stroke joins the path of its style; elsewhere only
+    // neighbours do.
+    const bool anyOrder =
+        std::all_of(layer.strokes.begin(), layer.strokes.end(), [&](const PlanStroke& stroke) {
+          return stroke.opacity == 1.0 && stroke.color == layer.strokes.front().color;
+        });
+    struct Group {
+      const PlanStroke* style;
+      QPainterPath path;
+    };
+    const auto sameStyle = [](const PlanStroke& a, const PlanStroke& b) {
+      return a.color == b.color && a.opacity == b.opacity && a.width == b.width &&
+             a.dash == b.dash;
+    };
+    std::vector<Group> groups;
     for (const PlanStroke& stroke : layer.strokes) {
       if (stroke.points.size() < 2) continue;
-      QPen pen(paperColor(stroke.color, stroke.opacity), stroke.width * kGrid);
-      pen.setJoinStyle(Qt::RoundJoin);
-      pen.setCapStyle(stroke.dash.empty() ? Qt::RoundCap : Qt::FlatCap);
-      painter.setPen(pen);
-      painter.setBrush(Qt::NoBrush);
-      QPainterPath path(onGrid(stroke.points.front()));
+      auto group = groups.end();
+      if (anyOrder) {
+        group = std::find_if(groups.begin(), groups.end(),
+                             [&](const Group& g) { return sameStyle(*g.style, stroke); });
+      } else if (!groups.empty() && sameStyle(*groups.back().style, stroke)) {
+        group = groups.end() - 1;
+      }
+      if (group == groups.end()) {
+        groups.push_back({&stroke, QPainterPath()});
+        group = groups.end() - 1;
+      }
+      QPainterPath& path = group->path;
       const bool solid = stroke.dash.empty() ||
                          std::any_of(stroke.dash.begin(), stroke.dash.end(),
                                      [](double length) { return !(length > 0); });
       if (solid) {
+        path.moveTo(onGrid(stroke.points.front()));
         for (std::size_t i = 1; i < stroke.points.size(); ++i) {
           path.lineTo(onGrid(stroke.points[i]));
         }
@@ -148,7 +171,15 @@ void paintPlan(QPainter& painter, const ChartPlan& plan) {
         // Dashes as separate solid segments, for the same reason as the colours.
         dashed(path, stroke);
       }
-      painter.drawPath(path);
+    }
+    for (const Group& group : groups) {
+      const PlanStroke& style = *group.style;
+      QPen pen(paperColor(style.color, style.opacity), style.width * kGrid);
+      pen.setJoinStyle(Qt::RoundJoin);
+      pen.setCapStyle(style.dash.empty() ? Qt::RoundCap : Qt::FlatCap);
+      painter.setPen(pen);
+      painter.setBrush(Qt::NoBrush);
+      painter.drawPath(group.path);
     }
     struct Dots {
       QPainterPath path;
@@ -209,7 +240,38 @@ QPageSize pageSize(const PaperSize& paper) {
   return QPageSize(paper == kLetter ? QPageSize::Letter : QPageSize::A4);
 }
 
+// Draws the report's pages into a PDF on `device`; false when drawing failed.
+bool paintReport(QIODevice& device, const SessionReport& report, const GraphSession& session,
+                 PaperSize paper) {
+  QPdfWriter writer(&device);
+  writer.setResolution(72);
+  writer.setPageLayout(QPageLayout(pageSize(paper), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                   QPageLayout::Point));
+  writer.setTitle(qs(std::string(kReportTitle) + " \u2013 " + report.fileName));
+  writer.setCreator(QStringLiteral("Veltrow"));
+  const Fonts fonts(&writer);
+  const auto measure = [&fonts](std::string_view text, FontRole role) {
+    return fonts.width(text, role);
+  };
+  const std::vector<Page> pages = layoutReport(report, session, paper, measure);
+  QPainter painter;
+  if (!painter.begin(&writer)) return false;
+  painter.setRenderHint(QPainter::Antialiasing);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    if (i > 0 && !writer.newPage()) return false;
+    paintPage(painter, pages[i], fonts);
+  }
+  return painter.end();
+}
+
 }  // namespace
+
+QByteArray drawReport(const SessionReport& report, const GraphSession& session, PaperSize paper) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  if (!paintReport(buffer, report, session, paper)) return {};
+  return buffer.data();
+}
 
 ReportSettings localReportSettings() {
   ReportSettings settings;
@@ -249,26 +311,10 @@ std::optional<GraphReadError> writeSessionReport(const std::filesystem::path& cs
   QTemporaryFile file(qs((folder / ("." + out.filename().string() + ".XXXXXX")).string()));
   if (!file.open()) return writeError(out, file.errorString());
 
-  {
-    QPdfWriter writer(&file);
-    writer.setResolution(72);
-    writer.setPageLayout(QPageLayout(pageSize(settings.paper), QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-    writer.setTitle(qs(std::string(kReportTitle) + " \u2013 " + report.fileName));
-    writer.setCreator(QStringLiteral("Veltrow"));
-    const Fonts fonts(&writer);
-    const auto measure = [&fonts](std::string_view text, FontRole role) {
-      return fonts.width(text, role);
-    };
-    const std::vector<Page> pages = layoutReport(report, session, settings.paper, measure);
-    QPainter painter;
-    if (!painter.begin(&writer)) return writeError(out, QStringLiteral("the PDF could not be started"));
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-      if (i > 0 && !writer.newPage()) return writeError(out, file.errorString());
-      paintPage(painter, pages[i], fonts);
-    }
-    if (!painter.end()) return writeError(out, file.errorString());
+  if (!paintReport(file, report, session, settings.paper)) {
+    return writeError(out, file.error() != QFileDevice::NoError
+                               ? file.errorString()
+                               : QStringLiteral("the PDF could not be drawn"));
   }
   if (!file.flush() || file.error() != QFileDevice::NoError) {
     return writeError(out, file.errorString());

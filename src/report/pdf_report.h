@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,5 +33,8 @@ std::optional<GraphReadError> writeSessionReport(const std::filesystem::path& cs
                                                  const ReportSettings& settings);
 
 inline constexpr std::string_view kReportDomain = "Report";
+
+// The PDF of `report` in memory; empty when it could not be drawn. Needs a QGuiApplication.
+QByteArray drawReport(const SessionReport& report, const GraphSession& session, PaperSize paper);
 
 }  // namespace veltrow::report

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <ctime>
+#include <map>
 
 #include <fmt/format.h>
 
@@ -457,29 +458,87 @@ double lineHeight(FontRole role) {
 }
 
 ChartPlan printPlan(ChartPlan plan, double tolerance) {
-  const auto apart = [](ChartPoint a, ChartPoint b, double distance) {
-    return std::hypot(a.x - b.x, a.y - b.y) >= distance;
+  using Key = std::pair<double, double>;
+  const auto key = [](ChartPoint p) { return Key{p.x, p.y}; };
+  const auto length = [](ChartPoint a, ChartPoint b) { return std::hypot(a.x - b.x, a.y - b.y); };
+  // Drops the points of a polyline closer than `tolerance` to the last one kept.
+  const auto simplified = [&](std::vector<ChartPoint> points) {
+    if (points.size() <= 2) return points;
+    std::vector<ChartPoint> kept = {points.front()};
+    for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+      if (length(points[i], kept.back()) >= tolerance) kept.push_back(points[i]);
+    }
+    kept.push_back(points.back());
+    return kept;
   };
   for (PlanLayer& layer : plan.layers) {
-    for (PlanStroke& stroke : layer.strokes) {
-      if (!stroke.dash.empty() || stroke.points.size() <= 2) continue;
-      std::vector<ChartPoint> kept = {stroke.points.front()};
-      for (std::size_t i = 1; i + 1 < stroke.points.size(); ++i) {
-        if (apart(stroke.points[i], kept.back(), tolerance)) kept.push_back(stroke.points[i]);
-      }
-      kept.push_back(stroke.points.back());
-      stroke.points = std::move(kept);
-    }
-    std::vector<PlanDot> dots;
+    // The dots of each colour, sorted, when all of that colour have one size.
+    struct Dotted {
+      double diameter = 0;
+      bool mixed = false;
+      std::vector<Key> centres;
+    };
+    std::map<SemanticColor, Dotted> dotted;
     for (const PlanDot& dot : layer.dots) {
-      const auto last = std::find_if(dots.rbegin(), dots.rend(), [&](const PlanDot& d) {
-        return d.color == dot.color && d.diameter == dot.diameter;
-      });
-      if (last == dots.rend() || apart(dot.centre, last->centre, dot.diameter / 4)) {
-        dots.push_back(dot);
-      }
+      auto [it, added] = dotted.try_emplace(dot.color, Dotted{dot.diameter, false, {}});
+      if (it->second.diameter != dot.diameter) it->second.mixed = true;
+      it->second.centres.push_back(key(dot.centre));
     }
-    layer.dots = std::move(dots);
+    for (auto& [color, group] : dotted) std::sort(group.centres.begin(), group.centres.end());
+    std::vector<std::pair<SemanticColor, Key>> covered;  // dots a thick stroke replaces
+    std::vector<PlanStroke> strokes;
+    for (PlanStroke& stroke : layer.strokes) {
+      const auto dots = dotted.find(stroke.color);
+      const bool candidate = stroke.dash.empty() && stroke.opacity == 1.0 &&
+                             dots != dotted.end() && !dots->second.mixed &&
+                             dots->second.diameter > stroke.width;
+      if (!candidate) {
+        if (stroke.dash.empty()) stroke.points = simplified(std::move(stroke.points));
+        strokes.push_back(std::move(stroke));
+        continue;
+      }
+      const double diameter = dots->second.diameter;
+      const auto isDotted = [&](ChartPoint p) {
+        return std::binary_search(dots->second.centres.begin(), dots->second.centres.end(), key(p));
+      };
+      // A run of short segments between dots is drawn as one stroke as wide as the dots.
+      PlanStroke thin = stroke;
+      thin.points.clear();
+      PlanStroke thick = stroke;
+      thick.points.clear();
+      thick.width = diameter;
+      const auto flush = [&](PlanStroke& piece) {
+        if (piece.points.size() >= 2) {
+          PlanStroke out = piece;
+          out.points = simplified(std::move(out.points));
+          strokes.push_back(std::move(out));
+        }
+        piece.points.clear();
+      };
+      for (std::size_t i = 1; i < stroke.points.size(); ++i) {
+        const ChartPoint a = stroke.points[i - 1];
+        const ChartPoint b = stroke.points[i];
+        const bool dense = length(a, b) <= kDenseSpacing && isDotted(a) && isDotted(b);
+        PlanStroke& piece = dense ? thick : thin;
+        PlanStroke& other = dense ? thin : thick;
+        flush(other);
+        if (piece.points.empty()) piece.points.push_back(a);
+        piece.points.push_back(b);
+        if (dense) {
+          covered.push_back({stroke.color, key(a)});
+          covered.push_back({stroke.color, key(b)});
+        }
+      }
+      flush(thin);
+      flush(thick);
+    }
+    layer.strokes = std::move(strokes);
+    if (covered.empty()) continue;
+    std::sort(covered.begin(), covered.end());
+    std::erase_if(layer.dots, [&](const PlanDot& dot) {
+      return std::binary_search(covered.begin(), covered.end(),
+                                std::pair<SemanticColor, Key>{dot.color, key(dot.centre)});
+    });
   }
   return plan;
 }

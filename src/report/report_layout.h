@@ -91,11 +91,16 @@ inline constexpr double kReportTimelineHeight = 175.0;  // the graphs page's tim
 inline constexpr std::string_view kReportTitle = "Keypad session report";
 inline constexpr std::string_view kNoIncidents = "No incidents were recorded in this session.";
 
-// `plan` without the detail print cannot show: a solid line's point closer than `tolerance`
-// (points) to the last one kept, and a dot whose centre is closer than a quarter of its
-// diameter to the last dot of its colour and size kept. First and last points stay. A day-long
-// timeline has hundreds of thousands of points, most of them on top of each other.
-ChartPlan printPlan(ChartPlan plan, double tolerance = 0.3);
+// Segments at most this long (points) between two dots count as dense.
+inline constexpr double kDenseSpacing = 1.5;
+
+// `plan` as print needs it. A day-long timeline has hundreds of thousands of samples, each a
+// dot on a line, most of them on top of each other. A run of dense segments between dots of
+// the line's colour becomes one stroke as wide as the dots, which replaces those dots: the
+// discs’ union differs from it by at most 0.2 pt (0.07 mm) between neighbours. Solid lines
+// also lose points closer than `tolerance` (points) to the last one kept; first and last
+// points stay.
+ChartPlan printPlan(ChartPlan plan, double tolerance = 0.1);
 
 // The time windows of the timeline charts: the whole session when it is at most an hour long,
 // else consecutive hours from the first sample, the last one partly filled.
