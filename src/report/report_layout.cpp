@@ -79,7 +79,7 @@ void paragraph(Flow& flow, std::string_view text, FontRole role, SemanticColor c
 }
 
 void heading(Flow& flow, std::string text, double following) {
-  flow.reserve(lineHeight(FontRole::heading) + following);
+  flow.reserve(kSectionGap + lineHeight(FontRole::heading) + following);
   if (!flow.atTop()) flow.advance(kSectionGap);
   flow.text(flow.left(), flow.width(), std::move(text), FontRole::heading);
   flow.advance(lineHeight(FontRole::heading) + 2);
@@ -126,6 +126,12 @@ void facts(Flow& flow, const SessionReport& report, const GraphSession& session,
             FontRole::small, SemanticColor::secondary, measure);
 }
 
+// A table's header and a row of a few lines, so a heading never ends a page alone.
+double headerAndFirstRow() {
+  return 2 * lineHeight(FontRole::small) + 5 + 3 * lineHeight(FontRole::body) +
+         3 * lineHeight(FontRole::small);
+}
+
 struct Column {
   std::string header;  // "\n" separates its two lines
   double width;
@@ -159,7 +165,7 @@ std::string outageText(const KeypadFigures& figures) {
 }
 
 void keypadTable(Flow& flow, const SessionReport& report, const TextMeasure& measure) {
-  heading(flow, "Keypads", 3 * lineHeight(FontRole::body));
+  heading(flow, "Keypads", headerAndFirstRow());
   if (report.keypads.empty()) {
     flow.text(flow.left(), flow.width(), "No keypad series in this file.", FontRole::body);
     flow.advance(lineHeight(FontRole::body));
@@ -342,7 +348,7 @@ void timeline(Flow& flow, const SessionReport& report, const GraphSession& sessi
 
 void incidentTable(Flow& flow, const SessionReport& report, const TextMeasure& measure) {
   const std::string title = fmt::format("Incidents ({})", report.incidents.size());
-  heading(flow, report.incidents.empty() ? "Incidents" : title, 3 * lineHeight(FontRole::body));
+  heading(flow, report.incidents.empty() ? "Incidents" : title, headerAndFirstRow());
   if (report.incidents.empty()) {
     flow.text(flow.left(), flow.width(), std::string(kNoIncidents), FontRole::body);
     flow.advance(lineHeight(FontRole::body));

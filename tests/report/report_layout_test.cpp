@@ -86,6 +86,10 @@ TEST(ReportLayout, IncidentTableContinuesWithItsHeader) {
     for (const PageText& text : page.texts) {
       if (text.text == "Reconnected" || text.text == "Disconnected") ++rows;
     }
+    // A page with the table's header has rows of it.
+    if (has(page, "Time (UTC)")) {
+      EXPECT_TRUE(has(page, "Reconnected") || has(page, "Disconnected"));
+    }
     if (has(page, title + " continued")) {
       ++continued;
       EXPECT_TRUE(has(page, "Time (UTC)"));
@@ -109,12 +113,17 @@ TEST(ReportLayout, OneChartPerHourOfALongSession) {
   EXPECT_EQ(charts, 2u * 6u);  // a timeline and an advertiser strip for each hour
   EXPECT_GE(chartPages, 3u);
   EXPECT_TRUE(has(pages.back(), std::string(kNoIncidents)));
-  // Every chart draws its hour of the trace: 1,200 samples, some of their dots thinned out.
+  // Every chart draws its hour of the trace: 1,200 samples.
   for (const Page& page : pages) {
     for (const PageChart& chart : page.charts) {
-      std::size_t dots = 0;
-      for (const PlanLayer& layer : chart.plan.layers) dots += layer.dots.size();
-      EXPECT_GT(dots, 300u);
+      std::size_t points = 0;
+      for (const PlanLayer& layer : chart.plan.layers) {
+        points += layer.dots.size();
+        for (const PlanStroke& stroke : layer.strokes) {
+          if (stroke.color != SemanticColor::secondary) points += stroke.points.size();
+        }
+      }
+      EXPECT_GT(points, 600u);
     }
   }
   EXPECT_TRUE(has(pages[0], "6 h 00 min 00 s"));
@@ -169,26 +178,34 @@ TEST(ReportLayout, KeypadTableShowsCountColumnsOnlyWhenTheFileHasThem) {
   EXPECT_EQ(std::count(countedTexts.begin(), countedTexts.end(), "Low"), 0);
 }
 
-TEST(ReportLayout, PrintPlanDropsOnlyWhatPrintCannotShow) {
-  ChartPlan plan;
-  PlanLayer layer;
-  layer.strokes.push_back({{{0, 0}, {0.1, 0}, {0.2, 0.1}, {1, 0}, {1.1, 0}}, SemanticColor::teal});
-  layer.strokes.push_back({{{0, 0}, {0.1, 0}, {0.2, 0}}, SemanticColor::teal, 1, 1, {3, 4}});
-  layer.dots = {{{0, 0}, 3, SemanticColor::teal},  {{0.5, 0}, 3, SemanticColor::teal},
-                {{0.5, 0}, 3, SemanticColor::pink}, {{0.8, 0}, 3, SemanticColor::teal},
-                {{0.9, 0}, 2, SemanticColor::teal}, {{5, 5}, 3, SemanticColor::teal}};
-  plan.layers.push_back(layer);
-  const ChartPlan thin = printPlan(plan, 0.3);
-  const PlanLayer& out = thin.layers.at(0);
-  EXPECT_EQ(out.strokes[0].points, (std::vector<ChartPoint>{{0, 0}, {1, 0}, {1.1, 0}}));
-  EXPECT_EQ(out.strokes[1], layer.strokes[1]);  // dashes are left as they are
-  // 0.5 is within a quarter of 3 of the first teal dot, 0.8 is not; other colours and sizes
-  // count on their own.
-  EXPECT_EQ(out.dots, (std::vector<PlanDot>{{{0, 0}, 3, SemanticColor::teal},
-                                            {{0.5, 0}, 3, SemanticColor::pink},
-                                            {{0.8, 0}, 3, SemanticColor::teal},
-                                            {{0.9, 0}, 2, SemanticColor::teal},
-                                            {{5, 5}, 3, SemanticColor::teal}}));
+TEST(ReportLayout, PrintPlanDrawsDenseRunsAsWideStrokes) {
+  const PlanStroke line{{{0, 0}, {1, 0}, {5, 0}, {5.5, 0.5}}, SemanticColor::teal, 1.0, 1.7, {}};
+  PlanLayer trace;
+  trace.strokes = {line};
+  for (const ChartPoint& p : line.points) trace.dots.push_back({p, 3, SemanticColor::teal});
+  trace.dots.push_back({{9, 9}, 3, SemanticColor::teal});  // a sample on no line
+  PlanLayer other;
+  other.strokes = {
+      {{{0, 0}, {1, 0}}, SemanticColor::teal, 0.5, 1.7, {}},    // not opaque
+      {{{0, 0}, {0.05, 0}, {3, 0}}, SemanticColor::pink, 1, 1, {}},  // no dots: only thinned
+      {{{0, 0}, {0.05, 0}, {3, 0}}, SemanticColor::pink, 1, 1, {3, 4}},  // dashed: as it is
+  };
+  other.dots = {{{0, 0}, 3, SemanticColor::pink}};
+  const ChartPlan thin = printPlan(ChartPlan{{trace, other}}, 0.1);
+
+  // 0–1 and 5–5.5 are dense and become strokes as wide as the dots; 1–5 stays a line.
+  const std::vector<PlanStroke> expected = {
+      {{{0, 0}, {1, 0}}, SemanticColor::teal, 1.0, 3.0, {}},
+      {{{1, 0}, {5, 0}}, SemanticColor::teal, 1.0, 1.7, {}},
+      {{{5, 0}, {5.5, 0.5}}, SemanticColor::teal, 1.0, 3.0, {}},
+  };
+  EXPECT_EQ(thin.layers[0].strokes, expected);
+  EXPECT_EQ(thin.layers[0].dots, (std::vector<PlanDot>{{{9, 9}, 3, SemanticColor::teal}}));
+
+  EXPECT_EQ(thin.layers[1].strokes[0], other.strokes[0]);
+  EXPECT_EQ(thin.layers[1].strokes[1].points, (std::vector<ChartPoint>{{0, 0}, {3, 0}}));
+  EXPECT_EQ(thin.layers[1].strokes[2], other.strokes[2]);
+  EXPECT_EQ(thin.layers[1].dots, other.dots);
 }
 
 }  // namespace
