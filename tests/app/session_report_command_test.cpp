@@ -90,9 +90,11 @@ TEST_F(SessionReportTest, FiguresIncidentsAndHashOfTheFixture) {
   const ProgramRun sum = runProgram("sha256sum " + quoted(csv));
   ASSERT_EQ(sum.status, 0);
   const std::string hash = sum.out.substr(0, 64);
-  EXPECT_EQ(countMatches(text, "SHA-256 " + hash), 1u) << text;  // the footer
+  // The timeline fills the first page; the incidents start the second.
+  EXPECT_EQ(countMatches(text, "SHA-256 " + hash), 2u) << text;  // the footers
   EXPECT_EQ(countMatches(text, R"(SHA-256 of the file\s+)" + hash), 1u);
-  EXPECT_EQ(countMatches(text, "Page 1 of 1"), 1u);
+  EXPECT_EQ(countMatches(text, "Page 1 of 2"), 1u);
+  EXPECT_EQ(countMatches(text, "Page 2 of 2"), 1u);
 
   // Every font embedded, the paper of the locale.
   const ProgramRun fonts = runProgram("pdffonts " + quoted(pdf));
