@@ -295,6 +295,10 @@ ReportSettings localReportSettings() {
 std::optional<GraphReadError> writeSessionReport(const std::filesystem::path& csv,
                                                  const std::filesystem::path& out,
                                                  const ReportSettings& settings) {
+  std::error_code same;
+  if (std::filesystem::equivalent(csv, out, same) && !same) {
+    return writeError(out, QStringLiteral("that is the session file itself"));
+  }
   auto bytes = readWholeFile(csv);
   if (auto* error = std::get_if<GraphReadError>(&bytes)) return *error;
   const std::string& content = std::get<std::string>(bytes);

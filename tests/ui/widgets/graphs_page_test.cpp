@@ -253,6 +253,21 @@ TEST_F(GraphsPageTest, ExportingTheReportOfTheRecordingShown) {
             textColorOf(SemanticColor::red, page->exportStatus()));
   EXPECT_FALSE(QFile::exists(dir.filePath("gone")));
 
+  // Choosing the session file itself keeps it.
+  const QByteArray recorded = [&] {
+    QFile csv(dir.filePath("Keypads shown.csv"));
+    EXPECT_TRUE(csv.open(QIODevice::ReadOnly));
+    return csv.readAll();
+  }();
+  target = dir.filePath("Keypads shown.csv").toStdString();
+  QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+  runtime.releaseAll();
+  EXPECT_TRUE(page->exportStatus()->text().endsWith(": that is the session file itself."))
+      << page->exportStatus()->text().toStdString();
+  QFile csv(dir.filePath("Keypads shown.csv"));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  EXPECT_EQ(csv.readAll(), recorded);
+
   // Cancelling the dialog starts nothing.
   target.reset();
   QTest::mouseClick(page->exportButton(), Qt::LeftButton);
