@@ -14,6 +14,8 @@
 #include <cmath>
 
 #include "engine/monitor.h"
+#include "report/export_choice.h"
+#include "report/pdf_report.h"
 #include "seams/runtime.h"
 #include "ui/basic_widgets.h"
 #include "ui/chart_widget.h"
@@ -73,9 +75,19 @@ std::optional<std::filesystem::path> pickSessionFile(
   return std::filesystem::path(file.toStdString());
 }
 
+std::optional<std::filesystem::path> pickReportFile(QWidget* parent,
+                                                    const std::filesystem::path& suggested) {
+  const QString file = QFileDialog::getSaveFileName(
+      parent, qs(report::kExportDialogTitle), QString::fromStdString(suggested.string()),
+      qs(report::kPdfFilter));
+  if (file.isEmpty()) return std::nullopt;
+  return std::filesystem::path(file.toStdString());
+}
+
 GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* parent)
     : QWidget(parent), context_(context), pickFile_(std::move(pickFile)) {
   if (!pickFile_) pickFile_ = pickSessionFile;
+  pickReport_ = pickReportFile;
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* scroll = makeVerticalScrollArea(this);
@@ -110,6 +122,9 @@ GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* paren
   open_ = new QPushButton(content);
   connect(open_, &QPushButton::clicked, this, &GraphsPage::openLog);
   header->addWidget(open_);
+  export_ = new QPushButton(qs(report::kExportButton), content);
+  connect(export_, &QPushButton::clicked, this, &GraphsPage::exportReport);
+  header->addWidget(export_);
   column->addLayout(header);
 
   problem_ = new QLabel(content);
@@ -117,6 +132,11 @@ GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* paren
   problem_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   styleLabel(problem_, TextStyle::body, SemanticColor::red);
   column->addWidget(problem_);
+  exportStatus_ = new QLabel(content);
+  exportStatus_->setWordWrap(true);
+  exportStatus_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  exportStatus_->hide();
+  column->addWidget(exportStatus_);
 
   recorded_ = secondaryLabel(content);
   column->addWidget(recorded_);
@@ -269,6 +289,9 @@ void GraphsPage::refresh() {
   return_->setVisible(v.recorded);
   open_->setText(qs(v.openButton));
   open_->setEnabled(v.openEnabled);
+  export_->setText(qs(exporting_ ? report::kExportingButton : report::kExportButton));
+  export_->setEnabled(!exporting_ && report::exportSource(state_.archive ? recording_ : std::nullopt,
+                                                          context_.monitor.logURL()));
   problem_->setVisible(!state_.problem.empty());
   problem_->setText(qs(state_.problem));
   recorded_->setVisible(v.recordedLine.has_value());
@@ -314,6 +337,7 @@ void GraphsPage::openLog() {
   const auto file = pickFile_(window(), folder);
   if (!file) return;
   beginLoading(state_);
+  opening_ = *file;
   refresh();
   std::weak_ptr<bool> alive = alive_;
   Runtime& runtime = context_.runtime;
@@ -337,7 +361,42 @@ void GraphsPage::openLog() {
 }
 
 void GraphsPage::loaded(GraphReadResult result, std::string filename) {
+  if (std::holds_alternative<GraphSession>(result)) recording_ = opening_;
   finishLoading(state_, std::move(result), std::move(filename));
+  refresh();
+}
+
+void GraphsPage::exportReport() {
+  if (exporting_) return;
+  const auto source =
+      report::exportSource(state_.archive ? recording_ : std::nullopt, context_.monitor.logURL());
+  if (!source) return;
+  const auto target = pickReport_(window(), report::suggestedReport(*source));
+  if (!target) return;
+  exporting_ = true;
+  exportStatus_->hide();
+  refresh();
+  std::weak_ptr<bool> alive = alive_;
+  Runtime& runtime = context_.runtime;
+  // The settings read the environment and the data folders, so they are taken here.
+  runtime.runPool([this, alive, &runtime, csv = *source, out = *target,
+                   settings = report::localReportSettings()] {
+    auto failure = std::make_shared<std::optional<GraphReadError>>(
+        report::writeSessionReport(csv, out, settings));
+    runtime.postToMain([this, alive, out, failure] {
+      if (alive.expired()) return;
+      exported(out, *failure);
+    });
+  });
+}
+
+void GraphsPage::exported(const std::filesystem::path& report,
+                          std::optional<GraphReadError> failure) {
+  exporting_ = false;
+  exportStatus_->setText(qs(report::exportOutcome(report, failure)));
+  styleLabel(exportStatus_, TextStyle::body,
+             failure ? SemanticColor::red : SemanticColor::secondary);
+  exportStatus_->show();
   refresh();
 }
 

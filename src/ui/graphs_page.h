@@ -2,7 +2,10 @@
 
 #include <QWidget>
 #include <array>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "ui/logic/graphs_view.h"
 #include "ui/window_context.h"
@@ -16,6 +19,10 @@ class QSlider;
 namespace veltrow {
 
 class ChartWidget;
+
+// Asks where to save the session report, starting at `suggested`; none when cancelled.
+using ReportPicker = std::function<std::optional<std::filesystem::path>(
+    QWidget* parent, const std::filesystem::path& suggested)>;
 
 // The Graphs page: the live or a recorded signal timeline, the advertiser count and the
 // window's notable events.
@@ -33,6 +40,10 @@ class GraphsPage final : public QWidget {
   QComboBox* windowPicker() const { return window_; }
   QPushButton* returnButton() const { return return_; }
   QPushButton* openButton() const { return open_; }
+  QPushButton* exportButton() const { return export_; }
+  QLabel* exportStatus() const { return exportStatus_; }
+  // Replaces the save dialog of "Export report…".
+  void setReportPicker(ReportPicker picker) { pickReport_ = std::move(picker); }
   QLabel* problem() const { return problem_; }
   QLabel* recordedLine() const { return recorded_; }
   QSlider* slider() const { return slider_; }
@@ -52,14 +63,22 @@ class GraphsPage final : public QWidget {
  public Q_SLOTS:
   // Asks for a session CSV and reads it in the background.
   void openLog();
+  // Asks where to save the report of the recording shown, or of the session's file, and
+  // writes it in the background.
+  void exportReport();
   void refresh();
 
  private:
   void loaded(GraphReadResult result, std::string filename);
+  void exported(const std::filesystem::path& report, std::optional<GraphReadError> failure);
 
   PageContext& context_;
   FilePicker pickFile_;
+  ReportPicker pickReport_;
   GraphState state_;
+  std::filesystem::path opening_;                   // the file being read
+  std::optional<std::filesystem::path> recording_;  // the file of the recording shown
+  bool exporting_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool updating_ = false;
 
@@ -67,7 +86,9 @@ class GraphsPage final : public QWidget {
   QComboBox* window_;
   QPushButton* return_;
   QPushButton* open_;
+  QPushButton* export_;
   QLabel* problem_;
+  QLabel* exportStatus_;
   QLabel* recorded_;
   QWidget* sliderRow_;
   QSlider* slider_;
@@ -82,6 +103,10 @@ class GraphsPage final : public QWidget {
   QLabel* empty_;
   std::array<QLabel*, kListedEvents> events_{};
 };
+
+// The toolkit's save dialog for the session report.
+std::optional<std::filesystem::path> pickReportFile(QWidget* parent,
+                                                    const std::filesystem::path& suggested);
 
 // The toolkit's open dialog for session CSV files.
 std::optional<std::filesystem::path> pickSessionFile(

@@ -57,16 +57,9 @@ QColor colorOf(SemanticColor color, const QWidget* widget) {
   switch (color) {
     case SemanticColor::primary: return palette.color(QPalette::WindowText);
     case SemanticColor::secondary: return secondaryOf(palette);
-    case SemanticColor::teal: return QColor(0x2A, 0xA8, 0xBF);
-    case SemanticColor::green: return QColor(0x30, 0xB6, 0x50);
-    case SemanticColor::red: return QColor(0xE5, 0x45, 0x3B);
-    case SemanticColor::blue: return QColor(0x1D, 0x7B, 0xF2);
-    case SemanticColor::orange: return QColor(0xF0, 0x8C, 0x00);
-    case SemanticColor::pink: return QColor(0xE8, 0x45, 0x7A);
-    case SemanticColor::purple: return QColor(0x9B, 0x59, 0xD0);
-    case SemanticColor::indigo: return QColor(0x5B, 0x5B, 0xD6);
-    case SemanticColor::brown: return QColor(0x9C, 0x7A, 0x54);
+    default: break;
   }
+  if (const auto rgb = accentRgb(color)) return QColor::fromRgb(*rgb);
   return palette.color(QPalette::WindowText);
 }
 

@@ -84,6 +84,15 @@ Parsed<Scanned> scan(const std::vector<std::string>& arguments,
   return out;
 }
 
+// The one file a command reads; `what` names it in the message when it is missing.
+Parsed<std::string> oneFile(const Scanned& scanned, std::string_view what) {
+  if (scanned.positionals.empty()) return UsageError{"Name " + std::string(what) + "."};
+  if (scanned.positionals.size() > 1) {
+    return UsageError{"Unexpected argument " + inQuotes(scanned.positionals[1]) + "."};
+  }
+  return scanned.positionals.front();
+}
+
 bool given(const Scanned& scanned, std::string_view name) {
   return std::any_of(scanned.options.begin(), scanned.options.end(),
                      [&](const Occurrence& o) { return o.name == name; });
@@ -161,12 +170,39 @@ Parsed<ReportOptions> parseReportArguments(const std::vector<std::string>& argum
     options.help = true;
     return options;
   }
-  if (s.positionals.empty()) return UsageError{"Name one saved Bluetooth report file."};
-  if (s.positionals.size() > 1) {
-    return UsageError{"Unexpected argument " + inQuotes(s.positionals[1]) + "."};
-  }
-  options.file = s.positionals.front();
+  auto file = oneFile(s, "one saved Bluetooth report file");
+  if (auto* error = std::get_if<UsageError>(&file)) return *error;
+  options.file = std::get<std::string>(file);
   options.json = given(s, "--json");
+  return options;
+}
+
+Parsed<SessionReportOptions> parseSessionReportArguments(const std::vector<std::string>& arguments) {
+  std::vector<std::string> spelled;
+  for (const std::string& argument : arguments) {
+    if (argument == "--") break;
+    spelled.push_back(argument == "-o" ? "--output" : argument);
+  }
+  spelled.insert(spelled.end(), arguments.begin() + static_cast<std::ptrdiff_t>(spelled.size()),
+                 arguments.end());
+  auto scanned = scan(spelled, {{"--output", Value::required}});
+  if (auto* error = std::get_if<UsageError>(&scanned)) return *error;
+  const Scanned& s = std::get<Scanned>(scanned);
+  SessionReportOptions options;
+  if (s.help) {
+    options.help = true;
+    return options;
+  }
+  auto file = oneFile(s, "one session CSV file");
+  if (auto* error = std::get_if<UsageError>(&file)) return *error;
+  options.file = std::get<std::string>(file);
+  for (const Occurrence& o : s.options) {
+    if (!options.output.empty()) {
+      return UsageError{"The option \u201C--output\u201D is given twice."};
+    }
+    if (o.value->empty()) return UsageError{"The option \u201C--output\u201D needs a file name."};
+    options.output = *o.value;
+  }
   return options;
 }
 

@@ -36,6 +36,15 @@ struct ReportOptions {
   bool operator==(const ReportOptions&) const = default;
 };
 
+// `session-report FILE.csv [-o OUT.pdf]`
+struct SessionReportOptions {
+  bool help = false;
+  std::string file;
+  std::string output;  // "" means FILE with ".pdf" in place of its extension
+
+  bool operator==(const SessionReportOptions&) const = default;
+};
+
 // One `--assign N=ADDRESS[,BEACON]`: what slot N holds for the session. Both texts are
 // normalized; both empty clears the slot.
 struct SlotAssignment {
@@ -71,6 +80,8 @@ inline constexpr double kLongestDuration = 366.0 * 24 * 3600;
 // options. --help or -h anywhere before "--" gives `help` and nothing else is checked.
 Parsed<SummarizeOptions> parseSummarizeArguments(const std::vector<std::string>& arguments);
 Parsed<ReportOptions> parseReportArguments(const std::vector<std::string>& arguments);
+// "-o OUT" is "--output OUT".
+Parsed<SessionReportOptions> parseSessionReportArguments(const std::vector<std::string>& arguments);
 // Also checks the options against each other: --virtual-time needs --simulate and --duration.
 Parsed<MonitorOptions> parseMonitorArguments(const std::vector<std::string>& arguments);
 

@@ -135,6 +135,7 @@ constexpr CommandEntry kCommands[] = {
     {"summarize", Part::offline, "Summarize recorded session CSVs", runSummarize},
     {"report", Part::offline, "Show what Veltrow reads from a saved Bluetooth report",
      runReport},
+    {"session-report", Part::live, "Write the PDF report of a recorded session CSV", nullptr},
 };
 
 std::string usage() {

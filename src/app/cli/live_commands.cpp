@@ -6,6 +6,7 @@
 #include "app/cli/cli.h"
 #include "app/cli/command_dispatch.h"
 #include "app/cli/monitor_command.h"
+#include "app/cli/session_report_command.h"
 
 namespace veltrow::cli {
 namespace {
@@ -17,6 +18,13 @@ int runMonitor(const std::vector<std::string>& rest, std::ostream& out, std::ost
       [&](const MonitorOptions& o) { return monitorCommand(o, out, err, terminal); }, out, err);
 }
 
+int runSessionReport(const std::vector<std::string>& rest, std::ostream& out, std::ostream& err,
+                     bool) {
+  return dispatch(
+      "session-report", sessionReportHelp(), rest, parseSessionReportArguments,
+      [&](const SessionReportOptions& o) { return sessionReportCommand(o, out, err); }, out, err);
+}
+
 struct LiveEntry {
   std::string_view name;
   int (*run)(const std::vector<std::string>& rest, std::ostream& out, std::ostream& err,
@@ -26,6 +34,7 @@ struct LiveEntry {
 // The commands marked live in cli.cpp's table.
 constexpr LiveEntry kLiveCommands[] = {
     {"monitor", runMonitor},
+    {"session-report", runSessionReport},
 };
 
 }  // namespace

@@ -214,5 +214,98 @@ TEST_F(GraphsPageTest, AReadFinishingAfterThePageWentIsDropped) {
   EXPECT_EQ(pageOf(*window)->title()->text(), "Live signal timeline");
 }
 
+TEST_F(GraphsPageTest, ExportingTheReportOfTheRecordingShown) {
+  chosen = recordSession(20, "Keypads shown.csv");
+  auto window = makeWindow();
+  GraphsPage* page = pageOf(*window);
+  std::vector<std::filesystem::path> suggested;
+  std::optional<std::filesystem::path> target = dir.filePath("report.pdf").toStdString();
+  page->setReportPicker([&](QWidget*, const std::filesystem::path& start) {
+    suggested.push_back(start);
+    return target;
+  });
+  QTest::mouseClick(page->openButton(), Qt::LeftButton);
+  runtime.releaseAll();
+  ASSERT_EQ(page->title()->text(), "Recorded signal timeline");
+
+  EXPECT_EQ(page->exportButton()->text(), "Export report…");
+  ASSERT_TRUE(page->exportButton()->isEnabled());
+  QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+  ASSERT_EQ(suggested.size(), 1u);
+  EXPECT_EQ(suggested[0], dir.filePath("Keypads shown.pdf").toStdString());
+  // Written on the pool; meanwhile a second export is not offered.
+  EXPECT_EQ(page->exportButton()->text(), "Exporting…");
+  EXPECT_FALSE(page->exportButton()->isEnabled());
+  ASSERT_EQ(runtime.poolJobs(), 1u);
+  ASSERT_TRUE(runtime.releasePool());
+  runtime.releaseAll();
+  EXPECT_EQ(page->exportButton()->text(), "Export report…");
+  EXPECT_TRUE(page->exportButton()->isEnabled());
+  EXPECT_FALSE(page->exportStatus()->isHidden());
+  EXPECT_EQ(page->exportStatus()->text(),
+            "Report saved as “" + dir.filePath("report.pdf") + "”.");
+  QFile pdf(dir.filePath("report.pdf"));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_EQ(pdf.read(5), "%PDF-");
+
+  // A folder that is not there: the reason in red, nothing written.
+  target = dir.filePath("gone/report.pdf").toStdString();
+  QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+  runtime.releaseAll();
+  EXPECT_TRUE(page->exportStatus()->text().startsWith(
+      "The report was not exported: Could not write the report “" + dir.filePath("gone/report.pdf") +
+      "”: "))
+      << page->exportStatus()->text().toStdString();
+  EXPECT_EQ(page->exportStatus()->palette().color(QPalette::WindowText),
+            textColorOf(SemanticColor::red, page->exportStatus()));
+  EXPECT_FALSE(QFile::exists(dir.filePath("gone")));
+
+  // Choosing the session file itself keeps it.
+  const QByteArray recorded = [&] {
+    QFile csv(dir.filePath("Keypads shown.csv"));
+    EXPECT_TRUE(csv.open(QIODevice::ReadOnly));
+    return csv.readAll();
+  }();
+  target = dir.filePath("Keypads shown.csv").toStdString();
+  QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+  runtime.releaseAll();
+  EXPECT_TRUE(page->exportStatus()->text().endsWith(": that is the session file itself."))
+      << page->exportStatus()->text().toStdString();
+  QFile csv(dir.filePath("Keypads shown.csv"));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  EXPECT_EQ(csv.readAll(), recorded);
+
+  // Cancelling the dialog starts nothing.
+  target.reset();
+  QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+  EXPECT_EQ(runtime.poolJobs(), 0u);
+  EXPECT_EQ(page->exportButton()->text(), "Export report…");
+}
+
+TEST_F(GraphsPageTest, ExportWhileLiveUsesTheSessionsFile) {
+  auto window = makeWindow();
+  GraphsPage* page = pageOf(*window);
+  std::vector<std::filesystem::path> suggested;
+  page->setReportPicker([&](QWidget*, const std::filesystem::path& start) {
+    suggested.push_back(start);
+    return std::optional<std::filesystem::path>(dir.filePath("live.pdf").toStdString());
+  });
+  EXPECT_FALSE(page->exportButton()->isEnabled());  // no session yet
+  report.devices = {{kPadA, "Pad A", true, -61}};
+  assignPad(1, kPadA, "Pad A");
+  startSession();
+  ASSERT_TRUE(page->exportButton()->isEnabled());
+  QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+  ASSERT_EQ(suggested.size(), 1u);
+  EXPECT_EQ(suggested[0],
+            std::filesystem::path(*monitor->logURL()).replace_extension(".pdf"));
+  runtime.releaseAll();
+  // The session's file lives in the scripted file system, not on disk: the reader's reason.
+  EXPECT_TRUE(page->exportStatus()->text().startsWith(
+      "The report was not exported: Could not read the file “"))
+      << page->exportStatus()->text().toStdString();
+  EXPECT_FALSE(QFile::exists(dir.filePath("live.pdf")));
+}
+
 }  // namespace
 }  // namespace veltrow

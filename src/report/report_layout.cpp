@@ -1,0 +1,620 @@
+#include "report/report_layout.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <ctime>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "model/text.h"
+#include "ui/logic/graphs_view.h"
+
+namespace veltrow::report {
+namespace {
+
+constexpr double kTableGap = 6.0;      // between a table's header and rows, and after a row
+constexpr double kSectionGap = 18.0;   // before a heading
+constexpr double kFactLabel = 112.0;   // the label column of the facts
+constexpr double kTickHeight = 13.0;   // the time labels under a chart
+constexpr double kStripGap = 4.0;
+constexpr double kCaptionGap = 5.0;    // room for the top grid label
+
+std::string clockText(TimePoint time, bool seconds) {
+  const std::string full = reportTime(time);  // "2025-03-14 09:26:53"
+  return full.substr(11, seconds ? 8 : 5);
+}
+
+// Flows blocks down the pages and starts a new page when one does not fit.
+class Flow {
+ public:
+  Flow(PaperSize paper) : paper_(paper) { newPage(); }
+
+  double width() const { return paper_.width - 2 * kMargin; }
+  double left() const { return kMargin; }
+  double y() const { return y_; }
+  void advance(double height) { y_ += height; }
+  bool atTop() const { return y_ <= kMargin; }
+  Page& page() { return pages_.back(); }
+
+  // Starts a new page unless `height` fits below; true when a page was started.
+  bool reserve(double height) {
+    if (atTop() || y_ + height <= bottom()) return false;
+    newPage();
+    return true;
+  }
+  void newPage() {
+    pages_.emplace_back();
+    y_ = kMargin;
+  }
+  double bottom() const { return paper_.height - kMargin - kFooterHeight; }
+
+  void text(double x, double width, std::string text, FontRole role,
+            SemanticColor color = SemanticColor::primary, Align align = Align::left,
+            double dy = 0) {
+    page().texts.push_back({x, y_ + dy, width, std::move(text), role, align, color});
+  }
+  void rule(double dy = 0, double opacity = 0.5) {
+    page().lines.push_back({{left(), y_ + dy}, {left() + width(), y_ + dy}, 0.5,
+                            SemanticColor::secondary, opacity});
+  }
+
+  std::vector<Page> take() { return std::move(pages_); }
+
+ private:
+  PaperSize paper_;
+  std::vector<Page> pages_;
+  double y_ = 0;
+};
+
+// A paragraph in `role`, wrapped to the content's width.
+void paragraph(Flow& flow, std::string_view text, FontRole role, SemanticColor color,
+               const TextMeasure& measure) {
+  for (std::string& line : wrapText(text, flow.width(), role, measure)) {
+    flow.reserve(lineHeight(role));
+    flow.text(flow.left(), flow.width(), std::move(line), role, color);
+    flow.advance(lineHeight(role));
+  }
+}
+
+void heading(Flow& flow, std::string text, double following) {
+  flow.reserve(kSectionGap + lineHeight(FontRole::heading) + following);
+  if (!flow.atTop()) flow.advance(kSectionGap);
+  flow.text(flow.left(), flow.width(), std::move(text), FontRole::heading);
+  flow.advance(lineHeight(FontRole::heading) + 2);
+}
+
+void facts(Flow& flow, const SessionReport& report, const GraphSession& session,
+           const TextMeasure& measure) {
+  flow.text(flow.left(), flow.width(), std::string(kReportTitle), FontRole::title);
+  flow.advance(lineHeight(FontRole::title) + 6);
+  std::vector<std::pair<std::string, std::string>> rows = {
+      {"File", report.fileName},
+      {"First sample", reportTime(report.first) + " UTC"},
+      {"Last sample", reportTime(report.last) + " UTC"},
+      {"Duration", durationText(report.duration())},
+      {"Samples", fmt::format("{}", session.frames.size())},
+  };
+  if (report.computer) rows.emplace_back("Computer", *report.computer);
+  std::string positions;
+  for (const PositionMark& mark : report.positions) {
+    if (!positions.empty()) positions += ", ";
+    positions += (mark.name.empty() ? std::string(kAbsent) : mark.name) + " (" +
+                 reportTime(mark.date) + ")";
+  }
+  rows.emplace_back("Positions marked", positions.empty() ? "None" : positions);
+  rows.emplace_back("SHA-256 of the file", report.sha256);
+  if (!report.notice.empty()) rows.emplace_back("Note", report.notice);
+  const double valueWidth = flow.width() - kFactLabel;
+  for (auto& [label, value] : rows) {
+    const FontRole role = label.starts_with("SHA") ? FontRole::mono : FontRole::body;
+    const auto lines = wrapText(value, valueWidth, role, measure);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      flow.reserve(lineHeight(FontRole::body));
+      if (i == 0 || flow.atTop()) {
+        flow.text(flow.left(), kFactLabel, label, FontRole::bold, SemanticColor::secondary);
+      }
+      flow.text(flow.left() + kFactLabel, valueWidth, lines[i], role, SemanticColor::primary,
+                Align::left, role == FontRole::mono ? 1.5 : 0);
+      flow.advance(lineHeight(FontRole::body));
+    }
+  }
+  flow.advance(2);
+  paragraph(flow,
+            "All times are UTC. The hash lets anyone check that this report belongs to the file "
+            "(sha256sum FILE).",
+            FontRole::small, SemanticColor::secondary, measure);
+}
+
+// A table's header and a row of a few lines, so a heading never ends a page alone.
+double headerAndFirstRow() {
+  return 2 * lineHeight(FontRole::small) + 5 + 3 * lineHeight(FontRole::body) +
+         3 * lineHeight(FontRole::small);
+}
+
+struct Column {
+  std::string header;  // "\n" separates its two lines
+  double width;
+  Align align;
+};
+
+void tableHeader(Flow& flow, const std::vector<Column>& columns) {
+  double x = flow.left();
+  for (const Column& column : columns) {
+    const std::size_t newline = column.header.find('\n');
+    const bool two = newline != std::string::npos;
+    const double pad = column.align == Align::right ? 0 : 0;
+    flow.text(x + pad, column.width - kTableGap, column.header.substr(0, newline),
+              FontRole::smallBold, SemanticColor::secondary, column.align,
+              two ? 0 : lineHeight(FontRole::small));
+    if (two) {
+      flow.text(x + pad, column.width - kTableGap, column.header.substr(newline + 1),
+                FontRole::smallBold, SemanticColor::secondary, column.align,
+                lineHeight(FontRole::small));
+    }
+    x += column.width;
+  }
+  flow.advance(2 * lineHeight(FontRole::small) + 2);
+  flow.rule(0, 0.8);
+  flow.advance(3);
+}
+
+std::string outageText(const KeypadFigures& figures) {
+  if (!figures.longestOutage) return std::string(kAbsent);
+  return durationText(*figures.longestOutage) + (figures.longestOpen ? "*" : "");
+}
+
+void keypadTable(Flow& flow, const SessionReport& report, const TextMeasure& measure) {
+  heading(flow, "Keypads", headerAndFirstRow());
+  if (report.keypads.empty()) {
+    flow.text(flow.left(), flow.width(), "No keypad series in this file.", FontRole::body);
+    flow.advance(lineHeight(FontRole::body));
+    return;
+  }
+  std::vector<Column> columns = {{"Keypad", 50, Align::left},
+                                 {"Share\nconnected", 50, Align::right},
+                                 {"Discon-\nnects", 44, Align::right},
+                                 {"Longest\noutage", 84, Align::right},
+                                 {"Lowest", 50, Align::right},
+                                 {"Median", 50, Align::right},
+                                 {"Highest", 50, Align::right}};
+  if (report.hasWeakSignal) columns.push_back({"Weak\nsignal", 42, Align::right});
+  if (report.hasLowBattery) columns.push_back({"Low\nbattery", 42, Align::right});
+  if (report.hasMissedPresses) columns.push_back({"Missed\npresses", 42, Align::right});
+  tableHeader(flow, columns);
+  bool openOutage = false;
+  for (const KeypadFigures& k : report.keypads) {
+    openOutage = openOutage || k.longestOpen;
+    std::vector<std::string> cells = {k.series,
+                                      percentText(k.connected, k.samples),
+                                      fmt::format("{}", k.disconnects),
+                                      outageText(k),
+                                      dbmText(k.lowest),
+                                      dbmText(k.median),
+                                      dbmText(k.highest)};
+    if (report.hasWeakSignal) cells.push_back(fmt::format("{}", k.weakSignal));
+    if (report.hasLowBattery) cells.push_back(fmt::format("{}", k.lowBattery));
+    if (report.hasMissedPresses) cells.push_back(fmt::format("{}", k.missedPresses));
+    const auto device = wrapText(k.device.empty() ? "Device not recorded" : k.device,
+                                 flow.width() - columns[0].width, FontRole::small, measure);
+    const double height = lineHeight(FontRole::body) +
+                          lineHeight(FontRole::small) * static_cast<double>(device.size()) +
+                          kTableGap;
+    if (flow.reserve(height)) tableHeader(flow, columns);
+    double x = flow.left();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      flow.text(x, columns[i].width - (i == 0 ? 0 : kTableGap), cells[i],
+                i == 0 ? FontRole::bold : FontRole::body, SemanticColor::primary,
+                columns[i].align);
+      x += columns[i].width;
+    }
+    flow.advance(lineHeight(FontRole::body));
+    for (const std::string& line : device) {
+      flow.text(flow.left() + columns[0].width, flow.width() - columns[0].width, line,
+                FontRole::small, SemanticColor::secondary);
+      flow.advance(lineHeight(FontRole::small));
+    }
+    flow.advance(kTableGap / 2);
+    flow.rule(0, 0.3);
+    flow.advance(kTableGap / 2);
+  }
+  paragraph(flow,
+            "Share connected: the samples from the keypad\u2019s first appearance on that were not "
+            "inside an outage. An outage runs from a \u201CDisconnected\u201D to the keypad\u2019s "
+            "next \u201CReconnected\u201D, or to the end of the session.",
+            FontRole::small, SemanticColor::secondary, measure);
+  if (openOutage) {
+    paragraph(flow, "* The keypad had not reconnected when the session ended.", FontRole::small,
+              SemanticColor::secondary, measure);
+  }
+}
+
+// The ticks of a chart of `span` seconds from `start`: round times, at most eight.
+std::vector<TimePoint> ticks(TimePoint start, double span) {
+  constexpr std::array<double, 9> kSteps = {10, 30, 60, 120, 300, 600, 900, 1800, 3600};
+  double step = kSteps.back();
+  for (double candidate : kSteps) {
+    if (span / candidate <= 7) {
+      step = candidate;
+      break;
+    }
+  }
+  const double epoch = std::chrono::duration<double>(start.time_since_epoch()).count();
+  const double first = std::ceil(epoch / step) * step;
+  std::vector<TimePoint> out;
+  for (double t = first; t <= epoch + span + 1e-6; t += step) {
+    out.push_back(addSeconds(start, t - epoch));
+  }
+  return out;
+}
+
+GraphsView chartView(const GraphSession& session, TimePoint start, double span) {
+  GraphsView view;
+  view.window = {start, addSeconds(start, span)};
+  view.duration = span;
+  const auto begin = std::lower_bound(
+      session.frames.begin(), session.frames.end(), start,
+      [](const RadioFrame& frame, TimePoint t) { return frame.date < t; });
+  for (auto it = begin; it != session.frames.end() && it->date <= view.window.end; ++it) {
+    view.frames.push_back(&*it);
+  }
+  for (const Incident& incident : session.events) {
+    if (incident.info().marked && incident.date >= start &&
+        incident.date <= view.window.end) {
+      view.markers.push_back(&incident);
+    }
+  }
+  view.shown.assign(kGraphSeries.begin(), kGraphSeries.end());
+  return view;
+}
+
+void frame(Page& page, double x, double y, double width, double height) {
+  const auto line = [&](ChartPoint a, ChartPoint b) {
+    page.lines.push_back({a, b, 0.5, SemanticColor::secondary, 0.6});
+  };
+  line({x, y}, {x + width, y});
+  line({x, y + height}, {x + width, y + height});
+  line({x, y}, {x, y + height});
+  line({x + width, y}, {x + width, y + height});
+}
+
+void timeline(Flow& flow, const SessionReport& report, const GraphSession& session,
+              const TextMeasure& measure) {
+  const double chartX = flow.left() + kLabelColumn;
+  const double chartWidth = flow.width() - kLabelColumn;
+  const double block = lineHeight(FontRole::smallBold) + kCaptionGap + kReportTimelineHeight + kTickHeight +
+                       kStripGap + lineHeight(FontRole::small) + kAdvertiserHeight;
+  heading(flow, "Signal timeline", 2 * lineHeight(FontRole::small) + block);
+
+  // The legend: the series the file has, in the graphs page's order and colours.
+  double x = flow.left();
+  for (const GraphSeries& series : kGraphSeries) {
+    const bool present = std::any_of(session.frames.begin(), session.frames.end(),
+                                      [&](const RadioFrame& f) {
+                                        return f.traces.contains(series.name);
+                                      });
+    if (!present) continue;
+    flow.text(x, 60, "\u25CF " + std::string(series.name), FontRole::small, series.color);
+    x += 62;
+  }
+  flow.advance(lineHeight(FontRole::small));
+  paragraph(flow,
+            "Signal in dBm; dashed lines mark the incidents the graphs page marks (drops, returns, "
+            "positions, missed presses, noise). Below each chart: nearby BLE advertisers.",
+            FontRole::small, SemanticColor::secondary, measure);
+  flow.advance(4);
+
+  for (const auto& [start, end] : chartWindows(report.first, report.last)) {
+    const double span = std::max(1.0, report.duration() <= kChartSpan
+                                          ? secondsBetween(start, end)
+                                          : kChartSpan);
+    flow.reserve(block);
+    Page& page = flow.page();
+    flow.text(flow.left(), flow.width(), reportTime(start) + " \u2013 " + reportTime(end) + " UTC",
+              FontRole::smallBold);
+    flow.advance(lineHeight(FontRole::smallBold) + kCaptionGap);
+    const GraphsView view = chartView(session, start, span);
+    const double top = flow.y();
+    page.charts.push_back({chartX, top, chartWidth, kReportTimelineHeight,
+                           printPlan(timelinePlan(view, chartWidth, kReportTimelineHeight))});
+    frame(page, chartX, top, chartWidth, kReportTimelineHeight);
+    const std::vector<double> grid = timelineGrid(kReportTimelineHeight);
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+      flow.text(flow.left(), kLabelColumn - 4, fmt::format("{}", kTimelineGrid[i]),
+                FontRole::small, SemanticColor::secondary, Align::right,
+                grid[i] - lineHeight(FontRole::small) / 2);
+    }
+    flow.advance(kReportTimelineHeight);
+    const bool seconds = span < 120;
+    for (TimePoint tick : ticks(start, span)) {
+      const double tx = chartX + chartWidth * secondsBetween(start, tick) / span;
+      page.lines.push_back({{tx, flow.y()}, {tx, flow.y() + 3}, 0.5, SemanticColor::secondary, 1});
+      const double labelWidth = 40;
+      const double lx = std::clamp(tx - labelWidth / 2, chartX, chartX + chartWidth - labelWidth);
+      flow.text(lx, labelWidth, clockText(tick, seconds), FontRole::small,
+                SemanticColor::secondary, Align::left, 3);
+    }
+    flow.advance(kTickHeight + kStripGap);
+    flow.text(chartX, chartWidth,
+              fmt::format("{} (0 to {})", kNearbyTitle, advertiserMaximum(view)), FontRole::small,
+              SemanticColor::secondary);
+    flow.advance(lineHeight(FontRole::small));
+    page.charts.push_back({chartX, flow.y(), chartWidth, kAdvertiserHeight,
+                           printPlan(advertiserPlan(view, chartWidth, kAdvertiserHeight))});
+    frame(page, chartX, flow.y(), chartWidth, kAdvertiserHeight);
+    flow.advance(kAdvertiserHeight + 14);
+  }
+}
+
+void incidentTable(Flow& flow, const SessionReport& report, const TextMeasure& measure) {
+  const std::string title = fmt::format("Incidents ({})", report.incidents.size());
+  heading(flow, report.incidents.empty() ? "Incidents" : title, headerAndFirstRow());
+  if (report.incidents.empty()) {
+    flow.text(flow.left(), flow.width(), std::string(kNoIncidents), FontRole::body);
+    flow.advance(lineHeight(FontRole::body));
+    return;
+  }
+  const double positionWidth = 76;
+  const std::vector<Column> columns = {
+      {"Time (UTC)", 102, Align::left},
+      {"Incident", 100, Align::left},
+      {"Detail", flow.width() - 102 - 100 - positionWidth, Align::left},
+      {"Position", positionWidth, Align::left}};
+  tableHeader(flow, columns);
+  for (const IncidentRow& row : report.incidents) {
+    const double detailWidth = columns[2].width - kTableGap;
+    const auto kind = wrapText(row.kind, columns[1].width - kTableGap, FontRole::bold, measure);
+    const auto detail = wrapText(row.detail, detailWidth, FontRole::body, measure);
+    const auto position = wrapText(row.location, positionWidth, FontRole::body, measure);
+    const double contextX = flow.left() + columns[0].width;
+    std::vector<std::string> context;
+    if (row.context) {
+      context = wrapText(contextText(*row.context), flow.width() - columns[0].width,
+                         FontRole::small, measure);
+    }
+    const std::size_t lines = std::max({kind.size(), detail.size(), position.size()});
+    const double height = lineHeight(FontRole::body) * static_cast<double>(lines) +
+                          lineHeight(FontRole::small) * static_cast<double>(context.size()) +
+                          kTableGap;
+    if (flow.reserve(height)) {
+      flow.text(flow.left(), flow.width(), title + " continued", FontRole::smallBold,
+                SemanticColor::secondary);
+      flow.advance(lineHeight(FontRole::smallBold));
+      tableHeader(flow, columns);
+    }
+    const double lineStep = lineHeight(FontRole::body);
+    flow.text(flow.left(), columns[0].width, reportTime(row.date), FontRole::body);
+    const double kindX = flow.left() + columns[0].width;
+    const double detailX = kindX + columns[1].width;
+    const double positionX = detailX + columns[2].width;
+    for (std::size_t i = 0; i < kind.size(); ++i) {
+      flow.text(kindX, columns[1].width, kind[i], FontRole::bold,
+                row.type == IncidentKind::disconnected ? SemanticColor::red : SemanticColor::primary,
+                Align::left, lineStep * static_cast<double>(i));
+    }
+    for (std::size_t i = 0; i < detail.size(); ++i) {
+      flow.text(detailX, detailWidth, detail[i], FontRole::body, SemanticColor::primary,
+                Align::left, lineStep * static_cast<double>(i));
+    }
+    for (std::size_t i = 0; i < position.size(); ++i) {
+      flow.text(positionX, positionWidth, position[i], FontRole::body, SemanticColor::primary,
+                Align::left, lineStep * static_cast<double>(i));
+    }
+    flow.advance(lineStep * static_cast<double>(lines));
+    for (const std::string& line : context) {
+      flow.text(contextX, flow.width() - columns[0].width, line, FontRole::small,
+                SemanticColor::secondary);
+      flow.advance(lineHeight(FontRole::small));
+    }
+    flow.advance(kTableGap / 2);
+    flow.rule(0, 0.3);
+    flow.advance(kTableGap / 2);
+  }
+}
+
+void footers(std::vector<Page>& pages, const SessionReport& report, PaperSize paper) {
+  const double width = paper.width - 2 * kMargin;
+  const double top = paper.height - kMargin - kFooterHeight + 8;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    Page& page = pages[i];
+    page.lines.push_back(
+        {{kMargin, top}, {kMargin + width, top}, 0.5, SemanticColor::secondary, 0.6});
+    page.texts.push_back({kMargin, top + 3, width,
+                          std::string(kReportTitle) + kSeparator.data() + report.fileName,
+                          FontRole::small, Align::left, SemanticColor::secondary});
+    page.texts.push_back({kMargin, top + 3, width,
+                          fmt::format("Page {} of {}", i + 1, pages.size()), FontRole::small,
+                          Align::right, SemanticColor::secondary});
+    page.texts.push_back({kMargin, top + 3 + lineHeight(FontRole::small), width,
+                          "SHA-256 " + report.sha256, FontRole::mono, Align::left,
+                          SemanticColor::secondary});
+  }
+}
+
+}  // namespace
+
+PaperSize paperForLocale(std::string_view locale) {
+  // The countries whose paper is Letter.
+  constexpr std::array<std::string_view, 13> kLetterTerritories = {
+      "US", "CA", "MX", "PH", "CL", "CO", "VE", "CR", "GT", "PA", "PR", "SV", "NI"};
+  const std::size_t underscore = locale.find('_');
+  if (underscore == std::string_view::npos) return kA4;
+  const std::string_view territory = locale.substr(underscore + 1, 2);
+  for (std::string_view letter : kLetterTerritories) {
+    if (territory == letter) return kLetter;
+  }
+  return kA4;
+}
+
+double fontSize(FontRole role) {
+  switch (role) {
+    case FontRole::title: return 18;
+    case FontRole::heading: return 12;
+    case FontRole::body:
+    case FontRole::bold: return 8.5;
+    case FontRole::small:
+    case FontRole::smallBold: return 7;
+    case FontRole::mono: return 6.5;
+  }
+  return 8.5;
+}
+
+double lineHeight(FontRole role) {
+  return std::ceil(fontSize(role) * 1.4 * 2) / 2;
+}
+
+ChartPlan printPlan(ChartPlan plan, double tolerance) {
+  using Key = std::pair<double, double>;
+  const auto key = [](ChartPoint p) { return Key{p.x, p.y}; };
+  const auto length = [](ChartPoint a, ChartPoint b) { return std::hypot(a.x - b.x, a.y - b.y); };
+  // Drops the points of a polyline closer than `tolerance` to the last one kept.
+  const auto simplified = [&](std::vector<ChartPoint> points) {
+    if (points.size() <= 2) return points;
+    std::vector<ChartPoint> kept = {points.front()};
+    for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+      if (length(points[i], kept.back()) >= tolerance) kept.push_back(points[i]);
+    }
+    kept.push_back(points.back());
+    return kept;
+  };
+  for (PlanLayer& layer : plan.layers) {
+    // The dots of each colour, sorted, when all of that colour have one size.
+    struct Dotted {
+      double diameter = 0;
+      bool mixed = false;
+      std::vector<Key> centres;
+    };
+    std::map<SemanticColor, Dotted> dotted;
+    for (const PlanDot& dot : layer.dots) {
+      auto [it, added] = dotted.try_emplace(dot.color, Dotted{dot.diameter, false, {}});
+      if (it->second.diameter != dot.diameter) it->second.mixed = true;
+      it->second.centres.push_back(key(dot.centre));
+    }
+    for (auto& [color, group] : dotted) std::sort(group.centres.begin(), group.centres.end());
+    std::vector<std::pair<SemanticColor, Key>> covered;  // dots a thick stroke replaces
+    std::vector<PlanStroke> strokes;
+    for (PlanStroke& stroke : layer.strokes) {
+      const auto dots = dotted.find(stroke.color);
+      const bool candidate = stroke.dash.empty() && stroke.opacity == 1.0 &&
+                             dots != dotted.end() && !dots->second.mixed &&
+                             dots->second.diameter > stroke.width;
+      if (!candidate) {
+        if (stroke.dash.empty()) stroke.points = simplified(std::move(stroke.points));
+        strokes.push_back(std::move(stroke));
+        continue;
+      }
+      const double diameter = dots->second.diameter;
+      const auto isDotted = [&](ChartPoint p) {
+        return std::binary_search(dots->second.centres.begin(), dots->second.centres.end(), key(p));
+      };
+      // A run of short segments between dots is drawn as one stroke as wide as the dots.
+      PlanStroke thin = stroke;
+      thin.points.clear();
+      PlanStroke thick = stroke;
+      thick.points.clear();
+      thick.width = diameter;
+      const auto flush = [&](PlanStroke& piece) {
+        if (piece.points.size() >= 2) {
+          PlanStroke out = piece;
+          out.points = simplified(std::move(out.points));
+          strokes.push_back(std::move(out));
+        }
+        piece.points.clear();
+      };
+      for (std::size_t i = 1; i < stroke.points.size(); ++i) {
+        const ChartPoint a = stroke.points[i - 1];
+        const ChartPoint b = stroke.points[i];
+        const bool dense = length(a, b) <= kDenseSpacing && isDotted(a) && isDotted(b);
+        PlanStroke& piece = dense ? thick : thin;
+        PlanStroke& other = dense ? thin : thick;
+        flush(other);
+        if (piece.points.empty()) piece.points.push_back(a);
+        piece.points.push_back(b);
+        if (dense) {
+          covered.push_back({stroke.color, key(a)});
+          covered.push_back({stroke.color, key(b)});
+        }
+      }
+      flush(thin);
+      flush(thick);
+    }
+    layer.strokes = std::move(strokes);
+    if (covered.empty()) continue;
+    std::sort(covered.begin(), covered.end());
+    std::erase_if(layer.dots, [&](const PlanDot& dot) {
+      return std::binary_search(covered.begin(), covered.end(),
+                                std::pair<SemanticColor, Key>{dot.color, key(dot.centre)});
+    });
+  }
+  return plan;
+}
+
+std::vector<std::pair<TimePoint, TimePoint>> chartWindows(TimePoint first, TimePoint last) {
+  std::vector<std::pair<TimePoint, TimePoint>> windows;
+  if (secondsBetween(first, last) <= kChartSpan) {
+    windows.emplace_back(first, last);
+    return windows;
+  }
+  for (TimePoint start = first; start <= last; start = addSeconds(start, kChartSpan)) {
+    const TimePoint end = std::min(last, addSeconds(start, kChartSpan));
+    if (start == end && !windows.empty()) break;
+    windows.emplace_back(start, end);
+  }
+  return windows;
+}
+
+std::vector<std::string> wrapText(std::string_view text, double width, FontRole role,
+                                  const TextMeasure& measure) {
+  std::vector<std::string> lines;
+  std::string line;
+  const auto fits = [&](std::string_view candidate) { return measure(candidate, role) <= width; };
+  // A word wider than the line is cut at the last code point that fits.
+  const auto placeLong = [&](std::string_view word) {
+    std::string piece;
+    std::size_t i = 0;
+    while (i < word.size()) {
+      std::size_t next = i + 1;
+      while (next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80) ++next;
+      const std::string candidate = piece + std::string(word.substr(i, next - i));
+      if (!piece.empty() && !fits(candidate)) {
+        lines.push_back(piece);
+        piece.clear();
+        continue;
+      }
+      piece = candidate;
+      i = next;
+    }
+    return piece;
+  };
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(start, end - start);
+    const std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
+    if (fits(candidate)) {
+      line = candidate;
+    } else {
+      if (!line.empty()) lines.push_back(line);
+      line = fits(word) ? std::string(word) : placeLong(word);
+    }
+    start = end + 1;
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+std::vector<Page> layoutReport(const SessionReport& report, const GraphSession& session,
+                               PaperSize paper, const TextMeasure& measure) {
+  Flow flow(paper);
+  facts(flow, report, session, measure);
+  keypadTable(flow, report, measure);
+  timeline(flow, report, session, measure);
+  incidentTable(flow, report, measure);
+  std::vector<Page> pages = flow.take();
+  footers(pages, report, paper);
+  return pages;
+}
+
+}  // namespace veltrow::report

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/session_report.h"
+#include "sessionlog/graph_session.h"
+#include "ui/logic/chart_plan.h"
+#include "ui/logic/semantic_color.h"
+
+namespace veltrow::report {
+
+// Paper, in points (1/72 inch).
+struct PaperSize {
+  std::string_view name;  // "A4", "Letter"
+  double width = 0;
+  double height = 0;
+
+  bool operator==(const PaperSize&) const = default;
+};
+inline constexpr PaperSize kA4{"A4", 595.276, 841.89};
+inline constexpr PaperSize kLetter{"Letter", 612.0, 792.0};
+
+// The paper of a locale name such as "en_US.UTF-8" or "de_DE": Letter in the countries that
+// use it, A4 everywhere else (also for "C", "POSIX" and "").
+PaperSize paperForLocale(std::string_view locale);
+
+enum class FontRole { title, heading, body, bold, small, smallBold, mono };
+
+// Font sizes and line heights, in points.
+double fontSize(FontRole role);
+double lineHeight(FontRole role);
+
+// The width of `text` set in `role`, in points. The drawing side measures with the font it
+// embeds; tests use a fixed advance.
+using TextMeasure = std::function<double(std::string_view text, FontRole role)>;
+
+enum class Align { left, right };
+
+// One line of text; `y` is the top of its line box.
+struct PageText {
+  double x = 0;
+  double y = 0;
+  double width = 0;  // the box; right-aligned texts end at x + width
+  std::string text;
+  FontRole role = FontRole::body;
+  Align align = Align::left;
+  SemanticColor color = SemanticColor::primary;
+
+  bool operator==(const PageText&) const = default;
+};
+
+struct PageLine {
+  ChartPoint from;
+  ChartPoint to;
+  double width = 0.5;
+  SemanticColor color = SemanticColor::secondary;
+  double opacity = 1.0;
+
+  bool operator==(const PageLine&) const = default;
+};
+
+// A chart: its plan is drawn in a surface of `width` × `height` whose top-left is (x, y),
+// clipped to it.
+struct PageChart {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  ChartPlan plan;
+
+  bool operator==(const PageChart&) const = default;
+};
+
+struct Page {
+  std::vector<PageText> texts;
+  std::vector<PageLine> lines;
+  std::vector<PageChart> charts;
+
+  bool operator==(const Page&) const = default;
+};
+
+inline constexpr double kMargin = 42.0;
+inline constexpr double kFooterHeight = 26.0;
+// A chart covers at most this much time; a longer session gets one chart per hour.
+inline constexpr double kChartSpan = 3600.0;
+inline constexpr double kReportTimelineHeight = 175.0;  // the graphs page's timeline height
+
+inline constexpr std::string_view kReportTitle = "Keypad session report";
+inline constexpr std::string_view kNoIncidents = "No incidents were recorded in this session.";
+
+// Segments at most this long (points) between two dots count as dense.
+inline constexpr double kDenseSpacing = 1.5;
+
+// `plan` as print needs it. A day-long timeline has hundreds of thousands of samples, each a
+// dot on a line, most of them on top of each other. A run of dense segments between dots of
+// the line's colour becomes one stroke as wide as the dots, which replaces those dots: the
+// discs’ union differs from it by at most 0.2 pt (0.07 mm) between neighbours. Solid lines
+// also lose points closer than `tolerance` (points) to the last one kept; first and last
+// points stay.
+ChartPlan printPlan(ChartPlan plan, double tolerance = 0.1);
+
+// The time windows of the timeline charts: the whole session when it is at most an hour long,
+// else consecutive hours from the first sample, the last one partly filled.
+std::vector<std::pair<TimePoint, TimePoint>> chartWindows(TimePoint first, TimePoint last);
+
+// `text` broken into lines at most `width` wide, at spaces where it can, inside words where a
+// word alone is wider. Never empty: an empty text is one empty line.
+std::vector<std::string> wrapText(std::string_view text, double width, FontRole role,
+                                  const TextMeasure& measure);
+
+// The pages of the report: facts, keypad table, timeline charts, incident table (its header
+// repeated on every page it continues on) and on every page the footer with "Page n of m" and
+// the file's SHA-256.
+std::vector<Page> layoutReport(const SessionReport& report, const GraphSession& session,
+                               PaperSize paper, const TextMeasure& measure);
+
+}  // namespace veltrow::report

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "model/incident_kind.h"
+#include "model/time.h"
+#include "sessionlog/graph_session.h"
+
+namespace veltrow::report {
+
+// How far before a drop its context looks, in seconds.
+inline constexpr double kContextSeconds = 30.0;
+
+// The figures of one keypad series over the session.
+struct KeypadFigures {
+  std::string series;  // "Keypad 1"
+  std::string device;  // the last device the file names for it; "" when none
+  // Samples from the keypad's first appearance to the end, and those outside its outages.
+  int samples = 0;
+  int connected = 0;
+  int disconnects = 0;
+  // The longest time from a "Disconnected" to the next "Reconnected" of this keypad, or to the
+  // last sample when it never came back; none without a disconnect.
+  std::optional<double> longestOutage;
+  bool longestOpen = false;  // the longest outage lasted to the end of the session
+  std::optional<int> lowest;  // dBm
+  std::optional<int> median;
+  std::optional<int> highest;
+  int weakSignal = 0;
+  int lowBattery = 0;
+  int missedPresses = 0;
+
+  bool operator==(const KeypadFigures&) const = default;
+};
+
+// What the frames before a "Disconnected" show.
+struct DropContext {
+  bool samplesBefore = false;          // any frame before the drop
+  std::optional<int> strength;         // the keypad's last value before the drop, dBm
+  std::optional<int> trend;            // last minus first of its values in the 30 s before, dB
+  std::optional<int> noise;            // the Wi-Fi noise of the last frame that had one
+  std::optional<int> noiseMedian;      // the session's median Wi-Fi noise
+  std::optional<int> advertisers;      // of the last frame that had a count
+  std::optional<int> battery;          // %, from the keypad's last "Low battery" report
+  std::string positionBefore;          // the position 30 s before the drop
+  std::string positionAtDrop;          // the position of the last frame before it
+
+  bool operator==(const DropContext&) const = default;
+};
+
+struct IncidentRow {
+  TimePoint date;
+  IncidentKind type;
+  std::string kind;  // the text the file carries, also for kinds this build does not know
+  std::string detail;
+  std::string location;
+  std::optional<DropContext> context;  // for "Disconnected" rows
+
+  bool operator==(const IncidentRow&) const = default;
+};
+
+struct PositionMark {
+  TimePoint date;
+  std::string name;
+
+  bool operator==(const PositionMark&) const = default;
+};
+
+// Everything the report says about one session file, before any layout.
+struct SessionReport {
+  std::string fileName;  // the file's last path component
+  std::string sha256;    // of the file's bytes, lower-case hex
+  std::optional<std::string> computer;  // only when the file was written on this computer
+  TimePoint first;       // the first and last sample times
+  TimePoint last;
+  std::vector<PositionMark> positions;
+  std::vector<KeypadFigures> keypads;  // in natural order of series name
+  // Whether the file holds any incident of each counted kind; the table shows only those.
+  bool hasWeakSignal = false;
+  bool hasLowBattery = false;
+  bool hasMissedPresses = false;
+  // Every event row except the session's own start and stop, in file order.
+  std::vector<IncidentRow> incidents;
+  std::string notice;  // the reader's notice about the file (a torn last row); "" when none
+
+  double duration() const { return secondsBetween(first, last); }
+  bool operator==(const SessionReport&) const = default;
+};
+
+// Where the file came from, for the facts the file itself does not hold.
+struct ReportSource {
+  std::filesystem::path file;
+  std::string sha256;
+  // The folders this computer writes session files into, and its name.
+  std::vector<std::filesystem::path> localSessionFolders;
+  std::string computerName;
+};
+
+// The report of `session`, read from `source.file`. The computer's name is given only when the
+// file lies in one of the local session folders.
+SessionReport buildReport(const GraphSession& session, const ReportSource& source);
+
+// The series a keypad incident's detail names: "Keypad 3 · C4:…" gives "Keypad 3"; none when
+// the detail does not start with a keypad's name.
+std::optional<std::string> incidentKeypad(std::string_view detail);
+
+// The SHA-256 of `bytes` in lower-case hex, as sha256sum prints it.
+std::string sha256Hex(std::string_view bytes);
+
+// The whole file, or the reader's "File" error with the system's reason.
+std::variant<std::string, GraphReadError> readWholeFile(const std::filesystem::path& file);
+
+// Texts of the report.
+std::string reportTime(TimePoint time);  // "2025-03-14 09:26:53", UTC
+std::string durationText(double seconds);  // "2 h 05 min 09 s", "4 min 00 s", "45 s"
+std::string percentText(int part, int whole);  // "97.5 %", "100 %", "—" when whole is 0
+// The context of a drop as one sentence for the incident table.
+std::string contextText(const DropContext& context);
+
+}  // namespace veltrow::report

@@ -1,0 +1,293 @@
+#include "app/cli/session_report_command.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <thread>
+
+#include <QGuiApplication>
+#include <sstream>
+
+#include "app/cli_test_support.h"
+#include "app/report_test_support.h"
+#include "report/pdf_report.h"
+#include "report/session_text.h"
+#include "sessionlog/graph_session.h"
+
+namespace veltrow::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every test runs with a paper locale of its choosing and a data folder of its own.
+class SessionReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(scratch.path().empty());
+    set("LC_ALL", "de_DE.UTF-8");
+    set("XDG_DATA_HOME", (scratch.path() / "data").string());
+    csv = scratch.path() / "Keypads 2025-03-14.csv";
+    fs::copy_file(fixture("session.csv"), csv);
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+  }
+  void set(const std::string& name, const std::string& value) {
+    const char* old = std::getenv(name.c_str());
+    saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    ::setenv(name.c_str(), value.c_str(), 1);
+  }
+  std::vector<fs::path> files() const {
+    std::vector<fs::path> out;
+    for (const auto& entry : fs::directory_iterator(scratch.path())) {
+      if (entry.is_regular_file()) out.push_back(entry.path().filename());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  ScratchFolder scratch;
+  fs::path csv;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+TEST_F(SessionReportTest, FiguresIncidentsAndHashOfTheFixture) {
+  const CliRun run = runCommand({"session-report", csv.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  const fs::path pdf = scratch.path() / "Keypads 2025-03-14.pdf";
+  ASSERT_TRUE(fs::exists(pdf));
+  const std::string text = pdfText(pdf);
+
+  EXPECT_NE(text.find("Keypad session report"), std::string::npos) << text;
+  EXPECT_EQ(countMatches(text, R"(File\s+Keypads 2025-03-14\.csv)"), 1u) << text;
+  EXPECT_EQ(countMatches(text, R"(First sample\s+2025-03-14 09:26:53 UTC)"), 1u);
+  EXPECT_EQ(countMatches(text, R"(Last sample\s+2025-03-14 09:27:02 UTC)"), 1u);
+  EXPECT_EQ(countMatches(text, R"(Duration\s+9 s)"), 1u);
+  // Keypad 1: 3 of 4 samples connected, one outage of 3 s, −60 / −59 / −58 dBm.
+  EXPECT_EQ(countMatches(text, R"(Keypad 1\s+75\.0 %\s+1\s+3 s\s+-60 dBm\s+-59 dBm\s+-58 dBm)"), 1u)
+      << text;
+  EXPECT_EQ(countMatches(text, R"(Keypad 2\s+100 %\s+0\s+—\s+-71 dBm\s+-70 dBm\s+-69 dBm)"), 1u);
+  EXPECT_NE(text.find("C4:7C:8D:6A:11:01 · Judge Pad 1"), std::string::npos);
+  EXPECT_EQ(countMatches(text, R"(Incidents \(2\))"), 1u);
+  EXPECT_EQ(countMatches(text, R"(2025-03-14 09:26:56\s+Disconnected\s+Keypad 1 · C4:7C:8D:6A:11:01 · Judge Pad 1\s+Table 2)"), 1u)
+      << text;
+  EXPECT_EQ(countMatches(text, R"(2025-03-14 09:26:59\s+Reconnected\s+Keypad 1 · C4:7C:8D:6A:11:01 · Judge Pad 1\s+Table 2)"), 1u);
+  EXPECT_EQ(countMatches(text, R"(Before the drop: signal -58 dBm; Wi-Fi noise -90 dBm \(session median -90 dBm\); 3 BLE)"), 1u)
+      << text;
+
+  // The hash is the one sha256sum prints, on the first page and in every footer.
+  const ProgramRun sum = runProgram("sha256sum " + quoted(csv));
+  ASSERT_EQ(sum.status, 0);
+  const std::string hash = sum.out.substr(0, 64);
+  // The timeline fills the first page; the incidents start the second.
+  EXPECT_EQ(countMatches(text, "SHA-256 " + hash), 2u) << text;  // the footers
+  EXPECT_EQ(countMatches(text, R"(SHA-256 of the file\s+)" + hash), 1u);
+  EXPECT_EQ(countMatches(text, "Page 1 of 2"), 1u);
+  EXPECT_EQ(countMatches(text, "Page 2 of 2"), 1u);
+
+  // Every font embedded, the paper of the locale.
+  const ProgramRun fonts = runProgram("pdffonts " + quoted(pdf));
+  ASSERT_EQ(fonts.status, 0);
+  std::istringstream lines(fonts.out);
+  std::string line;
+  int listed = 0;
+  while (std::getline(lines, line)) {
+    if (++listed <= 2) continue;  // the heading and its rule
+    std::istringstream columns(line);
+    std::vector<std::string> cells{std::istream_iterator<std::string>(columns), {}};
+    ASSERT_GE(cells.size(), 7u) << line;
+    EXPECT_EQ(cells[cells.size() - 5], "yes") << line;  // emb
+    EXPECT_EQ(cells[cells.size() - 3], "yes") << line;  // uni: the text can be copied
+  }
+  EXPECT_GE(listed, 4) << fonts.out;
+  const ProgramRun info = runProgram("pdfinfo " + quoted(pdf));
+  EXPECT_EQ(countMatches(info.out, R"(Page size:\s+595 x 842 pts \(A4\))"), 1u)
+      << info.out;
+
+  // The charts are drawn: the Wi-Fi signal (blue) and noise (orange) traces, far more of
+  // them than the legend's two names and dots.
+  const QImage page = pdfPage(pdf, 1, 50, scratch.path());
+  ASSERT_FALSE(page.isNull());
+  EXPECT_GT(pixelsNear(page, page.rect(), qRgb(0x1D, 0x7B, 0xF2)), 150);
+  EXPECT_GT(pixelsNear(page, page.rect(), qRgb(0xF0, 0x8C, 0x00)), 100);
+}
+
+TEST_F(SessionReportTest, LetterWhereTheLocaleUsesIt) {
+  set("LC_ALL", "en_US.UTF-8");
+  const fs::path pdf = scratch.path() / "out.pdf";
+  ASSERT_EQ(runCommand({"session-report", csv.string(), "-o", pdf.string()}).status, 0);
+  const ProgramRun info = runProgram("pdfinfo " + quoted(pdf));
+  EXPECT_EQ(countMatches(info.out, R"(Page size:\s+612 x 792 pts \(letter\))"), 1u) << info.out;
+}
+
+TEST_F(SessionReportTest, SessionWithoutIncidentsSaysSo) {
+  report::SessionText session;
+  session.sample(0, "Keypad 1", "-60").sample(3, "Keypad 1", "-61");
+  {
+    std::ofstream(csv, std::ios::binary | std::ios::trunc) << session.text();
+  }
+  const fs::path pdf = scratch.path() / "quiet.pdf";
+  ASSERT_EQ(runCommand({"session-report", csv.string(), "--output=" + pdf.string()}).status, 0);
+  const std::string text = pdfText(pdf);
+  EXPECT_EQ(countMatches(text, "No incidents were recorded in this session\\."), 1u) << text;
+  EXPECT_EQ(countMatches(text, R"(Keypad 1\s+100 %\s+0\s+—\s+-61 dBm\s+-61 dBm\s+-60 dBm)"), 1u)
+      << text;
+}
+
+TEST_F(SessionReportTest, ReplacesAnExistingReportOnSuccess) {
+  const fs::path pdf = scratch.path() / "out.pdf";
+  std::ofstream(pdf) << "old";
+  ASSERT_EQ(runCommand({"session-report", csv.string(), "-o", pdf.string()}).status, 0);
+  EXPECT_EQ(fileText(pdf).substr(0, 5), "%PDF-");
+  EXPECT_EQ(files(), (std::vector<fs::path>{"Keypads 2025-03-14.csv", "out.pdf"}));
+  EXPECT_EQ(fs::status(pdf).permissions() & fs::perms::others_read, fs::perms::others_read);
+}
+
+// A file that is no session, a torn one and a missing one: the same message as summarize,
+// no file left behind and an existing report untouched.
+TEST_F(SessionReportTest, BadInputLeavesNoOutput) {
+  const std::string whole = fileText(csv);
+  struct Case {
+    std::string name;
+    std::optional<std::string> content;  // none: no such file
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"not a session", fileText(fixture("not_a_session.csv")), 1},
+      {"only a torn row", whole.substr(0, whole.find('\n') + 12), 1},
+      {"header only", std::string(whole.substr(0, whole.find('\n') + 1)), 1},
+      {"empty", "", 1},
+      {"missing", std::nullopt, 2},
+  };
+  const fs::path input = scratch.path() / "input.csv";
+  const fs::path pdf = scratch.path() / "kept.pdf";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(input);
+    if (c.content) std::ofstream(input, std::ios::binary) << *c.content;
+    std::ofstream(pdf, std::ios::trunc) << "kept";
+    const CliRun summary = runCommand({"summarize", input.string()});
+    const CliRun run = runCommand({"session-report", input.string(), "-o", pdf.string()});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.status, summary.status);
+    EXPECT_EQ(run.err, summary.err);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(fileText(pdf), "kept");
+    std::vector<fs::path> expected = {"Keypads 2025-03-14.csv", "kept.pdf"};
+    if (c.content) expected.insert(expected.begin() + 1, "input.csv");
+    EXPECT_EQ(files(), expected);
+  }
+  const CliRun format = runCommand({"session-report", fixture("not_a_session.csv"), "-o",
+                                    pdf.string()});
+  EXPECT_EQ(format.err, std::string(kGraphFormatDescription) + "\n");
+}
+
+// A torn last row costs that row only: the report is written from every complete row before it
+// and says what was skipped.
+TEST_F(SessionReportTest, ATornLastRowIsSkippedAndNoted) {
+  const std::string whole = fileText(csv);
+  const fs::path torn = scratch.path() / "torn.csv";
+  std::ofstream(torn, std::ios::binary) << whole.substr(0, whole.find("Table 2") + 3);
+  const fs::path pdf = scratch.path() / "torn.pdf";
+  const CliRun run = runCommand({"session-report", torn.string(), "-o", pdf.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string text = pdfText(pdf);
+  EXPECT_EQ(countMatches(text, "The last row was incomplete and was skipped\\."), 1u) << text;
+}
+
+// Input that is not a session file of rows is refused before it is held: a folder, a FIFO, a
+// stretch of bytes with no line end.
+TEST_F(SessionReportTest, HostileInputIsRefusedInBoundedMemory) {
+  const fs::path fifo = scratch.path() / "pipe.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path zeros = scratch.path() / "zeros.csv";
+  std::ofstream(zeros, std::ios::binary) << std::string(3 * 1024 * 1024, '\0');
+  const fs::path pdf = scratch.path() / "never.pdf";
+  for (const fs::path& input : {fifo, zeros, scratch.path()}) {
+    SCOPED_TRACE(input.string());
+    const CliRun summary = runCommand({"summarize", input.string()});
+    const CliRun run = runCommand({"session-report", input.string(), "-o", pdf.string()});
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.status, summary.status);
+    EXPECT_EQ(run.err, summary.err);
+    EXPECT_FALSE(fs::exists(pdf));
+  }
+}
+
+TEST_F(SessionReportTest, UnwritableTargetAndTheInputItself) {
+  const fs::path missingFolder = scratch.path() / "no such folder" / "out.pdf";
+  const CliRun run = runCommand({"session-report", csv.string(), "-o", missingFolder.string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("Could not write the report \u201C" + missingFolder.string() + "\u201D: ",
+                          0),
+            0u)
+      << run.err;
+  EXPECT_FALSE(fs::exists(missingFolder.parent_path()));
+
+  const CliRun self = runCommand({"session-report", csv.string(), "-o", csv.string()});
+  EXPECT_EQ(self.status, 2);
+  EXPECT_NE(self.err.find("would replace the session file itself"), std::string::npos);
+  EXPECT_EQ(fileText(csv), fileText(fixture("session.csv")));
+}
+
+// The window writes its reports on a pool thread while the application runs on the main one.
+TEST_F(SessionReportTest, WritesOnAWorkerThread) {
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name, nullptr};
+  std::unique_ptr<QGuiApplication> app;
+  if (QCoreApplication::instance() == nullptr) app = std::make_unique<QGuiApplication>(argc, argv);
+  const fs::path pdf = scratch.path() / "threaded.pdf";
+  std::optional<GraphReadError> failure = GraphSession::formatError();
+  std::thread worker(
+      [&] { failure = report::writeSessionReport(csv, pdf, report::localReportSettings()); });
+  worker.join();
+  EXPECT_FALSE(failure) << failure->description;
+  EXPECT_EQ(countMatches(pdfText(pdf), R"(Keypad 1 75\.0 % 1 3 s)"), 1u);
+}
+
+TEST(SessionReportArguments, Table) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::variant<SessionReportOptions, UsageError> expected;
+  };
+  const std::vector<Case> cases = {
+      {{"a.csv"}, SessionReportOptions{false, "a.csv", ""}},
+      {{"a.csv", "-o", "b.pdf"}, SessionReportOptions{false, "a.csv", "b.pdf"}},
+      {{"-o", "b.pdf", "a.csv"}, SessionReportOptions{false, "a.csv", "b.pdf"}},
+      {{"--output=b.pdf", "a.csv"}, SessionReportOptions{false, "a.csv", "b.pdf"}},
+      {{"--", "-o"}, SessionReportOptions{false, "-o", ""}},
+      {{"--help"}, SessionReportOptions{true, "", ""}},
+      {{}, UsageError{"Name one session CSV file."}},
+      {{"a.csv", "-o"}, UsageError{"The option \u201C--output\u201D needs a value."}},
+      {{"a.csv", "--output="}, UsageError{"The option \u201C--output\u201D needs a file name."}},
+      {{"a.csv", "-o", "b", "-o", "c"}, UsageError{"The option \u201C--output\u201D is given twice."}},
+      {{"a.csv", "b.csv"}, UsageError{"Unexpected argument \u201Cb.csv\u201D."}},
+      {{"a.csv", "--json"}, UsageError{"Unknown option \u201C--json\u201D."}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parseSessionReportArguments(c.arguments), c.expected) << ::testing::PrintToString(c.arguments);
+  }
+  EXPECT_EQ(sessionReportOutput({false, "/x/Keypads 1.csv", ""}), "/x/Keypads 1.pdf");
+  EXPECT_EQ(sessionReportOutput({false, "/x/session", ""}), "/x/session.pdf");
+  EXPECT_EQ(sessionReportOutput({false, "/x/a.csv", "b.pdf"}), "b.pdf");
+  const CliRun help = runCommand({"session-report", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, sessionReportHelp());
+  EXPECT_EQ(runCommand({"session-report"}).status, 2);
+}
+
+}  // namespace
+}  // namespace veltrow::cli

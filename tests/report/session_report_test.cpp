@@ -1,0 +1,198 @@
+#include "report/session_report.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "report/session_text.h"
+
+namespace veltrow::report {
+namespace {
+
+// Two keypads over two minutes: Keypad 1 weakens, drops at 33 s and returns at 60 s; Keypad 2
+// drops at 90 s and stays away. The laptop moves to "Table 2" at 20 s.
+std::string twoKeypads() {
+  SessionText csv;
+  csv.event(0, "Session started", "Monitoring every three seconds.");
+  for (int t = 0; t <= 120; t += 3) {
+    const std::string position = t >= 20 ? "Table 2" : "";
+    const std::string noise = t == 30 ? "-80" : "-90";
+    const std::string nearby = t == 30 ? "7" : "3";
+    std::string one;
+    if (t <= 30) one = std::to_string(-60 - t / 3);
+    if (t >= 60) one = "-65";
+    csv.sample(t, "Keypad 1", one, position, noise, nearby);
+    csv.sample(t, "Keypad 2", t < 90 ? "-70" : "", position, noise, nearby);
+    if (t == 18) csv.event(20, "Position marked", "", "Table 2");
+    if (t == 24) csv.event(25, "Weak signal", "Keypad 1 · AA:BB · Keypad 1", "Table 2");
+    if (t == 33) csv.event(33, "Disconnected", "Keypad 1 · AA:BB · Keypad 1", "Table 2");
+    if (t == 60) csv.event(60, "Reconnected", "Keypad 1 · AA:BB · Keypad 1", "Table 2");
+    if (t == 78) csv.event(80, "Low battery", "Keypad 2 · 18 % left", "Table 2");
+    if (t == 90) csv.event(90, "Disconnected", "Keypad 2 · AA:BB · Keypad 2", "Table 2");
+    if (t == 99) csv.event(100, "Missed press reported", "Keypad 2 · judge 3", "Table 2");
+  }
+  csv.event(120, "Session stopped", "", "Table 2");
+  return csv.text();
+}
+
+GraphSession parse(const std::string& text) {
+  auto result = GraphSession::readBytes(text);
+  EXPECT_TRUE(std::holds_alternative<GraphSession>(result));
+  return std::get<GraphSession>(std::move(result));
+}
+
+TEST(SessionReport, KeypadFigures) {
+  const GraphSession session = parse(twoKeypads());
+  const SessionReport report = buildReport(session, {"/tmp/s.csv", "ab12", {}, "desk"});
+  EXPECT_EQ(report.fileName, "s.csv");
+  EXPECT_EQ(report.first, SessionText::at(0));
+  EXPECT_EQ(report.last, SessionText::at(120));
+  EXPECT_FALSE(report.computer);
+  EXPECT_TRUE(report.hasWeakSignal);
+  EXPECT_TRUE(report.hasLowBattery);
+  EXPECT_TRUE(report.hasMissedPresses);
+  ASSERT_EQ(report.positions.size(), 1u);
+  EXPECT_EQ(report.positions[0].name, "Table 2");
+
+  ASSERT_EQ(report.keypads.size(), 2u);
+  const KeypadFigures& one = report.keypads[0];
+  EXPECT_EQ(one.series, "Keypad 1");
+  EXPECT_EQ(one.device, "AA:BB · Keypad 1");
+  EXPECT_EQ(one.samples, 41);
+  EXPECT_EQ(one.connected, 32);  // the samples at 33 … 57 s were inside the outage
+  EXPECT_EQ(one.disconnects, 1);
+  EXPECT_EQ(one.longestOutage, 27.0);
+  EXPECT_FALSE(one.longestOpen);
+  EXPECT_EQ(one.lowest, -70);
+  EXPECT_EQ(one.median, -65);
+  EXPECT_EQ(one.highest, -60);
+  EXPECT_EQ(one.weakSignal, 1);
+  EXPECT_EQ(one.lowBattery, 0);
+
+  const KeypadFigures& two = report.keypads[1];
+  EXPECT_EQ(two.samples, 41);
+  EXPECT_EQ(two.connected, 30);  // away from 90 s to the end, the last sample included
+  EXPECT_EQ(two.longestOutage, 30.0);
+  EXPECT_TRUE(two.longestOpen);
+  EXPECT_EQ(two.lowest, -70);
+  EXPECT_EQ(two.median, -70);
+  EXPECT_EQ(two.lowBattery, 1);
+  EXPECT_EQ(two.missedPresses, 1);
+  EXPECT_EQ(percentText(two.connected, two.samples), "73.1 %");
+}
+
+TEST(SessionReport, IncidentsLeaveOutTheSessionsStartAndStop) {
+  const SessionReport report = buildReport(parse(twoKeypads()), {"s.csv", "", {}, ""});
+  std::vector<std::string> kinds;
+  for (const IncidentRow& row : report.incidents) kinds.push_back(row.kind);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"Position marked", "Weak signal", "Disconnected",
+                                             "Reconnected", "Low battery", "Disconnected",
+                                             "Missed press reported"}));
+  for (const IncidentRow& row : report.incidents) {
+    EXPECT_EQ(row.context.has_value(), row.kind == "Disconnected") << row.kind;
+  }
+}
+
+TEST(SessionReport, DropContextFromTheFramesBefore) {
+  const SessionReport report = buildReport(parse(twoKeypads()), {"s.csv", "", {}, ""});
+  const DropContext& first = *report.incidents[2].context;
+  EXPECT_TRUE(first.samplesBefore);
+  EXPECT_EQ(first.strength, -70);
+  EXPECT_EQ(first.trend, -9);  // −61 dBm at 3 s, −70 dBm at 30 s
+  EXPECT_EQ(first.noise, -80);
+  EXPECT_EQ(first.noiseMedian, -90);
+  EXPECT_EQ(first.advertisers, 7);
+  EXPECT_FALSE(first.battery);
+  EXPECT_EQ(first.positionBefore, "");
+  EXPECT_EQ(first.positionAtDrop, "Table 2");
+  EXPECT_EQ(contextText(first),
+            "Before the drop: signal -70 dBm, falling 9 dB over 30 s; Wi-Fi noise -80 dBm "
+            "(session median -90 dBm); 7 BLE advertisers nearby; position changed from no "
+            "position to \u201CTable 2\u201D.");
+
+  const DropContext& second = *report.incidents[5].context;
+  EXPECT_EQ(second.strength, -70);
+  EXPECT_EQ(second.trend, 0);
+  EXPECT_EQ(second.battery, 18);
+  EXPECT_EQ(contextText(second),
+            "Before the drop: signal -70 dBm, steady over 30 s; Wi-Fi noise -90 dBm (session "
+            "median -90 dBm); 3 BLE advertisers nearby; battery 18 %; position unchanged.");
+}
+
+TEST(SessionReport, DropBeforeAnySampleOrWithoutSignal) {
+  SessionText csv;
+  csv.event(0, "Disconnected", "Keypad 4 · AA:BB · Keypad 4");
+  csv.sample(3, "Keypad 4", "");
+  csv.event(6, "Disconnected", "Keypad 4 · AA:BB · Keypad 4");
+  const SessionReport report = buildReport(parse(csv.text()), {"s.csv", "", {}, ""});
+  ASSERT_EQ(report.incidents.size(), 2u);
+  EXPECT_EQ(contextText(*report.incidents[0].context), "No samples before this drop.");
+  EXPECT_EQ(contextText(*report.incidents[1].context),
+            "Before the drop: no signal from the keypad in the 30 s before; Wi-Fi noise -90 dBm "
+            "(session median -90 dBm); 3 BLE advertisers nearby; position unchanged.");
+  // Known only from its incidents: the device comes from their detail; a second drop while
+  // away is counted but starts no second outage.
+  ASSERT_EQ(report.keypads.size(), 1u);
+  EXPECT_EQ(report.keypads[0].device, "AA:BB · Keypad 4");
+  EXPECT_EQ(report.keypads[0].disconnects, 2);
+  EXPECT_EQ(report.keypads[0].longestOutage, 3.0);
+  EXPECT_EQ(report.keypads[0].connected, 0);
+  EXPECT_FALSE(report.keypads[0].lowest);
+  EXPECT_FALSE(report.hasWeakSignal);
+}
+
+TEST(SessionReport, ComputerNameOnlyForFilesInThisComputersSessionFolders) {
+  const auto folder = std::filesystem::temp_directory_path() / "veltrow-report-test-sessions";
+  std::filesystem::create_directories(folder);
+  const GraphSession session = parse(twoKeypads());
+  EXPECT_EQ(buildReport(session, {folder / "a.csv", "", {folder}, "desk"}).computer, "desk");
+  EXPECT_EQ(buildReport(session, {folder / "." / "a.csv", "", {folder / ""}, "desk"}).computer,
+            "desk");
+  EXPECT_FALSE(buildReport(session, {"/elsewhere/a.csv", "", {folder}, "desk"}).computer);
+  EXPECT_FALSE(buildReport(session, {folder / "a.csv", "", {folder}, ""}).computer);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(SessionReport, IncidentKeypad) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"Keypad 3 · C4:7C · Pad", "Keypad 3"},
+      {"Keypad 12", "Keypad 12"},
+      {"Keypads 1, 2 were reported disconnected within 10 seconds.", std::nullopt},
+      {"Keypad ", std::nullopt},
+      {"Keypad 3x", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [detail, expected] : cases) EXPECT_EQ(incidentKeypad(detail), expected) << detail;
+}
+
+TEST(SessionReport, Texts) {
+  EXPECT_EQ(durationText(0), "0 s");
+  EXPECT_EQ(durationText(45.9), "45 s");
+  EXPECT_EQ(durationText(240), "4 min 00 s");
+  EXPECT_EQ(durationText(7509), "2 h 05 min 09 s");
+  EXPECT_EQ(durationText(86400), "24 h 00 min 00 s");
+  EXPECT_EQ(percentText(0, 0), "\u2014");
+  EXPECT_EQ(percentText(41, 41), "100 %");
+  EXPECT_EQ(percentText(40, 41), "97.5 %");
+  EXPECT_EQ(percentText(9999, 10000), "99.9 %");
+  EXPECT_EQ(percentText(0, 5), "0.0 %");
+  EXPECT_EQ(reportTime(SessionText::at(0)), "2025-03-14 09:20:00");
+}
+
+TEST(SessionReport, ReadWholeFile) {
+  const auto file = std::filesystem::temp_directory_path() / "veltrow-report-read.csv";
+  std::ofstream(file, std::ios::binary) << "a\r\nb";
+  EXPECT_EQ(std::get<std::string>(readWholeFile(file)), "a\r\nb");
+  std::filesystem::remove(file);
+  const auto missing = readWholeFile(file);
+  ASSERT_TRUE(std::holds_alternative<GraphReadError>(missing));
+  const auto& error = std::get<GraphReadError>(missing);
+  EXPECT_EQ(error.domain, "File");
+  EXPECT_EQ(error.description, "Could not read the file \u201C" + file.string() +
+                                   "\u201D: No such file or directory.");
+  // The same message as the reader gives.
+  EXPECT_EQ(error, std::get<GraphReadError>(GraphSession::read(file)));
+}
+
+}  // namespace
+}  // namespace veltrow::report

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+
+#include "sessionlog/internet_time.h"
+#include "sessionlog/session_csv.h"
+
+namespace veltrow::report {
+
+// A session CSV written row by row, in the file's own column order.
+class SessionText {
+ public:
+  SessionText() : text_(SessionCSV::header()) {}
+
+  struct Row {
+    double at = 0;  // seconds after kStart
+    std::string position;
+    std::string record = "Sample";
+    std::string detail;
+    std::string keypad;
+    std::string device;
+    std::string signal;  // dBm, "" for none
+    std::string noise = "-90";
+    std::string nearby = "3";
+  };
+
+  static TimePoint start() { return TimePoint{std::chrono::seconds{1'741'944'000}}; }
+  static TimePoint at(double seconds) { return addSeconds(start(), seconds); }
+
+  SessionText& add(const Row& row) {
+    const std::string time = internetTime(at(row.at));
+    const std::string cells[] = {time,       row.position, row.record, row.detail,
+                                 row.keypad, row.device,   row.keypad.empty() ? "" : "Connected",
+                                 row.signal, row.keypad.empty() ? "" : "Mac report",
+                                 row.signal.empty() ? "" : time,
+                                 "2.4 GHz",  "6",          "-55",      row.noise,
+                                 row.nearby, "",           "",         "",
+                                 "",         "",           "",         "",
+                                 "",         ""};
+    for (std::size_t i = 0; i < std::size(cells); ++i) {
+      if (i > 0) text_ += ',';
+      text_ += SessionCSV::cell(cells[i]);
+    }
+    text_ += "\r\n";
+    return *this;
+  }
+  // A sample of one keypad at `seconds`.
+  SessionText& sample(double seconds, const std::string& keypad, const std::string& signal,
+                      const std::string& position = "", const std::string& noise = "-90",
+                      const std::string& nearby = "3") {
+    return add({seconds, position, "Sample", "", keypad, "AA:BB · " + keypad, signal, noise,
+                nearby});
+  }
+  SessionText& event(double seconds, const std::string& kind, const std::string& detail,
+                     const std::string& position = "") {
+    return add({seconds, position, kind, detail, "", "", "", "", ""});
+  }
+
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace veltrow::report
