@@ -7,6 +7,7 @@
 #include "app/cli/monitor_command.h"
 #include "app/cli/report_command.h"
 #include "app/cli/summarize_command.h"
+#include "app/cli/venue_command.h"
 
 namespace veltrow::cli {
 namespace {
@@ -21,12 +22,15 @@ constexpr std::string_view kUsage =
     "  monitor     Run one monitoring session and write its session CSV\n"
     "  summarize   Summarize a recorded session CSV\n"
     "  report      Show what Veltrow reads from a saved Bluetooth report\n"
+    "  venue       Watch every panel that publishes to an MQTT broker\n"
     "\n"
     "Run \u201Cveltrow-cli COMMAND --help\u201D for the options of a command.\n";
 
 constexpr std::string_view kMonitorHelp =
     "Usage: veltrow-cli monitor [--simulate[=FILE]] [--virtual-time] [--duration SECONDS]\n"
     "                           [--sessions-dir DIR] [--assign N=ADDRESS[,BEACON]]... [--quiet]\n"
+    "                           [--mqtt URL [--panel NAME] [--mqtt-ca FILE]\n"
+    "                           [--mqtt-cert FILE --mqtt-key FILE] [--mqtt-password-file FILE]]\n"
     "\n"
     "Runs one monitoring session: a sample every three seconds, each written to a new session\n"
     "CSV, until the duration has passed or Ctrl-C or SIGTERM stops the session cleanly.\n"
@@ -44,6 +48,17 @@ constexpr std::string_view kMonitorHelp =
     "                        advertising signal BEACON before the start; saved like any\n"
     "                        assignment. \u201CN=\u201D clears slot N. May be repeated.\n"
     "  --quiet               Show no live view.\n"
+    "  --mqtt URL            Publish the panel\u2019s status, state and incidents to the MQTT\n"
+    "                        broker at URL: mqtt://host[:port] or mqtts://[user@]host[:port].\n"
+    "                        A broker that is away holds up nothing: incidents wait and are\n"
+    "                        delivered once it is back. The session CSV stays the record.\n"
+    "  --panel NAME          The panel\u2019s name in the venue (default: the host name).\n"
+    "  --mqtt-ca FILE        The CA certificate that signed the broker\u2019s (mqtts).\n"
+    "  --mqtt-cert FILE, --mqtt-key FILE\n"
+    "                        A client certificate and its key (mqtts).\n"
+    "  --mqtt-password-file FILE\n"
+    "                        The password of the URL\u2019s user, on the file\u2019s first line;\n"
+    "                        else it is taken from VELTROW_MQTT_PASSWORD.\n"
     "  -h, --help            Show this help.\n"
     "\n"
     "Exit status: 0 when the session ran and kept its log, 1 when the session log failed,\n"
@@ -81,6 +96,32 @@ constexpr std::string_view kReportHelp =
     "Exit status: 0 on success, 1 when the file holds no usable report, 2 for a wrong call or\n"
     "an unreadable file.\n";
 
+constexpr std::string_view kVenueHelp =
+    "Usage: veltrow-cli venue --mqtt URL [--json] [--duration SECONDS] [--mqtt-ca FILE]\n"
+    "                         [--mqtt-cert FILE --mqtt-key FILE] [--mqtt-password-file FILE]\n"
+    "\n"
+    "Shows every panel that publishes to the MQTT broker at URL, with its keypads\u2019 link and\n"
+    "strength, and the newest incidents across the venue, until the duration has passed or\n"
+    "Ctrl-C or SIGTERM. A panel whose status is \u201Coffline\u201D, or that sent no state for\n"
+    "10 seconds, is shown as silent.\n"
+    "\n"
+    "Options:\n"
+    "  --mqtt URL            The broker: mqtt://host[:port] or mqtts://[user@]host[:port].\n"
+    "  --json                Print one JSON object per line for each update: a panel\n"
+    "                        ({\"update\":\"panel\",\u2026}) or an incident\n"
+    "                        ({\"update\":\"incident\",\u2026}).\n"
+    "  --duration SECONDS    Stop after this many seconds.\n"
+    "  --mqtt-ca FILE        The CA certificate that signed the broker\u2019s (mqtts).\n"
+    "  --mqtt-cert FILE, --mqtt-key FILE\n"
+    "                        A client certificate and its key (mqtts).\n"
+    "  --mqtt-password-file FILE\n"
+    "                        The password of the URL\u2019s user, on the file\u2019s first line;\n"
+    "                        else it is taken from VELTROW_MQTT_PASSWORD.\n"
+    "  -h, --help            Show this help.\n"
+    "\n"
+    "Exit status: 0 when the view ran, 1 when the broker refused the login or its certificate\n"
+    "was not trusted at the end, 2 for a wrong call or an unreadable password file.\n";
+
 int usageError(std::string_view command, const UsageError& error, std::ostream& err) {
   err << "veltrow-cli " << command << ": " << error.message << "\n"
       << "Try \u201Cveltrow-cli " << command << " --help\u201D.\n";
@@ -115,6 +156,9 @@ std::string_view summarizeHelp() {
 std::string_view reportHelp() {
   return kReportHelp;
 }
+std::string_view venueHelp() {
+  return kVenueHelp;
+}
 
 int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
            bool terminal) {
@@ -142,6 +186,11 @@ int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     return dispatch(
         command, kMonitorHelp, rest, parseMonitorArguments,
         [&](const MonitorOptions& o) { return monitorCommand(o, out, err, terminal); }, out, err);
+  }
+  if (command == "venue") {
+    return dispatch(
+        command, kVenueHelp, rest, parseVenueArguments,
+        [&](const VenueOptions& o) { return venueCommand(o, out, err, terminal); }, out, err);
   }
   err << "veltrow-cli: unknown command \u201C" << command << "\u201D.\n"
       << "Try \u201Cveltrow-cli --help\u201D.\n";

@@ -12,6 +12,7 @@ std::string_view usageText();
 std::string_view monitorHelp();
 std::string_view summarizeHelp();
 std::string_view reportHelp();
+std::string_view venueHelp();
 
 // Runs `veltrow-cli` with `arguments` (the words after the program name) and returns its exit
 // status: kExitSuccess, kExitFailure or kExitUsage. Results go to `out`, messages to `err`.

@@ -14,10 +14,12 @@
 #include "app/cli/in_quotes.h"
 #include "app/cli/local_time_formatter.h"
 #include "app/cli/monitor_view.h"
+#include "app/cli/mqtt_settings.h"
 #include "app/cli/simulated_world.h"
 #include "app/cli/stop_signals.h"
 #include "app/cli/system_radios.h"
 #include "engine/monitor.h"
+#include "mqtt/publisher.h"
 #include "platform/posix/posix_session_files.h"
 #include "platform/qt/app_folders.h"
 #include "platform/qt/qt_preferences.h"
@@ -115,6 +117,44 @@ std::unique_ptr<Preferences> openPreferences(RunMode mode, const AppFolders& fol
   return std::make_unique<MemoryPreferences>();
 }
 
+// Hands the engine's changes to the publisher, and tells the user once of each refusal by the
+// broker; the link's other ups and downs are the broker's business and stay quiet.
+class MqttReport {
+ public:
+  MqttReport(mqtt::Publisher* publisher, std::ostream& err) : publisher_(publisher), err_(err) {}
+
+  void update(const Monitor& monitor) {
+    if (publisher_ == nullptr) return;
+    publisher_->update(monitor);
+    tell();
+  }
+
+  // Delivers what still waits, for a few seconds at most, and says "offline".
+  void finish() {
+    if (publisher_ == nullptr) return;
+    tell();
+    const std::size_t lost = publisher_->stop(kDeliveryGrace);
+    if (lost > 0)
+      err_ << "MQTT: " << lost << (lost == 1 ? " incident was" : " incidents were")
+           << " not delivered to the broker; the session CSV keeps "
+           << (lost == 1 ? "it." : "them.") << "\n";
+  }
+
+ private:
+  void tell() {
+    const mqtt::LinkStatus status = publisher_->status();
+    const bool problem =
+        status.state == mqtt::LinkState::refused || status.state == mqtt::LinkState::untrusted;
+    if (problem && status.text != told_) err_ << "MQTT: " << status.text << "\n";
+    if (problem || status.state == mqtt::LinkState::connected) told_ = problem ? status.text : "";
+  }
+
+  static constexpr std::chrono::milliseconds kDeliveryGrace{3000};
+  mqtt::Publisher* publisher_;
+  std::ostream& err_;
+  std::string told_;
+};
+
 }  // namespace
 
 std::vector<Slot> assignedSlots(const std::vector<Slot>& current,
@@ -177,6 +217,24 @@ int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostrea
 
   const std::unique_ptr<Preferences> preferences = openPreferences(mode, folders);
 
+  // The broker is checked before the session starts; once it runs, nothing the broker does
+  // stops it or touches its CSV.
+  std::unique_ptr<mqtt::Publisher> publisher;
+  if (options.mqtt.url) {
+    auto settings = mqttSettings(options.mqtt);
+    if (auto* error = std::get_if<std::string>(&settings)) {
+      err << *error << "\n";
+      return kExitUsage;
+    }
+    publisher = std::make_unique<mqtt::Publisher>(std::get<mqtt::Settings>(settings),
+                                                  options.mqtt.panel.value_or(mqtt::hostPanelName()));
+    if (auto error = publisher->start()) {
+      err << error->message << "\n";
+      return kExitUsage;
+    }
+  }
+  MqttReport mqttReport(publisher.get(), err);
+
   // Torn down at the end in this order: the engine, then the runtime, which waits for the
   // background jobs still calling the world's services, then the world. Timer handles the world
   // still holds stay safe to drop once the runtime is gone.
@@ -224,6 +282,7 @@ int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostrea
     if (!options.quiet) view.emplace(out, terminal, clock);
     std::function<void()> stopped;
     monitor->setChangeHandler([&] {
+      mqttReport.update(*monitor);
       if (view) view->update(*monitor);
       if (stopped && !monitor->running()) stopped();
     });
@@ -235,6 +294,7 @@ int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostrea
     }
     monitor->stop();
     monitor->setChangeHandler(nullptr);
+    mqttReport.finish();
 
     if (!options.quiet && monitor->logURL()) out << "Session file: " << *monitor->logURL() << "\n";
     for (const std::string& problem : world->problems()) err << problem << "\n";
