@@ -1,6 +1,7 @@
 #include "mqtt/support/broker.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
@@ -124,7 +125,15 @@ bool Broker::start() {
   std::string flag = "-c";
   std::string config = (folder_ / "mosquitto.conf").string();
   char* argv[] = {program.data(), flag.data(), config.data(), nullptr};
-  if (::posix_spawnp(&pid_, "mosquitto", nullptr, nullptr, argv, environ) != 0) {
+  // Its own warnings (running as root) would only clutter the test's output; the log file
+  // keeps what it says.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const int spawned = ::posix_spawnp(&pid_, "mosquitto", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
     pid_ = -1;
     return false;
   }
