@@ -29,6 +29,7 @@ class Broker {
   void stop(int signal = 15);
 
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   std::string url() const;  // "mqtt://127.0.0.1:PORT" or "mqtts://127.0.0.1:PORT"
   const std::filesystem::path& folder() const { return folder_; }
   // The CA that signed the broker's certificate, and one that did not.
