@@ -57,12 +57,17 @@ class MainWindow final : public QMainWindow, public WindowActions {
   QPushButton* pagePicker() const { return picker_; }
   QMenu* pickerMenu() const { return pickerMenu_; }
   QMenu* radioMenu() const { return radioMenu_; }
-  QAction* pickerAction(MonitorPage page) const { return pickerActions_.at(page); }
+  // None for a page the switcher does not list (the venue page without a broker).
+  QAction* pickerAction(MonitorPage page) const {
+    const auto it = pickerActions_.find(page);
+    return it == pickerActions_.end() ? nullptr : it->second;
+  }
   QAction* menuAction(MonitorPage page) const;
   QPushButton* markButton() const { return mark_; }
   ElidedLabel* positionLabel() const { return position_; }
   QLabel* footerStatus() const { return footerStatus_; }
   QLabel* simulatedNote() const { return simulatedNote_; }
+  QLabel* linkStatus() const { return linkStatus_; }
   QPushButton* showLogButton() const { return showLog_; }
 
   // WindowActions
@@ -87,6 +92,7 @@ class MainWindow final : public QMainWindow, public WindowActions {
   bool hasPage(MonitorPage page) const;
   QWidget* makePage(MonitorPage page);
   void opened(QDialog* dialog);
+  void refreshLink();
 
   Monitor& monitor_;
   bool simulated_;
@@ -118,6 +124,7 @@ class MainWindow final : public QMainWindow, public WindowActions {
   ElidedLabel* position_ = nullptr;
   QLabel* footerStatus_ = nullptr;
   QLabel* simulatedNote_ = nullptr;
+  QLabel* linkStatus_ = nullptr;
   QPushButton* showLog_ = nullptr;
   std::optional<std::string> startIcon_;
 };

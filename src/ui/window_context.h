@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "ui/device_selection.h"
@@ -62,16 +63,28 @@ using FileRevealer = std::function<void(const std::filesystem::path& file)>;
 using FilePicker = std::function<std::optional<std::filesystem::path>(
     QWidget* parent, const std::optional<std::filesystem::path>& folder)>;
 
+// A line of the footer about a link beyond this computer (the MQTT broker).
+struct LinkLine {
+  std::string text;
+  bool trouble = false;  // shown in orange
+};
+
 // The parts of the window that are built elsewhere, and the platform services it uses.
 // Pages without a factory are listed but disabled.
 struct WindowExtensions {
-  std::map<MonitorPage, PageFactory> pages;  // for nearby, known, adapter, wifi and survey
+  // For nearby, known, adapter, wifi, survey and venue; the venue page is listed only with one.
+  std::map<MonitorPage, PageFactory> pages;
   SheetFactory assignSheet;
   DetailsFactory deviceDetails;
   FileRevealer reveal;   // none: the file manager over D-Bus, else the folder is opened
   FilePicker pickFile;   // none: the toolkit's open dialog
   // Times of day on the pages; none: the user's locale. Must outlive the window.
   const TimeFormatter* timeFormatter = nullptr;
+  // Told of every engine change inside the change handler, where the change's fresh incidents
+  // can be read. May be empty.
+  std::function<void()> engineChanged;
+  // The footer's link line, asked at every change and every second; empty: no line.
+  std::function<LinkLine()> linkLine;
 };
 
 }  // namespace veltrow

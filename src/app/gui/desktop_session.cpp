@@ -25,6 +25,9 @@ class NoSessionsFolder final : public SessionFiles {
 
 DesktopSession::~DesktopSession() {
   if (monitor) monitor->stop();
+  // What still waits for the broker gets a few seconds, and the panel says "offline".
+  if (mqtt) mqtt->publisher->stop(std::chrono::seconds(3));
+  mqtt.reset();
   monitor.reset();
   if (world) world->interrupt();
   runtime.reset();
@@ -35,6 +38,11 @@ std::variant<std::unique_ptr<DesktopSession>, std::string> openDesktopSession(
     const SessionRequest& request) {
   auto session = std::make_unique<DesktopSession>();
   session->simulated = request.simulate;
+  if (request.mqtt.url) {
+    auto link = openMqttLink(request.mqtt);
+    if (auto* error = std::get_if<std::string>(&link)) return *error;
+    session->mqtt = std::move(std::get<std::unique_ptr<MqttLink>>(link));
+  }
   const RunMode mode = request.simulate ? RunMode::simulated : RunMode::system;
 
   std::optional<Scenario> scenario;

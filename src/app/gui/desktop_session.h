@@ -6,7 +6,9 @@
 #include <string>
 #include <variant>
 
+#include "app/cli/arguments.h"
 #include "app/cli/radio_world.h"
+#include "app/gui/venue_link.h"
 #include "engine/monitor.h"
 #include "seams/session_files.h"
 #include "seams/preferences.h"
@@ -27,6 +29,7 @@ struct DesktopSession {
   std::unique_ptr<Monitor> monitor;
   std::filesystem::path sessionsFolder;
   bool simulated = false;
+  std::unique_ptr<MqttLink> mqtt;  // none without --mqtt
 
   DesktopSession() = default;
   DesktopSession(const DesktopSession&) = delete;
@@ -38,6 +41,7 @@ struct SessionRequest {
   bool simulate = false;
   std::optional<std::string> scenario;  // none: the built-in one
   bool virtualTime = false;             // a ManualRuntime that runs jobs at once
+  cli::MqttOptions mqtt;                // no URL: no broker
 };
 
 // Builds the session, or says why it cannot be built ("Scenario …: …").

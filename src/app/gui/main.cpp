@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
   }
 
   auto opened = gui::openDesktopSession(
-      {options.simulate, options.scenario, options.screenshot.has_value()});
+      {options.simulate, options.scenario, options.screenshot.has_value(),
+       gui::rememberedMqttOptions(options.mqtt, options.noMqtt, options.simulate)});
   if (const auto* problem = std::get_if<std::string>(&opened)) {
     std::cerr << *problem << "\n";
     if (!options.screenshot) QMessageBox::critical(nullptr, "Veltrow", QString::fromStdString(*problem));
