@@ -48,9 +48,9 @@ void VenueFeed::pump() {
   if (changedAny) Q_EMIT changed();
 }
 
-cli::MqttOptions rememberedMqttOptions(const cli::MqttOptions& given, bool forget, bool simulated) {
+cli::MqttOptions rememberedMqttOptions(const cli::MqttOptions& given, bool forget, bool simulated,
+                                       QSettings& settings) {
   if (simulated) return given;
-  QSettings settings;
   if (forget) {
     settings.remove("mqtt");
     return {};

@@ -13,6 +13,7 @@
 #include "mqtt/venue.h"
 
 class QLabel;
+class QSettings;
 class QListWidget;
 class QTableWidget;
 
@@ -49,7 +50,8 @@ struct MqttLink {
 // The broker options of this start: those given are kept for the next start, else the kept
 // ones are used; --no-mqtt forgets them. Only runs on this computer's radios keep them, so a
 // simulated run never publishes to a broker it was not told of.
-cli::MqttOptions rememberedMqttOptions(const cli::MqttOptions& given, bool forget, bool simulated);
+cli::MqttOptions rememberedMqttOptions(const cli::MqttOptions& given, bool forget, bool simulated,
+                                       QSettings& store);
 
 // Connects to the broker of `options` (which name a URL); an error sentence for settings that
 // can never work, such as an unreadable password file.
