@@ -28,7 +28,7 @@ std::string incidentPayload(const std::string& id, const std::string& kind) {
                                 "ignored"});
 }
 
-TEST(Venue, APanelIsSilentWhenOfflineOrItsStateIsOlderThanTenSeconds) {
+TEST(VenueModel, APanelIsSilentWhenOfflineOrItsStateIsOlderThanTenSeconds) {
   VenueModel model;
   ASSERT_TRUE(model.receive("veltrow/v1/Hall A/status", "online", t0));
   EXPECT_TRUE(model.panel("Hall A")->silent(t0));  // no state yet
@@ -48,7 +48,7 @@ TEST(Venue, APanelIsSilentWhenOfflineOrItsStateIsOlderThanTenSeconds) {
   EXPECT_EQ(model.panel("Hall A"), nullptr);
 }
 
-TEST(Venue, ACopyOfAnIncidentIsDroppedAndTheNewestComeFirst) {
+TEST(VenueModel, ACopyOfAnIncidentIsDroppedAndTheNewestComeFirst) {
   VenueModel model;
   const auto first = model.receive("veltrow/v1/Hall B/incident",
                                    incidentPayload("0A", "Disconnected"), t0);
@@ -63,7 +63,7 @@ TEST(Venue, ACopyOfAnIncidentIsDroppedAndTheNewestComeFirst) {
   EXPECT_EQ(model.incidents().size(), VenueModel::kNewest);
 }
 
-TEST(Venue, IgnoresWhatIsNotItsSchema) {
+TEST(VenueModel, IgnoresWhatIsNotItsSchema) {
   VenueModel model;
   for (const auto& [topic, payload] : std::vector<std::pair<std::string, std::string>>{
            {"veltrow/v2/Hall/state", encode(sampleState())},
@@ -78,7 +78,7 @@ TEST(Venue, IgnoresWhatIsNotItsSchema) {
   EXPECT_TRUE(model.panels().empty());
 }
 
-TEST(Venue, RowsListAssignedKeypadsAndPanelsInNaturalOrder) {
+TEST(VenueModel, RowsListAssignedKeypadsAndPanelsInNaturalOrder) {
   VenueModel model;
   for (const char* name : {"Hall 10", "Hall 2"}) {
     model.receive(std::string("veltrow/v1/") + name + "/status", "online", t0);
