@@ -162,6 +162,14 @@ int main(int argc, char** argv) {
   args.push_back(nullptr);
   pid_t panelPid = 0;
   ::posix_spawn(&panelPid, cli.c_str(), nullptr, nullptr, args.data(), environ);
+  // The same panel without a broker, for comparison.
+  std::vector<std::string> plainWords = {cli, "monitor", "--simulate=" + scenario, "--quiet",
+                                         "--sessions-dir", broker.folder().string() + "/plain"};
+  std::vector<char*> plainArgs;
+  for (auto& w : plainWords) plainArgs.push_back(w.data());
+  plainArgs.push_back(nullptr);
+  pid_t plainPid = 0;
+  ::posix_spawn(&plainPid, cli.c_str(), nullptr, nullptr, plainArgs.data(), environ);
   const pid_t brokerProcess = broker.pid();
   std::this_thread::sleep_for(1s);
 
@@ -169,6 +177,7 @@ int main(int argc, char** argv) {
               std::thread::hardware_concurrency(), kPanels, kKeypads);
   const double brokerStart = cpuSeconds(brokerProcess);
   const double panelStart = cpuSeconds(panelPid);
+  const double plainStart = cpuSeconds(plainPid);
   const auto wallStart = SteadyClock::now();
   bool met = true;
   std::vector<double> all;
@@ -216,20 +225,25 @@ int main(int argc, char** argv) {
   const double wall = std::chrono::duration<double>(SteadyClock::now() - wallStart).count();
   const double brokerCpu = cpuSeconds(brokerProcess) - brokerStart;
   const double panelCpu = cpuSeconds(panelPid) - panelStart;
+  const double plainCpu = cpuSeconds(plainPid) - plainStart;
   std::printf("all rounds: median %.2f ms, p99 %.2f ms\n", percentile(all, 0.5),
               percentile(all, 0.99));
   std::printf("broker CPU: %.1f %% of one core (%.2f s in %.1f s)\n", 100 * brokerCpu / wall,
               brokerCpu, wall);
   std::printf("one panel process CPU: %.2f %% of one core (%.2f s in %.1f s)\n",
               100 * panelCpu / wall, panelCpu, wall);
+  std::printf("the same panel without --mqtt: %.2f %% of one core (%.2f s)\n",
+              100 * plainCpu / wall, plainCpu);
   std::printf("states of the panel process seen by the venue: %d\n", realPanelStates.load());
   std::printf("goal: incident to venue view p99 <= 100 ms in every round: %s\n",
               met ? "met" : "NOT MET");
   std::fflush(stdout);
 
-  ::kill(panelPid, SIGTERM);
-  int status = 0;
-  ::waitpid(panelPid, &status, 0);
+  for (pid_t pid : {panelPid, plainPid}) {
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  }
   for (auto& p : panels) p->stop(1s);
   viewing = false;
   view.join();
