@@ -1,5 +1,7 @@
 #include "mqtt/publisher.h"
 
+#include <algorithm>
+
 #include "engine/monitor.h"
 
 namespace veltrow::mqtt {
@@ -88,7 +90,16 @@ std::size_t Publisher::stop(std::chrono::milliseconds grace) {
   if (!started_) return 0;
   std::unique_lock lock(lock_);
   const auto deadline = std::chrono::steady_clock::now() + grace;
-  delivered_.wait_until(lock, deadline, [&] { return outbox_.waiting() == 0; });
+  // A broker that refuses this client will not take the rest either; one that is away may be
+  // back within the grace.
+  const auto hopeless = [&] {
+    const LinkState state = client_.status().state;
+    return state == LinkState::refused || state == LinkState::untrusted;
+  };
+  while (outbox_.waiting() > 0 && !hopeless() && std::chrono::steady_clock::now() < deadline) {
+    delivered_.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() +
+                                                       std::chrono::milliseconds(50)));
+  }
   if (connected_) {
     int mid = 0;
     if (client_.publish({topic(panel_, Channel::status), std::string(kOffline)}, kQos, true,
