@@ -58,6 +58,9 @@ struct Row {
   std::string kind;
   std::string detail;
   bool operator==(const Row&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const Row& row) {
+    return out << row.kind << " / " << row.detail;
+  }
 };
 
 std::vector<Row> csvIncidents(const std::filesystem::path& file) {
@@ -91,22 +94,23 @@ TEST(Broker, EveryIncidentArrivesOnceAndInOrderAcrossABrokerRestart) {
   for (auto& p : panels) {
     ASSERT_TRUE(waitFor([&] { return p->publisher.status().state == mqtt::LinkState::connected; }));
     p->start();
-    p->advance(120);
+    p->advance(60);
   }
 
   broker.stop(SIGTERM);
   ASSERT_TRUE(waitFor([&] { return panels[0]->publisher.status().state != mqtt::LinkState::connected; }));
-  // The broker is gone: the samples go on and the incidents wait in order.
+  // The broker is gone: the samples go on and the incidents (a keypad drops at 95.5 s and is
+  // back at 104 s) wait in order.
   for (auto& p : panels) {
     const auto before = p->monitor->updated();
-    p->advance(240);
-    EXPECT_GT(secondsBetween(*before, *p->monitor->updated()), 230.0);
+    p->advance(70);
+    EXPECT_GT(secondsBetween(*before, *p->monitor->updated()), 65.0);
     EXPECT_GT(p->publisher.waiting(), 0u) << p->publisher.panel();
   }
 
   ASSERT_TRUE(broker.start());
   for (auto& p : panels) {
-    p->advance(240);
+    p->advance(30);
     p->stopSession();
     EXPECT_EQ(p->publisher.stop(10s), 0u) << p->publisher.panel();
   }

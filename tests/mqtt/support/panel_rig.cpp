@@ -10,7 +10,9 @@ PanelRig::PanelRig(const std::string& name, const mqtt::Settings& settings,
       folder(sessions),
       runtime(scenario.start),
       world(nullptr),
-      files((std::filesystem::create_directories(sessions), sessions.string())),
+      // A fresh folder, so csv() finds this session's file and no earlier run's.
+      files((std::filesystem::remove_all(sessions), std::filesystem::create_directories(sessions),
+             sessions.string())),
       publisher(settings, name) {
   runtime.setAutoRelease(true);
   world = cli::makeSimulatedWorld(runtime, scenario, SimPacing::virtualTime);
