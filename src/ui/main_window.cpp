@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "alerts/alerts.h"
@@ -89,7 +90,16 @@ MainWindow::MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path
   buildAlertsMenu();
   resize(970, 720);
 
+  if (extensions_.engineChanged) {
+    connect(observer_.get(), &MonitorObserver::changed, this, [this] { extensions_.engineChanged(); });
+  }
   connect(observer_.get(), &MonitorObserver::changed, this, &MainWindow::refresh);
+  if (extensions_.linkLine) {
+    // The link changes on its own thread, between engine changes too.
+    auto* linkTimer = new QTimer(this);
+    connect(linkTimer, &QTimer::timeout, this, &MainWindow::refreshLink);
+    linkTimer->start(1000);
+  }
   if (QCoreApplication::instance()) {
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
             [this] { monitor_.stop(); });
@@ -190,6 +200,7 @@ QWidget* MainWindow::buildSwitcher() {
   for (PageGroup g : kPageGroups) {
     pickerMenu_->addSection(qs(title(g)));
     for (MonitorPage page : pages(g)) {
+      if (page == MonitorPage::venue && !hasPage(page)) continue;
       QAction* action = pickerMenu_->addAction(qs(title(page)));
       action->setCheckable(true);
       action->setEnabled(hasPage(page));
@@ -238,6 +249,14 @@ QWidget* MainWindow::buildFooter() {
   footerStatus_->setMaximumHeight(QFontMetrics(footerStatus_->font()).lineSpacing() * 2 + 2);
   footerStatus_->setMaximumWidth(520);
   row->addWidget(footerStatus_);
+  if (extensions_.linkLine) {
+    linkStatus_ = new QLabel(footer);
+    linkStatus_->setFont(fontOf(TextStyle::callout));
+    linkStatus_->setTextFormat(Qt::PlainText);
+    linkStatus_->setMaximumWidth(360);
+    linkStatus_->setWordWrap(true);
+    row->addWidget(linkStatus_);
+  }
   showLog_ = new QPushButton(qs(kShowLogButton), footer);
   connect(showLog_, &QPushButton::clicked, this, [this] {
     if (const auto& path = monitor_.logURL()) extensions_.reveal(*path);
@@ -290,6 +309,7 @@ QAction* MainWindow::menuAction(MonitorPage page) const {
 }
 
 bool MainWindow::hasPage(MonitorPage page) const {
+  if (page == MonitorPage::venue) return extensions_.pages.contains(page);
   return group(page) == PageGroup::monitoring || extensions_.pages.contains(page);
 }
 
@@ -299,6 +319,7 @@ QWidget* MainWindow::makePage(MonitorPage page) {
     case MonitorPage::graphs: return new GraphsPage(*context_, extensions_.pickFile);
     case MonitorPage::positions: return new PositionsPage(*context_);
     case MonitorPage::log: return new EventLogPage(*context_);
+    case MonitorPage::venue: return extensions_.pages.at(page)(*context_, nullptr);
     case MonitorPage::nearby:
     case MonitorPage::known:
     case MonitorPage::adapter:
@@ -366,6 +387,14 @@ void MainWindow::refresh() {
                footerStatus_->maximumWidth()));
   setTextColor(footerStatus_, foot.statusColor);
   showLog_->setVisible(foot.showLog);
+  refreshLink();
+}
+
+void MainWindow::refreshLink() {
+  if (!linkStatus_) return;
+  const LinkLine line = extensions_.linkLine();
+  linkStatus_->setText(qs(line.text));
+  setTextColor(linkStatus_, line.trouble ? SemanticColor::orange : SemanticColor::secondary);
 }
 
 bool MainWindow::canOpen(Sheet sheet) const {

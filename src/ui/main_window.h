@@ -58,7 +58,11 @@ class MainWindow final : public QMainWindow, public WindowActions {
   QPushButton* pagePicker() const { return picker_; }
   QMenu* pickerMenu() const { return pickerMenu_; }
   QMenu* radioMenu() const { return radioMenu_; }
-  QAction* pickerAction(MonitorPage page) const { return pickerActions_.at(page); }
+  // None for a page the switcher does not list (the venue page without a broker).
+  QAction* pickerAction(MonitorPage page) const {
+    const auto it = pickerActions_.find(page);
+    return it == pickerActions_.end() ? nullptr : it->second;
+  }
   QAction* menuAction(MonitorPage page) const;
   QPushButton* markButton() const { return mark_; }
   ElidedLabel* positionLabel() const { return position_; }
@@ -66,6 +70,7 @@ class MainWindow final : public QMainWindow, public WindowActions {
   QLabel* simulatedNote() const { return simulatedNote_; }
   // The one-line demo note of a simulated window's first start; none otherwise.
   QLabel* demoNote() const { return demoNote_; }
+  QLabel* linkStatus() const { return linkStatus_; }
   QPushButton* showLogButton() const { return showLog_; }
   // None without alerts.
   AlertBanner* alertBanner() const { return banner_; }
@@ -97,6 +102,7 @@ class MainWindow final : public QMainWindow, public WindowActions {
   bool hasPage(MonitorPage page) const;
   QWidget* makePage(MonitorPage page);
   void opened(QDialog* dialog);
+  void refreshLink();
 
   Monitor& monitor_;
   bool simulated_;
@@ -129,6 +135,7 @@ class MainWindow final : public QMainWindow, public WindowActions {
   ElidedLabel* position_ = nullptr;
   QLabel* footerStatus_ = nullptr;
   QLabel* simulatedNote_ = nullptr;
+  QLabel* linkStatus_ = nullptr;
   QPushButton* showLog_ = nullptr;
   AlertBanner* banner_ = nullptr;
   QAction* missedPressAction_ = nullptr;

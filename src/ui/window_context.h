@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "ui/logic/device_selection.h"
@@ -66,10 +67,17 @@ using FileRevealer = std::function<void(const std::filesystem::path& file)>;
 using FilePicker = std::function<std::optional<std::filesystem::path>(
     QWidget* parent, const std::optional<std::filesystem::path>& folder)>;
 
+// A line of the footer about a link beyond this computer (the MQTT broker).
+struct LinkLine {
+  std::string text;
+  bool trouble = false;  // shown in orange
+};
+
 // The parts of the window that are built elsewhere, and the platform services it uses.
 // Pages without a factory are listed but disabled.
 struct WindowExtensions {
-  std::map<MonitorPage, PageFactory> pages;  // for nearby, known, adapter, wifi and survey
+  // For nearby, known, adapter, wifi, survey and venue; the venue page is listed only with one.
+  std::map<MonitorPage, PageFactory> pages;
   SheetFactory assignSheet;
   DetailsFactory deviceDetails;
   FileRevealer reveal;   // none: the file manager over D-Bus, else the folder is opened
@@ -82,6 +90,11 @@ struct WindowExtensions {
   // Where a simulated window remembers that its demo note was shown, and where "Alert
   // settings…" keeps its choices; none: neither. Must outlive the window.
   Preferences* preferences = nullptr;
+  // Told of every engine change inside the change handler, where the change's fresh incidents
+  // can be read. May be empty.
+  std::function<void()> engineChanged;
+  // The footer's link line, asked at every change and every second; empty: no line.
+  std::function<LinkLine()> linkLine;
 };
 
 }  // namespace veltrow

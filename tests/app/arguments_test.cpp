@@ -97,6 +97,10 @@ TEST(MonitorArguments, Accepted) {
                         {1, "", "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0"}}}},
       {"later duration wins", {"--duration", "5", "--duration", "7"}, {.duration = 7.0}},
       {"help", {"--duration", "x", "--help"}, {.help = true}},
+      {"broker",
+       {"--mqtt", "mqtts://hall@venue:8884", "--panel=Hall A", "--mqtt-ca", "ca.crt",
+        "--mqtt-cert", "c.crt", "--mqtt-key", "c.key", "--mqtt-password-file", "pw"},
+       {.mqtt = {"mqtts://hall@venue:8884", "Hall A", "ca.crt", "c.crt", "c.key", "pw"}}},
   };
   for (const auto& c : cases) {
     const auto parsed = parseMonitorArguments(c.args);
@@ -156,10 +160,33 @@ TEST(MonitorArguments, Refused) {
       {"bad assignment",
        {"--assign", "7=C4:7C:8D:6A:11:01"},
        "The slot of \u201C--assign\u201D must be 1 to 6, not \u201C7\u201D."},
+      {"broker options without a broker",
+       {"--panel", "Hall A"},
+       "The broker options need \u201C--mqtt URL\u201D."},
+      {"password on the command line",
+       {"--mqtt", "mqtt://hall:secret@venue"},
+       "Leave the password out of the broker address: give it in a file with "
+       "\u201C--mqtt-password-file\u201D or in the environment variable VELTROW_MQTT_PASSWORD."},
+      {"no such option", {"--mqtt-password", "secret"}, "Unknown option \u201C--mqtt-password\u201D."},
+      {"panel with a slash",
+       {"--mqtt", "mqtt://venue", "--panel", "Hall/A"},
+       "The panel name \u201CHall/A\u201D cannot hold \u201C/\u201D, \u201C+\u201D, \u201C#\u201D "
+       "or control characters."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(errorOf(parseMonitorArguments(c.args)), c.message) << c.name;
   }
+}
+
+TEST(VenueArguments, NeedABrokerAndTakeNoPanel) {
+  const auto parsed = parseVenueArguments({"--json", "--mqtt=mqtt://venue", "--duration", "30"});
+  ASSERT_TRUE(std::holds_alternative<VenueOptions>(parsed)) << errorOf(parsed);
+  EXPECT_EQ(std::get<VenueOptions>(parsed),
+            (VenueOptions{.mqtt = {.url = "mqtt://venue"}, .json = true, .duration = 30.0}));
+  EXPECT_EQ(errorOf(parseVenueArguments({"--json"})), "Name the broker with \u201C--mqtt URL\u201D.");
+  EXPECT_EQ(errorOf(parseVenueArguments({"--mqtt", "mqtt://venue", "--panel", "A"})),
+            "Unknown option \u201C--panel\u201D.");
+  EXPECT_TRUE(std::get<VenueOptions>(parseVenueArguments({"-h"})).help);
 }
 
 struct AssignmentCase {

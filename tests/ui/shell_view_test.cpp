@@ -27,7 +27,7 @@ TEST(MonitorPage, TitlesGroupsAndOrder) {
   std::vector<std::string> titles;
   for (MonitorPage page : kAllPages) titles.emplace_back(title(page));
   EXPECT_EQ(titles, (std::vector<std::string>{
-                        "Keypads", "Graphs", "Positions", "Event log", "Nearby Bluetooth devices",
+                        "Keypads", "Graphs", "Positions", "Event log", "Venue", "Nearby Bluetooth devices",
                         "Known Bluetooth devices", "Bluetooth adapter", "Current Wi-Fi link",
                         "Wi-Fi channel survey"}));
 

@@ -9,6 +9,7 @@
 #include "model/accessory.h"
 #include "model/text.h"
 #include "model/uuid.h"
+#include "mqtt/endpoint.h"
 #include "sessionlog/plain_integer.h"
 
 namespace veltrow::cli {
@@ -91,6 +92,39 @@ Parsed<std::string> oneFile(const Scanned& scanned, std::string_view what) {
     return UsageError{"Unexpected argument " + inQuotes(scanned.positionals[1]) + "."};
   }
   return scanned.positionals.front();
+}
+
+const std::vector<OptionSpec> kMqttSpecs = {
+    {"--mqtt", Value::required},    {"--mqtt-ca", Value::required},
+    {"--mqtt-cert", Value::required}, {"--mqtt-key", Value::required},
+    {"--mqtt-password-file", Value::required}};
+
+// Takes one broker option (or --panel) into `mqtt`.
+std::optional<UsageError> mqttOption(const Occurrence& o, MqttOptions& mqtt) {
+  if (o.name == "--mqtt") {
+    auto endpoint = mqtt::parseUrl(*o.value);
+    if (auto* error = std::get_if<mqtt::SettingsError>(&endpoint)) return UsageError{error->message};
+    mqtt.url = *o.value;
+  } else if (o.name == "--panel") {
+    if (auto error = mqtt::checkPanelName(*o.value)) return UsageError{error->message};
+    mqtt.panel = *o.value;
+  } else if (o.name == "--mqtt-ca") {
+    mqtt.caFile = *o.value;
+  } else if (o.name == "--mqtt-cert") {
+    mqtt.certFile = *o.value;
+  } else if (o.name == "--mqtt-key") {
+    mqtt.keyFile = *o.value;
+  } else if (o.name == "--mqtt-password-file") {
+    mqtt.passwordFile = *o.value;
+  }
+  return std::nullopt;
+}
+
+std::optional<UsageError> checkMqtt(const MqttOptions& mqtt) {
+  if (mqtt.url) return std::nullopt;
+  if (mqtt.panel || mqtt.caFile || mqtt.certFile || mqtt.keyFile || mqtt.passwordFile)
+    return UsageError{"The broker options need \u201C--mqtt URL\u201D."};
+  return std::nullopt;
 }
 
 bool given(const Scanned& scanned, std::string_view name) {
@@ -214,7 +248,10 @@ Parsed<MonitorOptions> parseMonitorArguments(const std::vector<std::string>& arg
                                   {"--assign", Value::required},
                                   {"--quiet", Value::none},
                                   {"--no-notify", Value::none},
-                                  {"--weak-signal", Value::required}});
+                                  {"--weak-signal", Value::required},
+                                  {"--panel", Value::required},
+                                  kMqttSpecs[0], kMqttSpecs[1], kMqttSpecs[2], kMqttSpecs[3],
+                                  kMqttSpecs[4]});
   if (auto* error = std::get_if<UsageError>(&scanned)) return *error;
   const Scanned& s = std::get<Scanned>(scanned);
   MonitorOptions options;
@@ -268,8 +305,11 @@ Parsed<MonitorOptions> parseMonitorArguments(const std::vector<std::string>& arg
             inQuotes(*o.value) + "."};
       }
       options.weakSignal = static_cast<int>(*dbm);
+    } else {
+      if (auto error = mqttOption(o, options.mqtt)) return *error;
     }
   }
+  if (auto error = checkMqtt(options.mqtt)) return *error;
   if (options.virtualTime && !options.simulate) {
     return UsageError{
         "\u201C--virtual-time\u201D needs \u201C--simulate\u201D: the system\u2019s "
@@ -280,6 +320,40 @@ Parsed<MonitorOptions> parseMonitorArguments(const std::vector<std::string>& arg
         "\u201C--virtual-time\u201D needs \u201C--duration\u201D: a session in "
         "virtual time would otherwise fill the disk as fast as it can."};
   }
+  return options;
+}
+
+Parsed<VenueOptions> parseVenueArguments(const std::vector<std::string>& arguments) {
+  std::vector<OptionSpec> specs = kMqttSpecs;
+  specs.push_back({"--json", Value::none});
+  specs.push_back({"--duration", Value::required});
+  auto scanned = scan(arguments, specs);
+  if (auto* error = std::get_if<UsageError>(&scanned)) return *error;
+  const Scanned& s = std::get<Scanned>(scanned);
+  VenueOptions options;
+  if (s.help) {
+    options.help = true;
+    return options;
+  }
+  if (!s.positionals.empty()) {
+    return UsageError{"Unexpected argument " + inQuotes(s.positionals.front()) + "."};
+  }
+  for (const Occurrence& o : s.options) {
+    if (o.name == "--json") {
+      options.json = true;
+    } else if (o.name == "--duration") {
+      options.duration = parseDuration(*o.value);
+      if (!options.duration) {
+        return UsageError{
+            "The duration must be a number of seconds, more than 0 and at most "
+            "31622400 (366 days), not " +
+            inQuotes(*o.value) + "."};
+      }
+    } else {
+      if (auto error = mqttOption(o, options.mqtt)) return *error;
+    }
+  }
+  if (!options.mqtt.url) return UsageError{"Name the broker with \u201C--mqtt URL\u201D."};
   return options;
 }
 

@@ -55,6 +55,18 @@ struct SlotAssignment {
   bool operator==(const SlotAssignment&) const = default;
 };
 
+// The broker options of `monitor` and `venue`. The password never comes from the command line.
+struct MqttOptions {
+  std::optional<std::string> url;  // --mqtt URL, checked by mqtt::parseUrl
+  std::optional<std::string> panel;  // --panel NAME (monitor only)
+  std::optional<std::string> caFile;  // --mqtt-ca FILE
+  std::optional<std::string> certFile;  // --mqtt-cert FILE
+  std::optional<std::string> keyFile;  // --mqtt-key FILE
+  std::optional<std::string> passwordFile;  // --mqtt-password-file FILE
+
+  bool operator==(const MqttOptions&) const = default;
+};
+
 // `monitor [--simulate[=FILE]] [--virtual-time] [--duration SECONDS] [--sessions-dir DIR]
 //          [--assign N=ADDRESS[,BEACON]]… [--quiet] [--no-notify] [--weak-signal DBM]`
 struct MonitorOptions {
@@ -68,8 +80,19 @@ struct MonitorOptions {
   bool quiet = false;
   bool noNotify = false;          // no desktop notifications
   std::optional<int> weakSignal;  // dBm, −127…0: the weak-signal threshold; none: −85
+  MqttOptions mqtt;
 
   bool operator==(const MonitorOptions&) const = default;
+};
+
+// `venue --mqtt URL [--json] [--duration SECONDS]` and the TLS and password options.
+struct VenueOptions {
+  bool help = false;
+  MqttOptions mqtt;  // url always set
+  bool json = false;
+  std::optional<double> duration;
+
+  bool operator==(const VenueOptions&) const = default;
 };
 
 // 366 days: far beyond any judging session, and well inside what the clocks can add.
@@ -84,6 +107,7 @@ Parsed<ReportOptions> parseReportArguments(const std::vector<std::string>& argum
 Parsed<SessionReportOptions> parseSessionReportArguments(const std::vector<std::string>& arguments);
 // Also checks the options against each other: --virtual-time needs --simulate and --duration.
 Parsed<MonitorOptions> parseMonitorArguments(const std::vector<std::string>& arguments);
+Parsed<VenueOptions> parseVenueArguments(const std::vector<std::string>& arguments);
 
 // The value of one --assign: "2=c4-7c-8d-6a-11-02", "3=,e2c56db5-dffb-48d2-b060-d0f5a71096e0",
 // "1=C4:7C:8D:6A:11:01,E2C56DB5-DFFB-48D2-B060-D0F5A71096E0", or "4=" to clear slot 4.

@@ -31,6 +31,8 @@ constexpr std::string_view kMonitorHelp =
     "Usage: veltrow-cli monitor [--simulate[=FILE]] [--virtual-time] [--duration SECONDS]\n"
     "                           [--sessions-dir DIR] [--assign N=ADDRESS[,BEACON]]... [--quiet]\n"
     "                           [--no-notify] [--weak-signal DBM]\n"
+    "                           [--mqtt URL [--panel NAME] [--mqtt-ca FILE]\n"
+    "                           [--mqtt-cert FILE --mqtt-key FILE] [--mqtt-password-file FILE]]\n"
     "\n"
     "Runs one monitoring session: a sample every three seconds, each written to a new session\n"
     "CSV, until the duration has passed or Ctrl-C or SIGTERM stops the session cleanly.\n"
@@ -51,6 +53,17 @@ constexpr std::string_view kMonitorHelp =
     "  --no-notify           Send no desktop notifications.\n"
     "  --weak-signal DBM     Warn of a weak signal at or below DBM (-127 to 0; default -85)\n"
     "                        for three samples in a row; again once it reached DBM + 5.\n"
+    "  --mqtt URL            Publish the panel\u2019s status, state and incidents to the MQTT\n"
+    "                        broker at URL: mqtt://host[:port] or mqtts://[user@]host[:port].\n"
+    "                        A broker that is away holds up nothing: incidents wait and are\n"
+    "                        delivered once it is back. The session CSV stays the record.\n"
+    "  --panel NAME          The panel\u2019s name in the venue (default: the host name).\n"
+    "  --mqtt-ca FILE        The CA certificate that signed the broker\u2019s (mqtts).\n"
+    "  --mqtt-cert FILE, --mqtt-key FILE\n"
+    "                        A client certificate and its key (mqtts).\n"
+    "  --mqtt-password-file FILE\n"
+    "                        The password of the URL\u2019s user, on the file\u2019s first line;\n"
+    "                        else it is taken from VELTROW_MQTT_PASSWORD.\n"
     "  -h, --help            Show this help.\n"
     "\n"
     "Drops, weak signals, low batteries, Bluetooth turning off and a failing session log\n"
@@ -136,6 +149,7 @@ constexpr CommandEntry kCommands[] = {
     {"report", Part::offline, "Show what Veltrow reads from a saved Bluetooth report",
      runReport},
     {"session-report", Part::live, "Write the PDF report of a recorded session CSV", nullptr},
+    {"venue", Part::live, "Watch every panel that publishes to an MQTT broker", nullptr},
 };
 
 std::string usage() {
@@ -150,6 +164,32 @@ std::string usage() {
 }
 
 }  // namespace
+
+constexpr std::string_view kVenueHelp =
+    "Usage: veltrow-cli venue --mqtt URL [--json] [--duration SECONDS] [--mqtt-ca FILE]\n"
+    "                         [--mqtt-cert FILE --mqtt-key FILE] [--mqtt-password-file FILE]\n"
+    "\n"
+    "Shows every panel that publishes to the MQTT broker at URL, with its keypads\u2019 link and\n"
+    "strength, and the newest incidents across the venue, until the duration has passed or\n"
+    "Ctrl-C or SIGTERM. A panel whose status is \u201Coffline\u201D, or that sent no state for\n"
+    "10 seconds, is shown as silent.\n"
+    "\n"
+    "Options:\n"
+    "  --mqtt URL            The broker: mqtt://host[:port] or mqtts://[user@]host[:port].\n"
+    "  --json                Print one JSON object per line for each update: a panel\n"
+    "                        ({\"update\":\"panel\",\u2026}) or an incident\n"
+    "                        ({\"update\":\"incident\",\u2026}).\n"
+    "  --duration SECONDS    Stop after this many seconds.\n"
+    "  --mqtt-ca FILE        The CA certificate that signed the broker\u2019s (mqtts).\n"
+    "  --mqtt-cert FILE, --mqtt-key FILE\n"
+    "                        A client certificate and its key (mqtts).\n"
+    "  --mqtt-password-file FILE\n"
+    "                        The password of the URL\u2019s user, on the file\u2019s first line;\n"
+    "                        else it is taken from VELTROW_MQTT_PASSWORD.\n"
+    "  -h, --help            Show this help.\n"
+    "\n"
+    "Exit status: 0 when the view ran, 1 when the broker refused the login or its certificate\n"
+    "was not trusted at the end, 2 for a wrong call or an unreadable password file.\n";
 
 int usageError(std::string_view command, const UsageError& error, std::ostream& err) {
   err << "veltrow-cli " << command << ": " << error.message << "\n"
@@ -180,6 +220,9 @@ std::string_view summarizeHelp() {
 }
 std::string_view reportHelp() {
   return kReportHelp;
+}
+std::string_view venueHelp() {
+  return kVenueHelp;
 }
 
 int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,

@@ -13,6 +13,7 @@ std::string_view usageText();
 std::string_view monitorHelp();
 std::string_view summarizeHelp();
 std::string_view reportHelp();
+std::string_view venueHelp();
 
 // Runs a live command (one that needs Qt, such as `monitor`): `arguments` start with the
 // command's name. veltrow-cli passes `startLivePart` (live_part.h), which hands the call to

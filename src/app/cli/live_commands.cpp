@@ -7,6 +7,7 @@
 #include "app/cli/command_dispatch.h"
 #include "app/cli/monitor_command.h"
 #include "app/cli/session_report_command.h"
+#include "app/cli/venue_command.h"
 
 namespace veltrow::cli {
 namespace {
@@ -25,6 +26,13 @@ int runSessionReport(const std::vector<std::string>& rest, std::ostream& out, st
       [&](const SessionReportOptions& o) { return sessionReportCommand(o, out, err); }, out, err);
 }
 
+int runVenue(const std::vector<std::string>& rest, std::ostream& out, std::ostream& err,
+             bool terminal) {
+  return dispatch(
+      "venue", venueHelp(), rest, parseVenueArguments,
+      [&](const VenueOptions& o) { return venueCommand(o, out, err, terminal); }, out, err);
+}
+
 struct LiveEntry {
   std::string_view name;
   int (*run)(const std::vector<std::string>& rest, std::ostream& out, std::ostream& err,
@@ -35,6 +43,7 @@ struct LiveEntry {
 constexpr LiveEntry kLiveCommands[] = {
     {"monitor", runMonitor},
     {"session-report", runSessionReport},
+    {"venue", runVenue},
 };
 
 }  // namespace

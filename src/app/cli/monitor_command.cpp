@@ -21,7 +21,9 @@
 #include "app/cli/terminal_commands.h"
 #include "app/session/desktop_id.h"
 #include "app/session/session.h"
+#include "app/cli/mqtt_settings.h"
 #include "engine/monitor.h"
+#include "mqtt/publisher.h"
 #include "platform/posix/stop_signals.h"
 #include "seams/manual_runtime.h"
 
@@ -180,6 +182,44 @@ class TerminalInput {
   std::string pending_;
 };
 
+// Hands the engine's changes to the publisher, and tells the user once of each refusal by the
+// broker; the link's other ups and downs are the broker's business and stay quiet.
+class MqttReport {
+ public:
+  MqttReport(mqtt::Publisher* publisher, std::ostream& err) : publisher_(publisher), err_(err) {}
+
+  void update(const Monitor& monitor) {
+    if (publisher_ == nullptr) return;
+    publisher_->update(monitor);
+    tell();
+  }
+
+  // Delivers what still waits, for a few seconds at most, and says "offline".
+  void finish() {
+    if (publisher_ == nullptr) return;
+    tell();
+    const std::size_t lost = publisher_->stop(kDeliveryGrace);
+    if (lost > 0)
+      err_ << "MQTT: " << lost << (lost == 1 ? " incident was" : " incidents were")
+           << " not delivered to the broker; the session CSV keeps "
+           << (lost == 1 ? "it." : "them.") << "\n";
+  }
+
+ private:
+  void tell() {
+    const mqtt::LinkStatus status = publisher_->status();
+    const bool problem =
+        status.state == mqtt::LinkState::refused || status.state == mqtt::LinkState::untrusted;
+    if (problem && status.text != told_) err_ << "MQTT: " << status.text << "\n";
+    if (problem || status.state == mqtt::LinkState::connected) told_ = problem ? status.text : "";
+  }
+
+  static constexpr std::chrono::milliseconds kDeliveryGrace{3000};
+  mqtt::Publisher* publisher_;
+  std::ostream& err_;
+  std::string told_;
+};
+
 }  // namespace
 
 std::vector<Slot> assignedSlots(const std::vector<Slot>& current,
@@ -234,6 +274,24 @@ int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostrea
     }
     return kExitUsage;
   }
+  // The broker is checked before the session starts; once it runs, nothing the broker does
+  // stops it or touches its CSV.
+  std::unique_ptr<mqtt::Publisher> publisher;
+  if (options.mqtt.url) {
+    auto settings = mqttSettings(options.mqtt);
+    if (auto* error = std::get_if<std::string>(&settings)) {
+      err << *error << "\n";
+      return kExitUsage;
+    }
+    publisher = std::make_unique<mqtt::Publisher>(std::get<mqtt::Settings>(settings),
+                                                  options.mqtt.panel.value_or(mqtt::hostPanelName()));
+    if (auto error = publisher->start()) {
+      err << error->message << "\n";
+      return kExitUsage;
+    }
+  }
+  MqttReport mqttReport(publisher.get(), err);
+
   // Torn down at the end in the order the background jobs need (see session::Session).
   const std::unique_ptr<session::Session> assembled =
       std::move(std::get<std::unique_ptr<session::Session>>(opened));
@@ -266,6 +324,7 @@ int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostrea
     Alerts alerts(*assembled->runtime, clock, notifier.get(), options.quiet || !terminal ? nullptr : &bell);
     monitor->setChangeHandler([&] {
       alerts.observe(*monitor);
+      mqttReport.update(*monitor);
       if (view) view->update(*monitor);
       if (stopped && !monitor->running()) stopped();
     });
@@ -281,6 +340,7 @@ int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostrea
     monitor->stop();
     input.reset();
     monitor->setChangeHandler(nullptr);
+    mqttReport.finish();
 
     if (!options.quiet && monitor->logURL()) out << "Session file: " << *monitor->logURL() << "\n";
     for (const std::string& problem : assembled->world->problems()) err << problem << "\n";

@@ -13,32 +13,45 @@
 
 namespace veltrow::gui {
 
+DesktopSession::~DesktopSession() {
+  if (monitor) monitor->stop();
+  if (mqtt) mqtt->publisher->stop(std::chrono::seconds(3));
+  mqtt.reset();
+}
+
 std::variant<std::unique_ptr<DesktopSession>, std::string> openDesktopSession(
     const SessionRequest& request) {
+  auto desktop = std::make_unique<DesktopSession>();
+  if (request.mqtt.url) {
+    auto link = openMqttLink(request.mqtt);
+    if (auto* error = std::get_if<std::string>(&link)) return *error;
+    desktop->mqtt = std::move(std::get<std::unique_ptr<MqttLink>>(link));
+  }
   session::SessionRequest shared;
   shared.simulate = request.simulate;
   shared.scenario = request.scenario;
   shared.virtualTime = request.virtualTime;
-  auto opened = session::openSession(shared, std::make_unique<LocaleTimeFormatter>());
-  if (auto* error = std::get_if<session::SessionError>(&opened)) return std::move(error->message);
-  auto session = std::move(std::get<std::unique_ptr<DesktopSession>>(opened));
+  if (auto error = session::openSessionInto(*desktop, shared,
+                                            std::make_unique<LocaleTimeFormatter>())) {
+    return std::move(error->message);
+  }
 
 #if VELTROW_HAS_LINUX_BACKENDS
   if (!request.virtualTime) {
     if (request.notify) {
-      session->notifier = std::make_unique<FreedesktopNotifier>(QDBusConnection::sessionBus(),
-                                                                "Veltrow", std::string(session::kDesktopId));
+      desktop->notifier = std::make_unique<FreedesktopNotifier>(
+          QDBusConnection::sessionBus(), "Veltrow", std::string(session::kDesktopId));
     }
-    session->sound = std::make_unique<CanberraSoundPlayer>("Veltrow");
+    desktop->sound = std::make_unique<CanberraSoundPlayer>("Veltrow");
   }
 #endif
-  const AlertPreferences stored = AlertPreferences::load(*session->preferences);
-  session->monitor->setWeakSignalThresholds(stored.weakSignal);
-  session->alerts = std::make_unique<Alerts>(*session->runtime, *session->timeFormatter,
-                                             session->notifier.get(), session->sound.get(),
+  const AlertPreferences stored = AlertPreferences::load(*desktop->preferences);
+  desktop->monitor->setWeakSignalThresholds(stored.weakSignal);
+  desktop->alerts = std::make_unique<Alerts>(*desktop->runtime, *desktop->timeFormatter,
+                                             desktop->notifier.get(), desktop->sound.get(),
                                              /*offerShow=*/true);
-  session->alerts->setSettings(stored.alerts);
-  return session;
+  desktop->alerts->setSettings(stored.alerts);
+  return desktop;
 }
 
 void onShowRequested(DesktopSession& session, std::function<void()> show) {

@@ -6,18 +6,27 @@
 #include <string>
 #include <variant>
 
+#include "app/cli/arguments.h"
+#include "app/gui/venue_link.h"
 #include "app/session/session.h"
 
 namespace veltrow::gui {
 
-// The session the window runs on, with the locale's clock texts.
-using DesktopSession = session::Session;
+// The session the window runs on, with the locale's clock texts, and its broker link.
+struct DesktopSession : session::Session {
+  std::unique_ptr<MqttLink> mqtt;  // none without --mqtt
+
+  // The engine stops first, then what still waits for the broker gets a few seconds and the
+  // panel says "offline"; then the shared part goes as every session does.
+  ~DesktopSession();
+};
 
 struct SessionRequest {
   bool simulate = false;
   std::optional<std::string> scenario;  // none: the built-in one
   bool virtualTime = false;             // a ManualRuntime that runs jobs at once
   bool notify = true;                   // false: no desktop notifications (--no-notify)
+  cli::MqttOptions mqtt;                // no URL: no broker
 };
 
 // Builds the session, or says why it cannot be built ("Scenario …: …"). Without a data

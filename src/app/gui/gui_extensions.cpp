@@ -1,6 +1,7 @@
 #include "app/gui/gui_extensions.h"
 
 #include "ui/radio_environment.h"
+#include "app/gui/venue_link.h"
 
 namespace veltrow::gui {
 
@@ -10,6 +11,18 @@ WindowExtensions desktopExtensions(DesktopSession& session) {
   extensions.timeFormatter = session.timeFormatter.get();
   extensions.alerts = session.alerts.get();
   extensions.preferences = session.preferences.get();
+  if (session.mqtt) {
+    VenueFeed* feed = session.mqtt->feed.get();
+    mqtt::Publisher* publisher = session.mqtt->publisher.get();
+    Monitor* monitor = session.monitor.get();
+    extensions.pages[MonitorPage::venue] = [feed](PageContext&, QWidget* parent) -> QWidget* {
+      return new VenuePage(*feed, parent);
+    };
+    extensions.engineChanged = [publisher, monitor] { publisher->update(*monitor); };
+    extensions.linkLine = [publisher] {
+      return LinkLine{publisher->summary(), publisher->status().state != mqtt::LinkState::connected};
+    };
+  }
   return extensions;
 }
 

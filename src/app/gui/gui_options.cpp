@@ -1,6 +1,24 @@
 #include "app/gui/gui_options.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "mqtt/endpoint.h"
+
 namespace veltrow::gui {
+namespace {
+
+// The broker options, each taking a value as the next argument or after "=".
+const std::pair<std::string_view, std::optional<std::string> cli::MqttOptions::*> kMqttOptions[] = {
+    {"--mqtt", &cli::MqttOptions::url},
+    {"--panel", &cli::MqttOptions::panel},
+    {"--mqtt-ca", &cli::MqttOptions::caFile},
+    {"--mqtt-cert", &cli::MqttOptions::certFile},
+    {"--mqtt-key", &cli::MqttOptions::keyFile},
+    {"--mqtt-password-file", &cli::MqttOptions::passwordFile}};
+
+}  // namespace
 
 std::variant<GuiOptions, GuiUsageError> parseGuiArguments(const std::vector<std::string>& args) {
   GuiOptions options;
@@ -31,9 +49,36 @@ std::variant<GuiOptions, GuiUsageError> parseGuiArguments(const std::vector<std:
       }
       if (dir.empty()) return GuiUsageError{"The option \u201C--screenshot\u201D needs a folder."};
       options.screenshot = dir;
+    } else if (arg == "--no-mqtt") {
+      options.noMqtt = true;
+    } else if (arg.starts_with("--mqtt") || arg.starts_with("--panel")) {
+      const std::size_t equals = arg.find('=');
+      const std::string name = arg.substr(0, equals);
+      const auto* option = std::find_if(std::begin(kMqttOptions), std::end(kMqttOptions),
+                                        [&](const auto& o) { return o.first == name; });
+      if (option == std::end(kMqttOptions))
+        return GuiUsageError{"Unknown option \u201C" + arg + "\u201D. Try \u201Cveltrow --help\u201D."};
+      std::string value;
+      if (equals != std::string::npos) {
+        value = arg.substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      }
+      if (value.empty()) return GuiUsageError{"The option \u201C" + name + "\u201D needs a value."};
+      if (name == "--mqtt") {
+        auto endpoint = mqtt::parseUrl(value);
+        if (auto* error = std::get_if<mqtt::SettingsError>(&endpoint))
+          return GuiUsageError{error->message};
+      } else if (name == "--panel") {
+        if (auto error = mqtt::checkPanelName(value)) return GuiUsageError{error->message};
+      }
+      options.mqtt.*(option->second) = value;
     } else {
       return GuiUsageError{"Unknown option \u201C" + arg + "\u201D. Try \u201Cveltrow --help\u201D."};
     }
+  }
+  if (options.noMqtt && options.mqtt.url) {
+    return GuiUsageError{"Give either \u201C--mqtt\u201D or \u201C--no-mqtt\u201D, not both."};
   }
   if (options.screenshot && !options.simulate) {
     return GuiUsageError{"Screenshots are taken of a simulated session: add \u201C--simulate\u201D."};
@@ -43,6 +88,8 @@ std::variant<GuiOptions, GuiUsageError> parseGuiArguments(const std::vector<std:
 
 std::string guiUsage() {
   return "Usage: veltrow [--simulate[=SCENARIO.json]] [--start] [--no-notify] [--screenshot DIR]\n"
+         "               [--mqtt URL [--panel NAME] [--mqtt-ca FILE] [--mqtt-cert FILE\n"
+         "               --mqtt-key FILE] [--mqtt-password-file FILE]] [--no-mqtt]\n"
          "\n"
          "Watches the Bluetooth scoring keypads of a judging session in a desktop window.\n"
          "\n"
@@ -58,6 +105,18 @@ std::string guiUsage() {
          "  --screenshot DIR      Run the scenario in virtual time with monitoring started and,\n"
          "                        after a simulated minute, write one PNG per page and sheet\n"
          "                        into DIR, then exit (needs --simulate).\n"
+         "  --mqtt URL            Publish this panel to the MQTT broker at URL\n"
+         "                        (mqtt://host[:port] or mqtts://[user@]host[:port]) and show the\n"
+         "                        \u201CVenue\u201D page of every panel there; kept for the next start.\n"
+         "  --panel NAME          The panel\u2019s name in the venue (default: the host name); kept.\n"
+         "  --mqtt-ca FILE        The CA certificate that signed the broker\u2019s (mqtts); kept.\n"
+         "  --mqtt-cert FILE, --mqtt-key FILE\n"
+         "                        A client certificate and its key (mqtts); kept.\n"
+         "  --mqtt-password-file FILE\n"
+         "                        The password of the URL\u2019s user, on the file\u2019s first line;\n"
+         "                        else it is taken from VELTROW_MQTT_PASSWORD. Only the file name\n"
+         "                        is kept.\n"
+         "  --no-mqtt             Forget the kept broker settings and publish nothing.\n"
          "  -h, --help            Show this help.\n"
          "\n"
          "Exit status: 0 when the window was closed or the pictures were written, 1 when the\n"

@@ -5,6 +5,8 @@
 #include <variant>
 #include <vector>
 
+#include "app/cli/arguments.h"
+
 namespace veltrow::gui {
 
 // What the desktop program was asked to do.
@@ -15,6 +17,8 @@ struct GuiOptions {
   bool start = false;                     // --start: monitoring starts when the window opens
   bool noNotify = false;                  // --no-notify: no desktop notifications
   bool help = false;
+  cli::MqttOptions mqtt;  // --mqtt URL, --panel NAME, --mqtt-ca FILE, …
+  bool noMqtt = false;    // --no-mqtt: forget the stored broker
   bool operator==(const GuiOptions&) const = default;
 };
 

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 
 #include <iostream>
 #include <string>
@@ -43,8 +44,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  QSettings store;
   auto opened = gui::openDesktopSession(
-      {options.simulate, options.scenario, options.screenshot.has_value(), !options.noNotify});
+      {options.simulate, options.scenario, options.screenshot.has_value(), !options.noNotify,
+       gui::rememberedMqttOptions(options.mqtt, options.noMqtt, options.simulate, store)});
   if (const auto* problem = std::get_if<std::string>(&opened)) {
     std::cerr << *problem << "\n";
     if (!options.screenshot) QMessageBox::critical(nullptr, "Veltrow", QString::fromStdString(*problem));

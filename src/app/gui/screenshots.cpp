@@ -1,5 +1,6 @@
 #include "app/gui/screenshots.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QPixmap>
@@ -22,6 +23,7 @@ std::string_view caseName(MonitorPage page) {
     case MonitorPage::graphs: return "graphs";
     case MonitorPage::positions: return "positions";
     case MonitorPage::log: return "log";
+    case MonitorPage::venue: return "venue";
     case MonitorPage::nearby: return "nearby";
     case MonitorPage::known: return "known";
     case MonitorPage::adapter: return "adapter";
@@ -68,7 +70,8 @@ std::vector<std::filesystem::path> takeScreenshots(
   }
 
   for (MonitorPage page : kAllPages) {
-    if (!window.pickerAction(page)->isEnabled()) continue;
+    const QAction* action = window.pickerAction(page);
+    if (action == nullptr || !action->isEnabled()) continue;
     window.showPage(page);
     const auto file = folder / (std::string(caseName(page)) + ".png");
     if (!save(window, file, error, pictured)) return {};

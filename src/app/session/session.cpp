@@ -42,6 +42,14 @@ Session::~Session() {
 
 std::variant<std::unique_ptr<Session>, SessionError> openSession(
     const SessionRequest& request, std::unique_ptr<TimeFormatter> timeFormatter) {
+  auto session = std::make_unique<Session>();
+  if (auto error = openSessionInto(*session, request, std::move(timeFormatter))) return *error;
+  return session;
+}
+
+std::optional<SessionError> openSessionInto(Session& into, const SessionRequest& request,
+                                            std::unique_ptr<TimeFormatter> timeFormatter) {
+  Session* const session = &into;
   const RunMode mode = request.simulate ? RunMode::simulated : RunMode::system;
   std::optional<Scenario> scenario;
   if (request.simulate) {
@@ -52,7 +60,6 @@ std::variant<std::unique_ptr<Session>, SessionError> openSession(
     scenario = std::move(std::get<Scenario>(parsed));
   }
 
-  auto session = std::make_unique<Session>();
   session->simulated = request.simulate;
   const AppFolders folders = AppFolders::standard();
   if (request.sessionsFolder) {
@@ -91,7 +98,7 @@ std::variant<std::unique_ptr<Session>, SessionError> openSession(
   services.applicationIdentifier = request.applicationIdentifier;
   session->monitor = std::make_unique<Monitor>(std::move(services));
   session->world->attach(*session->monitor);
-  return session;
+  return std::nullopt;
 }
 
 }  // namespace veltrow::session

@@ -66,4 +66,9 @@ struct SessionError {
 std::variant<std::unique_ptr<Session>, SessionError> openSession(
     const SessionRequest& request, std::unique_ptr<TimeFormatter> timeFormatter);
 
+// The same into a session of the caller's, which may be a program's own kind of session with
+// more to tear down before the shared part.
+std::optional<SessionError> openSessionInto(Session& into, const SessionRequest& request,
+                                            std::unique_ptr<TimeFormatter> timeFormatter);
+
 }  // namespace veltrow::session

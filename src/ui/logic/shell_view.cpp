@@ -9,8 +9,9 @@ namespace veltrow {
 
 namespace {
 
-constexpr std::array<MonitorPage, 4> kMonitoring = {MonitorPage::keypads, MonitorPage::graphs,
-                                                    MonitorPage::positions, MonitorPage::log};
+constexpr std::array<MonitorPage, 5> kMonitoring = {MonitorPage::keypads, MonitorPage::graphs,
+                                                    MonitorPage::positions, MonitorPage::log,
+                                                    MonitorPage::venue};
 constexpr std::array<MonitorPage, 3> kBluetooth = {MonitorPage::nearby, MonitorPage::known,
                                                    MonitorPage::adapter};
 constexpr std::array<MonitorPage, 2> kWireless = {MonitorPage::wifi, MonitorPage::survey};
@@ -23,6 +24,7 @@ std::string_view title(MonitorPage page) {
     case MonitorPage::graphs: return "Graphs";
     case MonitorPage::positions: return "Positions";
     case MonitorPage::log: return "Event log";
+    case MonitorPage::venue: return "Venue";
     case MonitorPage::nearby: return "Nearby Bluetooth devices";
     case MonitorPage::known: return "Known Bluetooth devices";
     case MonitorPage::adapter: return "Bluetooth adapter";

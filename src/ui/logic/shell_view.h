@@ -20,15 +20,17 @@ namespace veltrow {
 
 // The pages of the main window. The title of each page is shown verbatim in the page switcher
 // and in the "Radio Environment" menu.
-enum class MonitorPage { keypads, graphs, positions, log, nearby, known, adapter, wifi, survey };
+enum class MonitorPage {
+  keypads, graphs, positions, log, venue, nearby, known, adapter, wifi, survey
+};
 
 // The three fixed groups of pages, in switcher order.
 enum class PageGroup { monitoring, bluetooth, wireless };
 
 // Every page, in switcher order.
-inline constexpr std::array<MonitorPage, 9> kAllPages = {
+inline constexpr std::array<MonitorPage, 10> kAllPages = {
     MonitorPage::keypads, MonitorPage::graphs, MonitorPage::positions,
-    MonitorPage::log,     MonitorPage::nearby, MonitorPage::known,
+    MonitorPage::log,     MonitorPage::venue,  MonitorPage::nearby, MonitorPage::known,
     MonitorPage::adapter, MonitorPage::wifi,   MonitorPage::survey};
 inline constexpr std::array<PageGroup, 3> kPageGroups = {PageGroup::monitoring,
                                                          PageGroup::bluetooth, PageGroup::wireless};

@@ -21,6 +21,11 @@ TEST(GuiOptions, Accepted) {
       {{"--start"}, GuiOptions{.start = true}},
       {{"--start", "--simulate=day.json"},
        GuiOptions{.simulate = true, .scenario = "day.json", .start = true}},
+      {{"--mqtt", "mqtts://hall@venue", "--panel=Hall A", "--mqtt-ca", "ca.crt",
+        "--mqtt-password-file=pw"},
+       GuiOptions{.mqtt = {.url = "mqtts://hall@venue", .panel = "Hall A", .caFile = "ca.crt",
+                           .passwordFile = "pw"}}},
+      {{"--no-mqtt"}, GuiOptions{.noMqtt = true}},
   };
   for (const auto& c : cases) {
     const auto parsed = parseGuiArguments(c.args);
@@ -41,6 +46,13 @@ TEST(GuiOptions, Refused) {
       {{"--simulate", "--screenshot"}, "The option \u201C--screenshot\u201D needs a folder."},
       {{"--screenshot", "out"},
        "Screenshots are taken of a simulated session: add \u201C--simulate\u201D."},
+      {{"--mqtt"}, "The option \u201C--mqtt\u201D needs a value."},
+      {{"--mqtt-passwd", "x"}, "Unknown option \u201C--mqtt-passwd\u201D. Try \u201Cveltrow --help\u201D."},
+      {{"--mqtt", "mqtt://venue", "--no-mqtt"},
+       "Give either \u201C--mqtt\u201D or \u201C--no-mqtt\u201D, not both."},
+      {{"--mqtt", "mqtt://hall:pw@venue"},
+       "Leave the password out of the broker address: give it in a file with "
+       "\u201C--mqtt-password-file\u201D or in the environment variable VELTROW_MQTT_PASSWORD."},
   };
   for (const auto& c : cases) {
     const auto parsed = parseGuiArguments(c.args);

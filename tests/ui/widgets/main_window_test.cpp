@@ -222,6 +222,47 @@ TEST_F(MainWindowTest, SessionLifecycle) {
   EXPECT_EQ(revealed[0].string(), files.last().path);
 }
 
+// With a broker: the "Venue" page is listed, every change reaches the publisher with its fresh
+// incidents, and the footer carries the link line. Without one, none of them is there.
+TEST_F(MainWindowTest, TheVenuePageAndTheLinkLineComeWithABroker) {
+  {
+    auto plain = makeWindow();
+    EXPECT_EQ(plain->pickerAction(MonitorPage::venue), nullptr);
+    EXPECT_EQ(plain->linkStatus(), nullptr);
+  }
+  WindowExtensions extensions;
+  extensions.pages[MonitorPage::venue] = [](PageContext&, QWidget* parent) {
+    return new QLabel(QStringLiteral("venue content"), parent);
+  };
+  std::vector<std::string> handed;
+  extensions.engineChanged = [&] {
+    for (const Incident& incident : monitor->freshIncidents()) handed.push_back(incident.kind);
+  };
+  bool trouble = true;
+  extensions.linkLine = [&] {
+    return LinkLine{trouble ? "MQTT: Lost the broker." : "MQTT: Connected.", trouble};
+  };
+  auto window = makeWindow(false, std::move(extensions));
+  ASSERT_NE(window->pickerAction(MonitorPage::venue), nullptr);
+  EXPECT_TRUE(window->pickerAction(MonitorPage::venue)->isEnabled());
+  EXPECT_TRUE(actionTexts(window->pickerMenu()).contains("Venue"));
+  window->pickerAction(MonitorPage::venue)->trigger();
+  EXPECT_EQ(window->page(), MonitorPage::venue);
+  EXPECT_EQ(window->pagePicker()->text(), "Venue");
+
+  ASSERT_NE(window->linkStatus(), nullptr);
+  EXPECT_EQ(window->linkStatus()->text(), "MQTT: Lost the broker.");
+  QTest::mouseClick(window->startButton(), Qt::LeftButton);
+  runtime.drain();
+  runtime.releaseAll();
+  trouble = false;
+  QTest::mouseClick(window->startButton(), Qt::LeftButton);
+  EXPECT_EQ(window->linkStatus()->text(), "MQTT: Connected.");
+  ASSERT_FALSE(handed.empty());
+  EXPECT_EQ(handed.front(), "Session started");
+  EXPECT_EQ(handed.back(), "Session stopped");
+}
+
 TEST_F(MainWindowTest, LogErrorReplacesTheRadioStatusInOrange) {
   files.failCreate("Disk full.");
   auto window = makeWindow();
