@@ -17,7 +17,7 @@ TEST(Url, ReadsTheFormsAUserWrites) {
   const Case cases[] = {
       {"mqtt://broker.local", {false, "broker.local", 1883, ""}},
       {"mqtts://broker.local", {true, "broker.local", 8883, ""}},
-      {"MQTT://10.0.0.5:1884/", {false, "10.0.0.5", 1884, ""}},
+      {"MQTT://127.0.0.5:1884/", {false, "127.0.0.5", 1884, ""}},
       {"mqtts://hall@broker:8884", {true, "broker", 8884, "hall"}},
       {"mqtts://td%40venue@broker", {true, "broker", 8883, "td@venue"}},
       {"mqtt://[::1]:1883", {false, "::1", 1883, ""}},
