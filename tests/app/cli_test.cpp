@@ -32,6 +32,17 @@ TEST(Cli, HelpGoesToStandardOutput) {
   EXPECT_TRUE(monitorHelp().starts_with("Usage: veltrow-cli monitor [--simulate[=FILE]]"));
 }
 
+TEST(Cli, UsageListsTheCommandsWithTheirSummariesInOneColumn) {
+  const std::string usage(usageText());
+  const std::string lines =
+      "  monitor         Run one monitoring session and write its session CSV\n"
+      "  summarize       Summarize recorded session CSVs\n"
+      "  report          Show what Veltrow reads from a saved Bluetooth report\n"
+      "  session-report  Write the PDF report of a recorded session CSV\n"
+      "  venue           Watch every panel that publishes to an MQTT broker\n";
+  EXPECT_NE(usage.find("Commands:\n" + lines + "\n"), std::string::npos) << usage;
+}
+
 TEST(Cli, WrongCallsExplainThemselvesWithStatusTwo) {
   struct Case {
     std::vector<std::string> args;

@@ -153,10 +153,13 @@ constexpr CommandEntry kCommands[] = {
 };
 
 std::string usage() {
+  // The summaries in one column, two spaces after the longest name.
+  std::size_t width = 0;
+  for (const CommandEntry& command : kCommands) width = std::max(width, command.name.size() + 2);
   std::string text(kUsageHead);
   for (const CommandEntry& command : kCommands) {
     std::string name(command.name);
-    name.resize(std::max<std::size_t>(name.size() + 1, 12), ' ');
+    name.resize(width, ' ');
     text += "  " + name + std::string(command.summary) + "\n";
   }
   text += kUsageTail;
