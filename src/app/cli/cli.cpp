@@ -72,7 +72,8 @@ constexpr std::string_view kMonitorHelp =
     "unknown keypad), \u201Cp NAME\u201D and Enter marks the position NAME.\n"
     "\n"
     "Exit status: 0 when the session ran and kept its log, 1 when the session log failed or\n"
-    "the live view cannot be written, 2 for a wrong call or an unreadable scenario.\n"
+    "the live view cannot be written, 2 for a wrong call, no folder for the session files, or a\n"
+    "scenario, password, CA, certificate or key file that cannot be read.\n"
     "\n"
     "Example:\n"
     "  veltrow-cli monitor --simulate --virtual-time --duration 86400 --quiet\n";
@@ -174,8 +175,8 @@ constexpr std::string_view kVenueHelp =
     "\n"
     "Shows every panel that publishes to the MQTT broker at URL, with its keypads\u2019 link and\n"
     "strength, and the newest incidents across the venue, until the duration has passed or\n"
-    "Ctrl-C or SIGTERM. A panel whose status is \u201Coffline\u201D, or that sent no state for\n"
-    "10 seconds, is shown as silent.\n"
+    "Ctrl-C or SIGTERM. A panel whose status is \u201Coffline\u201D is shown as offline, and one\n"
+    "that sent no state for 10 seconds as silent.\n"
     "\n"
     "Options:\n"
     "  --mqtt URL            The broker: mqtt://host[:port] or mqtts://[user@]host[:port].\n"
@@ -192,7 +193,8 @@ constexpr std::string_view kVenueHelp =
     "  -h, --help            Show this help.\n"
     "\n"
     "Exit status: 0 when the view ran, 1 when the broker refused the login or its certificate\n"
-    "was not trusted at the end, 2 for a wrong call or an unreadable password file.\n";
+    "was not trusted at the end, 2 for a wrong call or a password, CA, certificate or key file\n"
+    "that cannot be read.\n";
 
 int usageError(std::string_view command, const UsageError& error, std::ostream& err) {
   err << "veltrow-cli " << command << ": " << error.message << "\n"
