@@ -15,25 +15,41 @@ function(veltrow_library)
   endif()
 endfunction()
 
-# veltrow_tests(DEPS <targets...>)
+# veltrow_tests(DEPS <targets...> [LOCK <resource>])
 # Every *_test.cpp in the calling folder becomes its own test program, so a unit's tests
-# build and run on their own.
+# build and run on their own. Tests given a LOCK never run at the same time as each other.
 function(veltrow_tests)
-  cmake_parse_arguments(V "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(V "" "LOCK" "DEPS" ${ARGN})
+  set(_properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(V_LOCK)
+    list(APPEND _properties RESOURCE_LOCK ${V_LOCK})
+  endif()
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
   file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" _prefix "${_rel}")
+  # The folder's support files are compiled once and linked into each of its test programs.
+  if(_support)
+    set(_support_objects test_${_prefix}_support)
+    add_library(${_support_objects} OBJECT ${_support})
+    target_include_directories(${_support_objects} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${_support_objects} PRIVATE ${V_DEPS} GTest::gtest GTest::gmock)
+    target_compile_definitions(${_support_objects} PRIVATE
+      VELTROW_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+      VELTROW_RESOURCES="${PROJECT_SOURCE_DIR}/resources")
+  endif()
   foreach(_test ${_tests})
     get_filename_component(_name ${_test} NAME_WE)
     set(_target test_${_prefix}_${_name})
-    add_executable(${_target} ${_test} ${_support})
+    add_executable(${_target} ${_test})
+    if(_support)
+      target_link_libraries(${_target} PRIVATE ${_support_objects})
+    endif()
     target_include_directories(${_target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${_target} PRIVATE ${V_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${_target} PRIVATE
       VELTROW_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
       VELTROW_RESOURCES="${PROJECT_SOURCE_DIR}/resources")
-    gtest_discover_tests(${_target} DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    gtest_discover_tests(${_target} DISCOVERY_MODE PRE_TEST PROPERTIES ${_properties})
   endforeach()
 endfunction()
