@@ -136,8 +136,9 @@ std::optional<std::string> incidentKeypad(std::string_view detail) {
   std::size_t end = kKeypadPrefix.size();
   while (end < detail.size() && isDigit(detail[end])) ++end;
   if (end == kKeypadPrefix.size()) return std::nullopt;
+  // The name ends the detail, or a word follows it ("Keypad 2 battery at 20% …").
   const std::string_view rest = detail.substr(end);
-  if (!rest.empty() && !rest.starts_with(kSeparator)) return std::nullopt;
+  if (!rest.empty() && !rest.starts_with(kSeparator) && rest.front() != ' ') return std::nullopt;
   return std::string(detail.substr(0, end));
 }
 

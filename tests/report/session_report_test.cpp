@@ -157,6 +157,9 @@ TEST(SessionReport, IncidentKeypad) {
   const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
       {"Keypad 3 · C4:7C · Pad", "Keypad 3"},
       {"Keypad 12", "Keypad 12"},
+      // The early warnings name the keypad and go on in words.
+      {"Keypad 2 battery at 20% (at or below 20%).", "Keypad 2"},
+      {"Keypad 5 stayed at or below -85 dBm (-86 dBm).", "Keypad 5"},
       {"Keypads 1, 2 were reported disconnected within 10 seconds.", std::nullopt},
       {"Keypad ", std::nullopt},
       {"Keypad 3x", std::nullopt},
