@@ -18,7 +18,9 @@ class SessionFile {
   // Some of the bytes may have reached the file before the failure.
   virtual std::optional<std::string> append(std::string_view bytes) = 0;
   // Makes everything appended so far durable on the storage (fdatasync), so that a power cut
-  // cannot take it. None on success, otherwise the description of the failure.
+  // cannot take it. It may do so in the background and return at once; then a failure is
+  // reported by the next sync or by close. None on success, otherwise the description of the
+  // failure.
   virtual std::optional<std::string> sync() = 0;
   // Closes the file. None on success, otherwise the description of the failure. The file is
   // closed afterwards in either case.

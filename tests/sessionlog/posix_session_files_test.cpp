@@ -80,6 +80,26 @@ TEST_F(PosixSessionFilesTest, CreatesTheFoldersAndAFileHoldingTheHeader) {
   EXPECT_TRUE(fs::exists(sessions / "Keypads 2025-03-14T09-26-54Z 4F1C2A.csv"));
 }
 
+// Each write asks for a sync that runs beside the caller; closing waits for the last one, and
+// nothing is lost or reordered on the way.
+TEST_F(PosixSessionFilesTest, EverySampleSyncedBesideTheCallerAndWholeAtClose) {
+  PosixSessionFiles files(sessions.string());
+  SessionLog log;
+  ASSERT_EQ(log.open(files, kStart, kTag), std::nullopt);
+  std::string expected(SessionCSV::header());
+  for (int i = 0; i < 300; ++i) {
+    const std::string row = SessionCSV::row(kStart + std::chrono::seconds(3 * i), "", "Sample",
+                                            std::to_string(i), nullptr, nullptr, WiFiReading{},
+                                            std::nullopt);
+    ASSERT_EQ(log.write(row), std::nullopt) << i;
+    expected += row;
+  }
+  EXPECT_EQ(log.close(), std::nullopt);
+  EXPECT_EQ(contents(sessions / kName), expected);
+  EXPECT_EQ(log.write("late"), std::nullopt) << "a closed log writes nothing and says nothing";
+  EXPECT_EQ(contents(sessions / kName), expected);
+}
+
 TEST_F(PosixSessionFilesTest, NeverOverwritesAnExistingFile) {
   fs::create_directories(sessions);
   std::ofstream(sessions / kName) << "earlier session";

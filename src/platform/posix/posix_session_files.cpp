@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/posix/posix_descriptor.h"
@@ -52,10 +56,69 @@ int closeDescriptor(int fd) {
   return ::close(fd) == 0 ? 0 : errno;
 }
 
+// Makes a file's appends durable on a thread of its own: fdatasync can take tens of
+// milliseconds on slow storage, which the main thread must not wait for every sample. A sync
+// asked for while one runs is done once that one ends; a failure is reported at the next call.
+class Syncer {
+ public:
+  explicit Syncer(int fd) : fd_(fd), thread_([this] { run(); }) {}
+  ~Syncer() { finish(); }
+  Syncer(const Syncer&) = delete;
+  Syncer& operator=(const Syncer&) = delete;
+
+  // Asks for a sync; the errno value of an earlier one that failed, else 0.
+  int request() {
+    std::lock_guard lock(mutex_);
+    if (error_ != 0) return error_;
+    wanted_ = true;
+    wake_.notify_one();
+    return 0;
+  }
+
+  // Does what was asked, stops the thread, and gives the errno value of any failed sync.
+  int finish() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+      wake_.notify_one();
+    }
+    if (thread_.joinable()) thread_.join();
+    return error_;
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [this] { return wanted_ || stopping_; });
+      if (!wanted_) return;
+      wanted_ = false;
+      lock.unlock();
+      int result = 0;
+      do {
+        result = ::fdatasync(fd_);
+      } while (result != 0 && errno == EINTR);
+      const int error = result == 0 ? 0 : errno;
+      lock.lock();
+      if (error != 0 && error_ == 0) error_ = error;
+    }
+  }
+
+  const int fd_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool wanted_ = false;
+  bool stopping_ = false;
+  int error_ = 0;
+  std::thread thread_;
+};
+
 class PosixSessionFile final : public SessionFile {
  public:
-  PosixSessionFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  PosixSessionFile(int fd, std::string path)
+      : fd_(fd), path_(std::move(path)), syncer_(std::make_unique<Syncer>(fd)) {}
   ~PosixSessionFile() override {
+    syncer_.reset();
     if (fd_ >= 0) closeDescriptor(fd_);
   }
   PosixSessionFile(const PosixSessionFile&) = delete;
@@ -79,18 +142,17 @@ class PosixSessionFile final : public SessionFile {
 
   std::optional<std::string> sync() override {
     if (fd_ < 0) return writeError(path_, EBADF);
-    int result = 0;
-    do {
-      result = ::fdatasync(fd_);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) return writeError(path_, errno);
+    if (const int error = syncer_->request(); error != 0) return writeError(path_, error);
     return std::nullopt;
   }
 
+  // Waits for the last sync asked for, so that what was appended is durable when this returns.
   std::optional<std::string> close() override {
     if (fd_ < 0) return std::nullopt;
+    const int syncError = syncer_->finish();
     const int error = closeDescriptor(fd_);
     fd_ = -1;
+    if (syncError != 0) return writeError(path_, syncError);
     if (error != 0)
       return "Could not close the file " + quoted(path_) + ": " + describe(error) + ".";
     return std::nullopt;
@@ -99,6 +161,7 @@ class PosixSessionFile final : public SessionFile {
  private:
   int fd_;
   std::string path_;
+  std::unique_ptr<Syncer> syncer_;
 };
 
 std::vector<std::string> components(std::string_view path) {
