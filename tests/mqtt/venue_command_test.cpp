@@ -187,8 +187,9 @@ TEST(Venue, AWrongCaIsRefusedAndTheSessionGoesOn) {
   const auto sessions = scratch("tls");
   auto trusted = panel(broker.url(), "Hall T", sessions,
                        {"--duration", "1", "--mqtt-ca", broker.caFile().string()});
+  // Long enough for the refusal to arrive on a loaded machine (the sanitizers, parallel tests).
   auto refused = panel(broker.url(), "Hall U", sessions,
-                       {"--duration", "1", "--mqtt-ca", broker.otherCaFile().string()});
+                       {"--duration", "3", "--mqtt-ca", broker.otherCaFile().string()});
   EXPECT_EQ(trusted->wait(), 0) << trusted->errors();
   EXPECT_EQ(trusted->errors(), "");
   EXPECT_EQ(refused->wait(), 0) << refused->errors();
