@@ -47,7 +47,7 @@ def read(path):
         index = columns.get(name)
         return row[index] if index is not None and index < len(row) else ""
 
-    frames, events, disconnects = [], [], 0
+    frames, events, disconnects, battery = [], [], 0, {}
     for row in rows:
         date = parse_time(column(row, "Time"))
         if date is None:
@@ -74,6 +74,10 @@ def read(path):
                            "nearby": integer(column(row, "Nearby BLE advertisers (15 s)"))})
         if kind != "Sample":
             continue
+        level = integer(column(row, "Battery %"))
+        if level is not None and 0 <= level <= 100:
+            keypad = column(row, "Keypad")
+            battery[keypad] = min(battery.get(keypad, level), level)
         strength = integer(column(row, "Signal dBm"))
         if strength is None or not -127 <= strength <= 20:
             continue
@@ -85,14 +89,26 @@ def read(path):
     if not frames:
         return None
     frames.sort(key=lambda frame: frame["date"])
-    return frames, events, disconnects
+    return frames, events, disconnects, battery
 
 
 def natural_key(name):
     return [(0, int(piece), "") if piece.isdigit() else (1, 0, piece.lower()) for piece in re.split(r"(\d+)", name)]
 
 
-def summary(frames, events, disconnects):
+def layout(table, left):
+    """The rows of `table` in columns two spaces apart: the first `left` columns left-aligned,
+    the others right-aligned."""
+    widths = [max(len(row[c]) for row in table) for c in range(len(table[0]))]
+    lines = []
+    for row in table:
+        cells = [row[c].ljust(widths[c]) if c < left else row[c].rjust(widths[c])
+                 for c in range(len(row))]
+        lines.append("  ".join(cells).rstrip())
+    return lines
+
+
+def summary(frames, events, disconnects, battery):
     series = {}
     for frame in frames:
         for name, (_, value, _) in frame["traces"].items():
@@ -113,10 +129,19 @@ def summary(frames, events, disconnects):
             table.append([name, str(points), str(low), f"{total / points:.1f}", str(high)])
         else:
             table.append([name, "0", "\u2014", "\u2014", "\u2014"])
-    widths = [max(len(row[c]) for row in table) for c in range(5)]
-    for row in table:
-        cells = [row[0].ljust(widths[0])] + [row[c].rjust(widths[c]) for c in range(1, 5)]
-        lines.append("  ".join(cells).rstrip())
+    lines += layout(table, 1)
+    missed = {}
+    for _, kind, detail, _ in events:
+        if kind == "Missed press reported":
+            keypad = detail.split(" \u00B7 ")[0]
+            missed[keypad] = missed.get(keypad, 0) + 1
+    if battery or missed:
+        keypads = sorted(set(battery) | set(missed), key=natural_key)
+        table = [["Keypad", "Lowest battery %", "Missed presses"]]
+        for name in keypads:
+            level = battery.get(name)
+            table.append([name, "\u2014" if level is None else str(level), str(missed.get(name, 0))])
+        lines += [""] + layout(table, 1)
     return "\n".join(lines) + "\n"
 
 

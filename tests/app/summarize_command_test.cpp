@@ -194,6 +194,36 @@ TEST(Summarize, GivesEachKeypadsLowestBatteryAndMissedPresses) {
   std::filesystem::remove(file);
 }
 
+// Series found by the place they held in the frame before: a series that moves, one that is
+// new at a known place, one without a name, and equal names held in separate buffers (as the
+// parts of a large file read on several threads hold them) all count where they belong.
+TEST(Summarize, EachSeriesCountsWhereverItSitsInTheFrame) {
+  const TimePoint t = *parseInternetTime("2025-03-14T09:26:53Z");
+  const std::vector<std::vector<std::pair<std::string, int>>> frames = {
+      {{"", -70}},                            // nameless, at a place not seen before
+      {{"Keypad 1", -50}, {"Keypad 2", -60}},
+      {{"Keypad 2", -61}},                    // Keypad 2 where Keypad 1 was
+      {{"", -71}, {"Keypad 1", -51}, {"Keypad 2", -62}},
+      {{"Keypad 1", -52}},
+      {{"Keypad 1", -53}},
+  };
+  GraphSession session;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    RadioFrame frame;
+    frame.date = addSeconds(t, 3.0 * static_cast<double>(i));
+    for (const auto& [name, value] : frames[i]) {
+      // A new buffer for every name in every frame.
+      frame.traces.insert_or_assign(SharedText(name), TraceReading{.date = frame.date, .value = value});
+    }
+    session.frames.push_back(std::move(frame));
+  }
+  const SessionSummary summary = summarize(session);
+  ASSERT_EQ(summary.series.size(), 9u);
+  EXPECT_EQ(summary.series[0], (SeriesSummary{"Keypad 1", 4, -53, -50, -51.5}));
+  EXPECT_EQ(summary.series[1], (SeriesSummary{"Keypad 2", 3, -62, -60, -61.0}));
+  EXPECT_EQ(summary.series[8], (SeriesSummary{"", 2, -71, -70, -70.5}));
+}
+
 TEST(Summarize, MeanIsTheExactSumOverTheCount) {
   // Sums past what a float adds exactly, as a day of samples gives.
   const TimePoint t = *parseInternetTime("2025-03-14T09:26:53Z");

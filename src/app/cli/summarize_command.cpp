@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <unordered_map>
+#include <vector>
 
 #include "app/cli/exit_status.h"
 #include "app/cli/text_table.h"
@@ -52,6 +53,16 @@ std::string dash(const SeriesSummary& s, std::string value) {
   return s.points > 0 ? std::move(value) : std::string(kAbsent);
 }
 
+// The session read last is left for the process's end to reclaim: a recorded week holds
+// millions of shared texts, and taking them apart one by one was a quarter of the whole run.
+// The one before is freed when the next takes its place, so several files need no more memory
+// than one.
+void keepUntilExit(GraphReadResult&& result) {
+  static GraphReadResult* kept = nullptr;
+  delete kept;
+  kept = new GraphReadResult(std::move(result));
+}
+
 }  // namespace
 
 SessionSummary summarize(const GraphSession& session) {
@@ -68,19 +79,31 @@ SessionSummary summarize(const GraphSession& session) {
   std::array<Accumulator, kKnownSeries.size()> known{};
   std::map<std::string, Accumulator, std::less<>> others;
   // The frames share their series' name texts, so each distinct text is looked up once and
-  // then found by its address.
+  // then found by its address; and a series usually keeps its place in the frame from one frame
+  // to the next, so the address last seen at a place is tried before the table.
   std::unordered_map<const char*, Accumulator*> byText;
+  struct Place {
+    const char* text = nullptr;
+    Accumulator* target = nullptr;
+  };
+  std::vector<Place> places;
   for (const RadioFrame& frame : session.frames) {
+    if (places.size() < frame.traces.size()) places.resize(frame.traces.size());
+    std::size_t at = 0;
     for (const auto& [name, trace] : frame.traces) {
       const std::string_view text = name;
-      Accumulator*& target = byText[text.data()];
-      if (target == nullptr) {
-        const auto it = std::find(kKnownSeries.begin(), kKnownSeries.end(), text);
-        target = it != kKnownSeries.end()
-                     ? &known[static_cast<std::size_t>(it - kKnownSeries.begin())]
-                     : &others[std::string(text)];
+      Place& place = places[at++];
+      if (place.target == nullptr || place.text != text.data()) {
+        Accumulator*& target = byText[text.data()];
+        if (target == nullptr) {
+          const auto it = std::find(kKnownSeries.begin(), kKnownSeries.end(), text);
+          target = it != kKnownSeries.end()
+                       ? &known[static_cast<std::size_t>(it - kKnownSeries.begin())]
+                       : &others[std::string(text)];
+        }
+        place = Place{text.data(), target};
       }
-      target->add(trace.value);
+      place.target->add(trace.value);
     }
   }
 
@@ -170,7 +193,7 @@ int summarizeCommand(const SummarizeOptions& options, std::ostream& out, std::os
   int status = kExitSuccess;
   bool first = true;
   for (const std::string& file : options.files) {
-    const GraphReadResult result = GraphSession::read(file);
+    GraphReadResult result = GraphSession::read(file);
     if (const auto* error = std::get_if<GraphReadError>(&result)) {
       if (several) err << file << ": ";
       err << error->description << "\n";
@@ -185,6 +208,7 @@ int summarizeCommand(const SummarizeOptions& options, std::ostream& out, std::os
       out << summaryText(summary);
     }
     first = false;
+    keepUntilExit(std::move(result));
   }
   return status;
 }
