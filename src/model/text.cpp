@@ -5,6 +5,9 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <utility>
 #include <memory>
 #include <unordered_map>
 
@@ -163,7 +166,48 @@ std::string naturalSortKey(std::string_view text) {
   return key;
 }
 
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isPrintableAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
+// The order of two texts that are equal, or printable ASCII alike but for one number in the
+// same place ("Keypad 2" and "Keypad 10"): the numbers decide it in every locale's collation,
+// since the bytes around them are the same. Loading the collator was most of a short
+// command's run, and such pairs are most of what is sorted. None for any other pair, and for a
+// number with a leading zero or too long for a 64-bit value, which the collator decides.
+std::optional<int> byTheNumberAlone(std::string_view a, std::string_view b) {
+  if (a == b) return 0;
+  std::size_t at = static_cast<std::size_t>(
+      std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+  while (at > 0 && isDigit(a[at - 1])) --at;
+  using Number = std::pair<std::uint64_t, std::size_t>;  // the value, and where it ends
+  auto number = [at](std::string_view text) -> std::optional<Number> {
+    std::size_t end = at;
+    while (end < text.size() && isDigit(text[end])) ++end;
+    const std::size_t digits = end - at;
+    if (digits == 0 || digits > 18 || (text[at] == '0' && digits > 1)) return std::nullopt;
+    std::uint64_t value = 0;
+    for (std::size_t i = at; i < end; ++i) value = value * 10 + static_cast<unsigned>(text[i] - '0');
+    return Number{value, end};
+  };
+  const auto x = number(a);
+  const auto y = number(b);
+  if (!x || !y) return std::nullopt;
+  if (a.substr(x->second) != b.substr(y->second)) return std::nullopt;
+  if (!isPrintableAscii(a.substr(0, at)) || !isPrintableAscii(a.substr(x->second))) {
+    return std::nullopt;
+  }
+  return x->first < y->first ? -1 : x->first > y->first ? 1 : 0;
+}
+
+}  // namespace
+
 int naturalCompare(std::string_view a, std::string_view b) {
+  if (const auto r = byTheNumberAlone(a, b)) return *r;
   UErrorCode status = U_ZERO_ERROR;
   const UCollationResult r = collator().compareUTF8(
       icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "model/json_screen.h"
 #include "model/link.h"
@@ -10,6 +12,7 @@
 #include "model/utf8.h"
 #include "model/uuid.h"
 
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -38,6 +41,38 @@ TEST(NaturalCompare, Table) {
     const int r = naturalCompare(c.a, c.b);
     EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
   }
+}
+
+// Pairs that differ only in one number are ordered without the collator; in every locale the
+// order must be the collator's own, as the sort keys (always made by the collator) give it.
+TEST(NaturalCompare, NumbersAloneOrderAsTheCollatorDoes) {
+  std::vector<std::string> texts = {
+      "Keypad 10a", "Keypad 10 b", "Keypad 10b", "Pad 100x",  "Pad 101x",   "Pad 100 ",
+      "Pad 101 ",   "pad 100",     "Pad 99",     "T2",        "T10",        "a1b2",
+      "a1b10",      "a2b1",        "Keypad 1.5", "Keypad 1.10", "x-1",      "x-2",
+      "x_10",       "x_9",         "Keypad 07",  "Keypad 7",  "aa 2",       "aa 10",
+      "ch 3",       "ch 12",       "h 3",        "0",         "00",         "9",
+      "Keypad 1234567890123456789", "Keypad 1234567890123456788", "Keypad 999999999999999999",
+      "\u00E9 2",   "\u00E9 10",   "Keypad 2\u0301", "Keypad 10\u0301"};
+  for (int n = 0; n <= 120; n += 7) texts.push_back("Keypad " + std::to_string(n));
+  const icu::Locale before = icu::Locale::getDefault();
+  for (const char* locale : {"en_US", "da", "hu", "cs", "sv", "fr_CA", "ja", "ar", "root"}) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale(locale), status);
+    ASSERT_TRUE(U_SUCCESS(status)) << locale;
+    // The collator is made once per thread, for the locale of the moment.
+    std::thread([&] {
+      for (const std::string& a : texts) {
+        for (const std::string& b : texts) {
+          const int r = naturalCompare(a, b);
+          const int k = naturalSortKey(a).compare(naturalSortKey(b));
+          EXPECT_EQ((r > 0) - (r < 0), (k > 0) - (k < 0)) << locale << ": " << a << " vs " << b;
+        }
+      }
+    }).join();
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale::setDefault(before, status);
 }
 
 TEST(Text, TrimAndLast) {
