@@ -973,17 +973,51 @@ std::optional<GraphReadResult> readInParts(const Source& source, std::uint64_t s
                                            std::size_t parts, std::size_t piece,
                                            const std::string& name, std::size_t& partsRead) {
   if (parts < 2 || size < parts) return std::nullopt;
-  constexpr std::size_t kWindow = 64 * 1024;
+  // The header and each split are looked for in a small window first, which holds them in the
+  // files the writer makes, and then in a large one: reading large windows cost more than the
+  // threads saved on a half-hour session.
+  constexpr std::array<std::size_t, 2> kWindows = {8 * 1024, 64 * 1024};
 
   // The header, read by the parser every part starts from.
-  const auto first = readWindow(source, 0, kWindow);
-  if (!first) return std::nullopt;
-  const auto headerEnd = rowAfter(*first, 0, false);
+  std::optional<std::string> first;
+  std::optional<std::size_t> headerEnd;
+  for (const std::size_t window : kWindows) {
+    first = readWindow(source, 0, window);
+    if (!first) return std::nullopt;
+    headerEnd = rowAfter(*first, 0, false);
+    if (headerEnd || first->size() < window) break;
+  }
   if (!headerEnd) return std::nullopt;
   Parser start;
   start.feed(std::string_view(*first).substr(0, *headerEnd), true);
   if (start.failed() || !start.headerKnown() || start.tornTail()) return std::nullopt;
   const std::uint64_t headerQuotes = QuoteCount::count(first->data(), *headerEnd);
+
+  // Where the part that follows offset `at` begins: the first row after `at`, were `at`
+  // outside quotes and were it inside (the one whose rows look as the writer writes them wins,
+  // outside on a tie), and the first frame from there. False when a read failed.
+  struct Split {
+    std::size_t row = 0;    // from `at`
+    std::size_t frame = 0;  // from the row
+  };
+  auto findSplit = [&](std::uint64_t at, std::size_t window,
+                       std::optional<Split>& split) -> bool {
+    const auto bytes = readWindow(source, at, 2 * window);
+    if (!bytes) return false;
+    const std::string_view w(*bytes);
+    std::size_t best = 0;
+    for (const bool inside : {false, true}) {
+      const auto candidate = rowAfter(w, 0, inside);
+      if (!candidate) continue;
+      std::size_t wellFormed = 0;
+      const auto found = start.frameStart(w.substr(*candidate, window), wellFormed);
+      if (found && (!split || wellFormed > best)) {
+        split = Split{*candidate, *found};
+        best = wellFormed;
+      }
+    }
+    return true;
+  };
 
   // starts[k]: where part k begins; probes[k]: the row the search for it began at (k ≥ 1),
   // which must be outside quotes.
@@ -992,28 +1026,14 @@ std::optional<GraphReadResult> readInParts(const Source& source, std::uint64_t s
   for (std::size_t k = 1; k < parts; ++k) {
     const std::uint64_t at = size / parts * k;
     if (at <= starts.back()) continue;
-    const auto window = readWindow(source, at, 2 * kWindow);
-    if (!window) return std::nullopt;
-    const std::string_view w(*window);
-    // The first row after `at`, were `at` outside quotes and were it inside: the one whose
-    // rows look as the writer writes them wins, outside on a tie.
-    std::optional<std::size_t> row;
-    std::optional<std::size_t> frame;
-    std::size_t best = 0;
-    for (const bool inside : {false, true}) {
-      const auto candidate = rowAfter(w, 0, inside);
-      if (!candidate) continue;
-      std::size_t wellFormed = 0;
-      const auto found = start.frameStart(w.substr(*candidate, kWindow), wellFormed);
-      if (found && (!frame || wellFormed > best)) {
-        row = candidate;
-        frame = found;
-        best = wellFormed;
-      }
+    std::optional<Split> split;
+    for (const std::size_t window : kWindows) {
+      if (!findSplit(at, window, split)) return std::nullopt;
+      if (split) break;
     }
-    if (!frame) continue;
-    probes.push_back(at + *row);
-    starts.push_back(at + *row + *frame);
+    if (!split) continue;
+    probes.push_back(at + split->row);
+    starts.push_back(at + split->row + split->frame);
   }
   const std::size_t count = starts.size();
   if (count < 2) return std::nullopt;
@@ -1056,10 +1076,10 @@ GraphReadResult readAll(const Source& source, std::uint64_t size, std::size_t pa
   return parser.finish();
 }
 
-// Parts a file of `size` bytes is read in: one per core up to eight, each of 4 MiB at least;
-// below that the threads cost more than they save.
+// Parts a file of `size` bytes is read in: one per core up to eight, each of 256 KiB at least
+// (a half-hour session is read in three); below that a thread costs more than it saves.
 std::size_t partsFor(std::uint64_t size) {
-  constexpr std::uint64_t kSmallestPart = 4 * 1024 * 1024;
+  constexpr std::uint64_t kSmallestPart = 256 * 1024;
   const std::uint64_t cores = std::max(1u, std::thread::hardware_concurrency());
   return static_cast<std::size_t>(std::min<std::uint64_t>({cores, 8, size / kSmallestPart}));
 }

@@ -729,6 +729,25 @@ TEST(GraphSessionRead, InPartsGivesTheSameAsInOne) {
        }(),
        false},
       {"broken header", "Time,Position\r\n" + rows, false},
+      // Longer than the small window the header and the splits are first looked for in.
+      {"a header of 9000 bytes", [] {
+         std::string r = "Time,Position,Record,Keypad,Signal dBm,Wi-Fi signal dBm,Wi-Fi noise dBm," +
+                         std::string(9000, 'x') + "\r\n";
+         for (int i = 0; i < 300; ++i) {
+           r += internetTime(at("2025-03-14T09:26:53Z") + std::chrono::seconds(3 * i)) +
+                ",,Sample,Keypad 1,-60,-55,-90,\r\n";
+         }
+         return r;
+       }()},
+      {"rows of 5000 bytes", [] {
+         std::string r(kMinimalHeader);
+         for (int i = 0; i < 40; ++i) {
+           r += internetTime(at("2025-03-14T09:26:53Z") + std::chrono::seconds(3 * (i / 2))) +
+                "," + std::string(5000, 'p') + ",Sample,Keypad " + std::to_string(i % 2 + 1) +
+                ",-60,-55,-90\r\n";
+         }
+         return r;
+       }()},
       // The lowest level of a keypad may lie in any part; the join keeps the lowest of all.
       {"battery levels in every part", [] {
          std::string r = "Time,Position,Record,Keypad,Signal dBm,Wi-Fi signal dBm,Wi-Fi noise dBm,"
