@@ -74,7 +74,8 @@ std::string sixKeypadScenario(const std::string& resources, const std::string& f
   std::ifstream in(resources + "/scenarios/default.json");
   nlohmann::json scenario = nlohmann::json::parse(in);
   auto& keypads = scenario["keypads"];
-  for (int k = 5; k <= kKeypads; ++k) {
+  // Keypads and slots are added after those the scenario has.
+  for (int k = static_cast<int>(keypads.size()) + 1; k <= kKeypads; ++k) {
     nlohmann::json pad = keypads[0];
     const std::string address = "D4:3A:2C:10:00:0" + std::to_string(k);
     pad["name"] = "Scoring Keypad " + std::string(1, static_cast<char>('A' + k - 1));
@@ -239,10 +240,18 @@ int main(int argc, char** argv) {
               met ? "met" : "NOT MET");
   std::fflush(stdout);
 
+  // A panel process that ended early (a scenario it refused) would leave its CPU figures at
+  // nothing: that fails the run rather than passing for an idle panel.
+  bool panelsRan = realPanelStates.load() > 0;
   for (pid_t pid : {panelPid, plainPid}) {
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) panelsRan = false;
     ::kill(pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);
+  }
+  if (!panelsRan) {
+    std::fprintf(stderr, "a panel process ended before the rounds did, or sent no state\n");
+    met = false;
   }
   for (auto& p : panels) p->stop(1s);
   viewing = false;
