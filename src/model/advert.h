@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/reading.h"
+#include "model/sample_window.h"
 #include "model/time.h"
 
 namespace veltrow {
@@ -27,7 +28,7 @@ struct Advert {
   std::optional<int> minimum;
   std::optional<int> maximum;
   std::map<std::string, std::string> properties;  // decoded advertisement fields by label
-  std::vector<SignalPoint> samples;                // oldest first
+  SampleWindow samples;                            // oldest first
 
   std::string displayName() const;
   // displayName, " · ", the last six characters of id.

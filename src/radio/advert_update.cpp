@@ -76,11 +76,7 @@ void addSample(Advert& advert, TimePoint now) {
   // clock ticks: the same test as in seconds, without a conversion for every sample.
   const TimePoint oldest = now - std::chrono::duration_cast<Clock::duration>(
                                      std::chrono::duration<double>(kAdvertSampleWindow));
-  samples.erase(std::remove_if(samples.begin(), samples.end(),
-                               [now, oldest](const SignalPoint& point) {
-                                 return point.date < oldest || point.date > now;
-                               }),
-                samples.end());
+  samples.keepWithin(oldest, now);
   samples.push_back(SignalPoint{
       now, Reading{Link::signalOnly, advert.strength, std::string(kSourceAdvertisement), now}});
 }

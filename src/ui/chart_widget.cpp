@@ -222,8 +222,7 @@ SignalChart::SignalChart(QWidget* parent) : ChartWidget(parent) {
 void SignalChart::setSource(Source source) {
   setPlan([source = std::move(source)](double width, double height) {
     const auto [points, now] = source();
-    static const std::vector<SignalPoint> none;
-    return sparklinePlan(points ? *points : none, now, width, height);
+    return sparklinePlan(points, now, width, height);
   });
 }
 

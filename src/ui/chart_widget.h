@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <span>
 
 #include "ui/logic/chart_plan.h"
 
@@ -34,8 +35,9 @@ void paintPlan(QPainter& painter, const ChartPlan& plan, const QWidget* widget);
 class SignalChart final : public ChartWidget {
   Q_OBJECT
  public:
-  // `points` is asked for at every paint: the samples, oldest first, and the right-hand edge.
-  using Source = std::function<std::pair<const std::vector<SignalPoint>*, TimePoint>()>;
+  // `points` is asked for at every paint: the samples, oldest first (none: empty), and the
+  // right-hand edge.
+  using Source = std::function<std::pair<std::span<const SignalPoint>, TimePoint>()>;
 
   explicit SignalChart(QWidget* parent = nullptr);
   void setSource(Source source);

@@ -165,8 +165,8 @@ void DeviceInfo::buildAdvertisements(QWidget* content) {
   w.chart->setFixedHeight(static_cast<int>(kDetailsChartHeight));
   w.chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   w.chart->setSource([this] {
-    const std::vector<SignalPoint>* samples =
-        memory_.lastBeacon ? &memory_.lastBeacon->samples : nullptr;
+    const std::span<const SignalPoint> samples =
+        memory_.lastBeacon ? memory_.lastBeacon->samples : std::span<const SignalPoint>();
     return std::make_pair(samples, chartNow_.value_or(context_.runtime.now()));
   });
   column->addWidget(w.chart);

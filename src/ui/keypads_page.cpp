@@ -232,7 +232,8 @@ KeypadsPage::KeypadsPage(PageContext& context, QWidget* parent)
     row->chart()->setSource([this, slotId] {
       const Monitor& monitor = context_.monitor;
       const auto it = monitor.history().find(slotId);
-      const std::vector<SignalPoint>* points = it == monitor.history().end() ? nullptr : &it->second;
+      const std::span<const SignalPoint> points =
+          it == monitor.history().end() ? std::span<const SignalPoint>() : it->second;
       return std::make_pair(points, chartNow(monitor.updated(), context_.runtime.now()));
     });
     rows->addWidget(row);

@@ -186,7 +186,7 @@ TEST(Sparkline, Cases) {
 }
 
 TEST(Sparkline, GuidesSitOnMinus80AndMinus50) {
-  const SparklineGeometry g = sparkline({sample(3, -80), sample(0, -50)}, kNow, 153, 29);
+  const SparklineGeometry g = sparkline(std::vector{sample(3, -80), sample(0, -50)}, kNow, 153, 29);
   EXPECT_DOUBLE_EQ(g.guides[0], 29.0 * 2 / 3);
   EXPECT_DOUBLE_EQ(g.guides[1], 29.0 / 3);
   ASSERT_EQ(g.trace.dots.size(), 2u);
@@ -196,7 +196,7 @@ TEST(Sparkline, GuidesSitOnMinus80AndMinus50) {
 }
 
 TEST(SparklinePlan, StrokesAndDots) {
-  const ChartPlan plan = sparklinePlan({sample(6, -60), sample(3, -61)}, kNow, W, H);
+  const ChartPlan plan = sparklinePlan(std::vector{sample(6, -60), sample(3, -61)}, kNow, W, H);
   ASSERT_EQ(plan.layers.size(), 2u);
   const PlanLayer& guides = plan.layers[0];
   ASSERT_EQ(guides.strokes.size(), 2u);

@@ -21,7 +21,7 @@ PlanStroke horizontal(double y, double width, double opacity, double lineWidth,
 
 }  // namespace
 
-ChartPlan sparklinePlan(const std::vector<SignalPoint>& points, TimePoint now, double width,
+ChartPlan sparklinePlan(std::span<const SignalPoint> points, TimePoint now, double width,
                         double height) {
   const SparklineGeometry geometry = sparkline(points, now, width, height);
   ChartPlan plan;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <span>
 #include <vector>
 
 #include "model/reading.h"
@@ -47,7 +48,7 @@ struct ChartPlan {
 };
 
 // The keypad sparkline: dashed guides, then the teal trace.
-ChartPlan sparklinePlan(const std::vector<SignalPoint>& points, TimePoint now, double width,
+ChartPlan sparklinePlan(std::span<const SignalPoint> points, TimePoint now, double width,
                         double height);
 // The signal timeline: grid, dashed event markers, then each shown series in table order.
 ChartPlan timelinePlan(const GraphsView& view, double width, double height);

@@ -73,7 +73,7 @@ TimePoint chartNow(const std::optional<TimePoint>& updated, TimePoint current) {
   return updated.value_or(current);
 }
 
-SparklineGeometry sparkline(const std::vector<SignalPoint>& points, TimePoint now, double width,
+SparklineGeometry sparkline(std::span<const SignalPoint> points, TimePoint now, double width,
                             double height) {
   SparklineGeometry geometry;
   geometry.guides = {height * 2.0 / 3.0, height / 3.0};

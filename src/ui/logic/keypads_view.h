@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,7 +98,7 @@ struct SparklineGeometry {
 // A sample is drawn when it has a strength and an observation time 0 to 120 s before `now`;
 // a repeated observation adds nothing; two samples are joined when their observations are 0 to
 // 7 s apart and their sources are equal. Strengths are clamped to −110 … −20 dBm.
-SparklineGeometry sparkline(const std::vector<SignalPoint>& points, TimePoint now, double width,
+SparklineGeometry sparkline(std::span<const SignalPoint> points, TimePoint now, double width,
                             double height);
 
 }  // namespace veltrow
