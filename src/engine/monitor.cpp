@@ -213,13 +213,16 @@ void Monitor::receive(std::optional<BluetoothInventory> report, WiFiReading wifi
   reportAvailable_ = sampleDevices.has_value();
 
   nearby_.clear();  // it points into the table about to be pruned
-  std::erase_if(adverts_, [&](const auto& entry) {
-    const double age = secondsBetween(entry.second.seen, now);
-    return age > kAdvertAge || age < 0.0;
-  });
-  for (const auto& [id, advert] : adverts_) {
-    const double age = secondsBetween(advert.seen, now);
-    if (age >= 0.0 && age <= kNearbyAge) nearby_.push_back(advert);
+  // One pass prunes the table and collects the nearby: in a busy hall the table holds
+  // thousands of records, and visiting each is a cache miss.
+  for (auto it = adverts_.begin(); it != adverts_.end();) {
+    const double age = secondsBetween(it->second.seen, now);
+    if (age > kAdvertAge || age < 0.0) {
+      it = adverts_.erase(it);
+      continue;
+    }
+    if (age <= kNearbyAge) nearby_.push_back(it->second);
+    ++it;
   }
   nearbySorted_ = false;
 
