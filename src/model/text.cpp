@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
-#include <utility>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -168,8 +168,6 @@ std::string naturalSortKey(std::string_view text) {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 bool isPrintableAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
 }
@@ -183,11 +181,11 @@ std::optional<int> byTheNumberAlone(std::string_view a, std::string_view b) {
   if (a == b) return 0;
   std::size_t at = static_cast<std::size_t>(
       std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
-  while (at > 0 && isDigit(a[at - 1])) --at;
+  while (at > 0 && isAsciiDigit(a[at - 1])) --at;
   using Number = std::pair<std::uint64_t, std::size_t>;  // the value, and where it ends
   auto number = [at](std::string_view text) -> std::optional<Number> {
     std::size_t end = at;
-    while (end < text.size() && isDigit(text[end])) ++end;
+    while (end < text.size() && isAsciiDigit(text[end])) ++end;
     const std::size_t digits = end - at;
     if (digits == 0 || digits > 18 || (text[at] == '0' && digits > 1)) return std::nullopt;
     std::uint64_t value = 0;

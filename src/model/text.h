@@ -22,6 +22,11 @@ std::string_view trimmedView(std::string_view text);
 // the one rule wherever text is trimmed or split.
 std::size_t whiteSpaceAt(std::string_view text, std::size_t i);
 
+// '0' to '9' only, whatever the locale.
+inline bool isAsciiDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 // ASCII upper case; other bytes unchanged.
 std::string upper(std::string_view text);
 // ASCII lower case; other bytes unchanged.

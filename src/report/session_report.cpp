@@ -21,10 +21,6 @@ namespace {
 
 constexpr std::string_view kKeypadPrefix = "Keypad ";
 
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // The values of one series, each measurement once: a value carried into later frames repeats
 // its date and origin.
 std::vector<int> seriesValues(const GraphSession& session, std::string_view name) {
@@ -73,7 +69,7 @@ std::optional<int> percentIn(std::string_view text) {
   std::size_t end = percent;
   while (end > 0 && text[end - 1] == ' ') --end;
   std::size_t start = end;
-  while (start > 0 && isDigit(text[start - 1])) --start;
+  while (start > 0 && isAsciiDigit(text[start - 1])) --start;
   if (start == end || end - start > 3) return std::nullopt;
   int value = 0;
   for (std::size_t i = start; i < end; ++i) value = value * 10 + (text[i] - '0');
@@ -134,7 +130,7 @@ DropContext dropContext(const GraphSession& session, const Incident& drop,
 std::optional<std::string> incidentKeypad(std::string_view detail) {
   if (!detail.starts_with(kKeypadPrefix)) return std::nullopt;
   std::size_t end = kKeypadPrefix.size();
-  while (end < detail.size() && isDigit(detail[end])) ++end;
+  while (end < detail.size() && isAsciiDigit(detail[end])) ++end;
   if (end == kKeypadPrefix.size()) return std::nullopt;
   // The name ends the detail, or a word follows it ("Keypad 2 battery at 20% …").
   const std::string_view rest = detail.substr(end);
