@@ -40,7 +40,9 @@ struct LinuxBackendChoice {
 // - Input: the kernel's event devices; without /sys/class/input none, so attached keypads
 //   cannot be listed.
 // - Wi-Fi: nl80211; without it none, so the reading is "Unavailable".
-// The open-link signal overlay is always absent: the link signal is not readable here.
+// The link signal of connected keypads is read by the BlueZ centrals from the kernel's raw HCI
+// sockets (see HciLinkSignal); the classic open-link overlay stays absent, since a classic
+// link's figure is not dBm.
 //
 // Make on the main thread once the QCoreApplication exists; keep until the runtime has stopped,
 // since the report, the cache and the Wi-Fi interface are used by its background jobs.
