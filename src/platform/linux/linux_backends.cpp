@@ -48,7 +48,8 @@ std::unique_ptr<LinuxBackends> LinuxBackends::make(Runtime& runtime, LinuxBacken
     // shows as Bluetooth unsupported, and BlueZ starting later is picked up.
     choice.bluez = true;
     parts->bus = std::make_unique<BluezBus>(options.systemBus);
-    parts->linkSignal = std::make_unique<HciLinkSignal>(systemHciSocketCalls());
+    parts->linkSignal = std::make_unique<HciLinkSignal>(
+        options.hciCalls ? *options.hciCalls : systemHciSocketCalls());
     parts->centrals =
         std::make_unique<BluezCentralFactory>(runtime, *parts->bus, parts->linkSignal.get());
     parts->report = std::make_unique<BluezReportSource>(*parts->bus, parts->linkSignal.get());

@@ -12,6 +12,8 @@
 
 namespace veltrow {
 
+class HciSocketCalls;
+
 // Where the system's radios are found. The defaults are the system's own; another value points
 // a backend at another bus or folder (a second BlueZ, a copy of sysfs).
 struct LinuxBackendOptions {
@@ -21,6 +23,9 @@ struct LinuxBackendOptions {
   std::filesystem::path devInput = "/dev/input";
   // The Wi-Fi interface to report ("wlp2s0"); none: the first station interface that is up.
   std::optional<std::string> wifiInterface;
+  // The kernel calls the link signal is read through; none: this machine's. Must outlive the
+  // backends.
+  HciSocketCalls* hciCalls = nullptr;
 };
 
 // Which seams have a Linux backend.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/linux/bluez/hci_link_signal.h"
@@ -60,6 +61,7 @@ class ScriptedHci final : public HciSocketCalls {
   std::vector<Packet> written;
   std::vector<std::uint16_t> listedControllers;
   std::vector<int> pollTimeouts;
+  std::thread::id writer;  // the thread of the latest write
 
   std::mutex mutex;
 
@@ -95,6 +97,7 @@ class ScriptedHci final : public HciSocketCalls {
     std::lock_guard lock(mutex);
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     written.emplace_back(bytes, bytes + size);
+    writer = std::this_thread::get_id();
     if (answer) {
       for (Packet& packet : answer(written.back())) inbox.push_back(std::move(packet));
     }
