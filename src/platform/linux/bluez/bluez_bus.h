@@ -157,6 +157,9 @@ class BluezBus final : public QObject {
   std::uint64_t discovery_ = 0;  // counts discovery starts and stops
   std::string discoveryAdapter_;
   std::map<std::string, Hold> holds_;
+  // Devices that have been connected since BlueZ listed them: the ones it forgets when their
+  // link ends are kept in the snapshot's `forgotten`.
+  std::set<std::string> linked_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
