@@ -50,6 +50,8 @@ std::unique_ptr<LinuxBackends> LinuxBackends::make(Runtime& runtime, LinuxBacken
     parts->bus = std::make_unique<BluezBus>(options.systemBus);
     parts->linkSignal = std::make_unique<HciLinkSignal>(
         options.hciCalls ? *options.hciCalls : systemHciSocketCalls());
+    // Known before any keypad connects, so the window can say at once why no link is read.
+    runtime.runSerial([signal = parts->linkSignal.get()] { signal->probe(); });
     parts->centrals =
         std::make_unique<BluezCentralFactory>(runtime, *parts->bus, parts->linkSignal.get());
     parts->report = std::make_unique<BluezReportSource>(*parts->bus, parts->linkSignal.get());
@@ -83,6 +85,10 @@ RadioSeams LinuxBackends::radio() const {
   seams.cache = parts_->cache.get();
   seams.wifi = parts_->wifi.get();
   return seams;
+}
+
+std::optional<std::string> LinuxBackends::linkSignalNote() const {
+  return parts_->linkSignal ? parts_->linkSignal->unavailable() : std::nullopt;
 }
 
 BleCentralFactory& LinuxBackends::centrals() {

@@ -62,6 +62,9 @@ class LinuxBackends {
   RadioSeams radio() const;
   BleCentralFactory& centrals();
   HidInput* hid();
+  // Why the link signal of connected keypads cannot be read on this machine (its kernel has no
+  // Bluetooth), once that is known; none otherwise. Any thread.
+  std::optional<std::string> linkSignalNote() const;
   const LinuxBackendChoice& choice() const { return choice_; }
 
  private:

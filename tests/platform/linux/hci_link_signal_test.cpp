@@ -192,6 +192,29 @@ TEST_F(HciLinkSignalTest, AKernelWithoutBluetoothIsAskedOnce) {
   EXPECT_TRUE(kernel_.bound.empty());
 }
 
+TEST_F(HciLinkSignalTest, AProbeLearnsOnceWhetherTheKernelHasBluetooth) {
+  signal_.probe();
+  signal_.probe();
+  EXPECT_EQ(kernel_.opens, 1);
+  EXPECT_EQ(kernel_.closed, std::vector<int>{7});
+  EXPECT_TRUE(kernel_.bound.empty());
+  EXPECT_EQ(signal_.unavailable(), std::nullopt);
+
+  ScriptedHci without;
+  without.openResult = -EAFNOSUPPORT;
+  HciLinkSignal signal(without, kLimit);
+  signal.probe();
+  EXPECT_EQ(signal.unavailable(), std::string(kNoKernelBluetooth));
+  EXPECT_EQ(signal.read(0, kPad), failure(kNoKernelBluetooth));
+  EXPECT_EQ(without.opens, 1);
+
+  ScriptedHci denied;
+  denied.openResult = -EPERM;
+  HciLinkSignal refused(denied, kLimit);
+  refused.probe();
+  EXPECT_EQ(refused.unavailable(), std::string(kRawSocketsDenied));
+}
+
 TEST_F(HciLinkSignalTest, ClosesItsSocketsWhenDestroyed) {
   {
     HciLinkSignal signal(kernel_, kLimit);

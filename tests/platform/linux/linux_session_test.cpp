@@ -305,6 +305,34 @@ TEST(LinuxSession, AnUnpairedKeypadThatBlueZForgetsIsADrop) {
   std::filesystem::remove_all(folder);
 }
 
+// Known at start-up, before any keypad connects, so the window can say it at once.
+TEST(LinuxBackends, SayWhenTheKernelHasNoBluetooth) {
+  QtRuntime runtime;
+  InputFixture input;
+  testing::ScriptedHci kernel;
+  kernel.openResult = -EAFNOSUPPORT;
+  auto backends = LinuxBackends::make(
+      runtime, LinuxBackendOptions{.systemBus = "unix:path=/nonexistent/veltrow-bus",
+                                   .inputClass = input.classRoot(),
+                                   .devInput = input.devRoot(),
+                                   .hciCalls = &kernel});
+  ASSERT_TRUE(runEventsUntil([&] { return backends->linkSignalNote().has_value(); }));
+  EXPECT_EQ(backends->linkSignalNote(), std::string(kNoKernelBluetooth));
+  EXPECT_EQ(kernel.opens, 1);
+
+  testing::ScriptedHci with;
+  auto working = LinuxBackends::make(
+      runtime, LinuxBackendOptions{.systemBus = "unix:path=/nonexistent/veltrow-bus",
+                                   .inputClass = input.classRoot(),
+                                   .devInput = input.devRoot(),
+                                   .hciCalls = &with});
+  ASSERT_TRUE(runEventsUntil([&] {
+    std::lock_guard lock(with.mutex);
+    return with.closed.size() == 1;
+  }));
+  EXPECT_EQ(working->linkSignalNote(), std::nullopt);
+}
+
 TEST(LinuxBackends, ABusThatCannotBeReachedMakesBluetoothUnsupported) {
   QtRuntime runtime;
   InputFixture input;

@@ -139,18 +139,27 @@ std::optional<std::string> HciLinkSignal::unavailable() const {
   return unavailable_;
 }
 
-int HciLinkSignal::socketFor(std::uint16_t controller) {
-  if (auto it = sockets_.find(controller); it != sockets_.end()) return it->second;
+int HciLinkSignal::openSocket() {
   if (unavailable()) return -EAFNOSUPPORT;
   const int fd = calls_.open();
-  if (fd < 0) {
-    // Neither changes while the program runs: no socket is tried again.
-    if (fd == -EAFNOSUPPORT || fd == -EPERM || fd == -EACCES) {
-      std::lock_guard lock(mutex_);
-      unavailable_ = std::string(fd == -EAFNOSUPPORT ? kNoKernelBluetooth : kRawSocketsDenied);
-    }
-    return fd;
+  probed_ = true;
+  // Neither changes while the program runs: no socket is tried again.
+  if (fd == -EAFNOSUPPORT || fd == -EPERM || fd == -EACCES) {
+    std::lock_guard lock(mutex_);
+    unavailable_ = std::string(fd == -EAFNOSUPPORT ? kNoKernelBluetooth : kRawSocketsDenied);
   }
+  return fd;
+}
+
+void HciLinkSignal::probe() {
+  if (probed_) return;
+  if (const int fd = openSocket(); fd >= 0) calls_.close(fd);
+}
+
+int HciLinkSignal::socketFor(std::uint16_t controller) {
+  if (auto it = sockets_.find(controller); it != sockets_.end()) return it->second;
+  const int fd = openSocket();
+  if (fd < 0) return fd;
   // Only the answers to commands: Command Complete and Command Status events.
   hci::Filter filter{};
   filter.typeMask = 1u << hci::kEventPacket;
