@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/linux/support/scripted_hci.h"
@@ -130,6 +131,7 @@ TEST_F(HciLinkSignalTest, AReconnectedLinkIsReadThroughItsNewHandleAndALateAnswe
   // The first read runs out of time; its answer arrives after all.
   EXPECT_EQ(signal_.read(0, kPad), failure(kControllerSilent));
   kernel_.inbox.push_back(readRssiComplete(0x0040, 0, -30));
+  std::this_thread::sleep_for(2 * kLimit);
   // The link went and came back with another handle.
   kernel_.links = {link(kPad, 0x0044, hci::kLeLink)};
   answerWith({readRssiComplete(0x0044, 0, -66)});
@@ -147,6 +149,7 @@ TEST_F(HciLinkSignalTest, OneSocketPerControllerOpenedOnceAndAFailureCostsOneRea
   EXPECT_EQ(signal_.read(0, kPad), dBm(-40));
   answerWith({});
   EXPECT_EQ(signal_.read(0, kPad), failure(kControllerSilent));
+  std::this_thread::sleep_for(2 * kLimit);
   answerWith({readRssiComplete(0x0040, 0, -41)});
   EXPECT_EQ(signal_.read(0, kPad), dBm(-41));
   EXPECT_EQ(signal_.read(1, kPad), dBm(-41));
@@ -165,6 +168,20 @@ TEST_F(HciLinkSignalTest, OneSocketPerControllerOpenedOnceAndAFailureCostsOneRea
             failure("The open links could not be listed (No such device)."));
   kernel_.listResult = 0;
   EXPECT_EQ(signal_.read(0, kPad), dBm(-41));
+}
+
+TEST_F(HciLinkSignalTest, ASilentControllerCostsOneLimitPerSampleNotOnePerKeypad) {
+  EXPECT_EQ(signal_.read(0, kPad), failure(kControllerSilent));
+  ASSERT_EQ(kernel_.written.size(), 1u);
+  answerWith({readRssiComplete(0x0041, 0, -45)});
+  // Its other keypad, in the same sample: not asked.
+  EXPECT_EQ(signal_.read(0, kOther), failure(kControllerSilent));
+  EXPECT_EQ(kernel_.written.size(), 1u);
+  // Another controller is asked as usual.
+  EXPECT_EQ(signal_.read(1, kOther), dBm(-45));
+  // The next sample asks it again.
+  std::this_thread::sleep_for(2 * kLimit);
+  EXPECT_EQ(signal_.read(0, kOther), dBm(-45));
 }
 
 TEST_F(HciLinkSignalTest, AControllerThatCannotBeBoundLeavesNoSocket) {

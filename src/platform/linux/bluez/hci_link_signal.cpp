@@ -215,6 +215,12 @@ HciLinkRead HciLinkSignal::read(std::uint16_t controller, const std::string& add
   }
   if (!link) return failed(kNoOpenLink.data());
   if (link->type != hci::kLeLink) return HciLinkRead{HciLinkRead::Kind::classic, 0, {}};
+  // A controller that just let a read run out of time is not asked again within the same
+  // sample: its other keypads then cost nothing more than the first did.
+  if (auto quiet = silentUntil_.find(controller); quiet != silentUntil_.end()) {
+    if (std::chrono::steady_clock::now() < quiet->second) return failed(kControllerSilent.data());
+    silentUntil_.erase(quiet);
+  }
 
   // An answer left over from a read that ran out of time must not pass for this one.
   std::uint8_t buffer[260];
@@ -246,7 +252,11 @@ HciLinkRead HciLinkSignal::read(std::uint16_t controller, const std::string& add
   if (written != static_cast<long>(sizeof command)) {
     return failed("The signal read could not be sent whole.");
   }
-  return await(fd, controller, handle);
+  HciLinkRead answer = await(fd, controller, handle);
+  if (answer.kind == HciLinkRead::Kind::failed && answer.failure == kControllerSilent) {
+    silentUntil_[controller] = std::chrono::steady_clock::now() + 2 * limit_;
+  }
+  return answer;
 }
 
 int HciLinkSignal::listLinks(int fd, std::uint16_t controller, std::vector<hci::ConnInfo>& out) {

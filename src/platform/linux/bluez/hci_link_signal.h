@@ -95,8 +95,10 @@ struct HciLinkRead {
 // Reads the signal of open links through the kernel's raw HCI sockets, without privileges: the
 // link's handle from HCIGETCONNLIST, then HCI Read RSSI on that handle (a command the kernel's
 // security filter lets any user send). One socket per controller, opened at its first use and
-// kept; a socket that fails is closed and the next read opens a new one. Where the kernel has
-// no Bluetooth no socket is ever made and `unavailable` says so.
+// kept; a socket that fails is closed and the next read opens a new one. A controller that lets
+// a read run out of time fails its reads at once for twice the limit, so a silent controller
+// costs a sample one limit, not one per keypad. Where the kernel has no Bluetooth no socket is
+// ever made and `unavailable` says so.
 //
 // `read` and `prepare` block for at most `limit` and run on the serial queue of the probes,
 // one at a time; `unavailable` may be asked from any thread.
@@ -135,6 +137,8 @@ class HciLinkSignal {
   HciSocketCalls& calls_;
   std::chrono::milliseconds limit_;
   std::map<std::uint16_t, int> sockets_;
+  // Controllers that let a read run out of time, left alone until then (twice the limit).
+  std::map<std::uint16_t, std::chrono::steady_clock::time_point> silentUntil_;
   mutable std::mutex mutex_;           // guards `unavailable_`
   std::optional<std::string> unavailable_;
   bool probed_ = false;
