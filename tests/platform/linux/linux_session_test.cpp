@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -57,6 +58,14 @@ std::vector<std::string> cells(const std::string& line) {
   }
   out.push_back(cell);
   return out;
+}
+
+// Waits until every job handed to the serial queue so far has run: the link reads and reports
+// in flight use the backends, which go before the runtime here.
+void drainSerial(QtRuntime& runtime) {
+  std::atomic<bool> done = false;
+  runtime.runSerial([&done] { done = true; });
+  ASSERT_TRUE(runEventsUntil([&] { return done.load(); }));
 }
 
 TEST(LinuxSession, TheSessionCsvShowsAKeypadDroppingAndReturning) {
@@ -220,6 +229,7 @@ TEST(LinuxSession, AConnectedKeypadsLinkSignalIsRecordedAsTheBluetoothLeLink) {
     EXPECT_EQ(monitor.readings().at(1).strength, -61);
     EXPECT_EQ(monitor.controller().count("controller_linkSignal"), 0u);
     monitor.stop();
+    drainSerial(runtime);
     ASSERT_TRUE(monitor.logURL());
 
     std::ifstream csv(*monitor.logURL());
@@ -287,6 +297,7 @@ TEST(LinuxSession, AnUnpairedKeypadThatBlueZForgetsIsADrop) {
     ASSERT_TRUE(monitor.devices().contains(kPad));
     EXPECT_EQ(monitor.devices().at(kPad).properties.at("device_forgotten"), kForgottenDevice);
     monitor.stop();
+    drainSerial(runtime);
     ASSERT_TRUE(monitor.logURL());
 
     std::ifstream csv(*monitor.logURL());
