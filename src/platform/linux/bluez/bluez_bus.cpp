@@ -214,6 +214,7 @@ void BluezBus::load() {
           snapshot_ = BluezSnapshot{};
         }
         linked_.clear();
+        openedHere_.clear();
         for (const auto& [path, interfaces] : *objects) {
           for (const auto& [interface, properties] : interfaces) {
             apply(path.toStdString(), interface, properties, {}, true);
@@ -238,6 +239,7 @@ void BluezBus::setAvailability(BluezAvailability availability) {
   }
   if (availability != BluezAvailability::ready) {
     linked_.clear();
+    openedHere_.clear();
     // BlueZ forgot this client's discovery and connections with it.
     discoveryAdapter_.clear();
     holds_.clear();
@@ -339,6 +341,7 @@ void BluezBus::onInterfacesRemoved(const QDBusMessage& message) {
         }
         changes.push_back(Change{Change::Kind::deviceRemoved, it->first});
         linked_.erase(it->first);
+        openedHere_.erase(it->first);
         it = snapshot_.devices.erase(it);
       }
       std::erase_if(snapshot_.forgotten,
@@ -350,7 +353,7 @@ void BluezBus::onInterfacesRemoved(const QDBusMessage& message) {
       // A device that had a link and that BlueZ does not keep went with its link: its slot
       // is to read as dropped, not as missing from the report.
       const BluezDevice& device = snapshot_.devices.at(path);
-      if (linked_.contains(path) && !device.known() &&
+      if (linked_.contains(path) && !openedHere_.contains(path) && !device.known() &&
           snapshot_.adapters.contains(device.adapterPath)) {
         BluezDevice last = device;
         last.connected = false;
@@ -359,6 +362,7 @@ void BluezBus::onInterfacesRemoved(const QDBusMessage& message) {
         snapshot_.forgotten[path] = std::move(last);
       }
       linked_.erase(path);
+      openedHere_.erase(path);
       dropBelow(path);
       changes.push_back(Change{Change::Kind::deviceRemoved, path});
     } else if (interfaces.contains(kBatteryName)) {
@@ -436,6 +440,7 @@ void BluezBus::holdLink(const std::string& devicePath, bool startedHere) {
   Hold& hold = holds_[devicePath];
   ++hold.holders;
   hold.startedHere = hold.startedHere || startedHere;
+  if (startedHere) openedHere_.insert(devicePath);
 }
 
 bool BluezBus::releaseLink(const std::string& devicePath) {
