@@ -195,7 +195,7 @@ std::optional<std::string> HciLinkSignal::prepare(std::uint16_t controller) {
 
 HciLinkRead HciLinkSignal::read(std::uint16_t controller, const std::string& address) {
   const auto wanted = deviceAddress(address);
-  if (!wanted) return failed(kNoOpenLink.data());
+  if (!wanted) return failed(std::string(kNoOpenLink));
   const int fd = socketFor(controller);
   if (fd < 0) return failed(openFailure(controller, fd));
 
@@ -213,12 +213,12 @@ HciLinkRead HciLinkSignal::read(std::uint16_t controller, const std::string& add
     }
     if (entry.type == hci::kAclLink && !link) link = &entry;
   }
-  if (!link) return failed(kNoOpenLink.data());
+  if (!link) return failed(std::string(kNoOpenLink));
   if (link->type != hci::kLeLink) return HciLinkRead{HciLinkRead::Kind::classic, 0, {}};
   // A controller that just let a read run out of time is not asked again within the same
   // sample: its other keypads then cost nothing more than the first did.
   if (auto quiet = silentUntil_.find(controller); quiet != silentUntil_.end()) {
-    if (std::chrono::steady_clock::now() < quiet->second) return failed(kControllerSilent.data());
+    if (std::chrono::steady_clock::now() < quiet->second) return failed(std::string(kControllerSilent));
     silentUntil_.erase(quiet);
   }
 
@@ -296,9 +296,9 @@ HciLinkRead HciLinkSignal::await(int fd, std::uint16_t controller, std::uint16_t
   for (;;) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return failed(kControllerSilent.data());
+    if (left <= 0) return failed(std::string(kControllerSilent));
     const int ready = calls_.poll(fd, static_cast<int>(left));
-    if (ready == 0) return failed(kControllerSilent.data());
+    if (ready == 0) return failed(std::string(kControllerSilent));
     if (ready == -EINTR) continue;
     if (ready < 0) {
       drop(controller);
