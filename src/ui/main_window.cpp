@@ -254,7 +254,8 @@ QWidget* MainWindow::buildFooter() {
     styleLabel(radioNote_, TextStyle::callout, SemanticColor::secondary);
     radioNote_->setTextFormat(Qt::PlainText);
     radioNote_->setWordWrap(true);
-    radioNote_->setMaximumWidth(360);
+    radioNote_->setMaximumWidth(420);
+    radioNote_->setMaximumHeight(QFontMetrics(radioNote_->font()).lineSpacing() * 2 + 2);
     radioNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     radioNote_->hide();
     row->addWidget(radioNote_);
@@ -400,6 +401,10 @@ void MainWindow::refresh() {
   if (radioNote_) {
     const std::string note = extensions_.radioNote();
     radioNote_->setText(qs(note));
+    // Like the status: a second line only when the sentence does not fit on one.
+    radioNote_->setMinimumWidth(
+        std::min(QFontMetrics(radioNote_->font()).horizontalAdvance(radioNote_->text()) + 2,
+                 radioNote_->maximumWidth()));
     radioNote_->setVisible(!note.empty());
   }
   refreshLink();
