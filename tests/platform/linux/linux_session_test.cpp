@@ -344,6 +344,27 @@ TEST(LinuxBackends, SayWhenTheKernelHasNoBluetooth) {
   EXPECT_EQ(working->linkSignalNote(), std::nullopt);
 }
 
+// This machine for real: often neither a system bus nor Bluetooth in the kernel, and the
+// window is still told why no link is read.
+TEST(LinuxBackends, WithoutASystemBusTheKernelIsStillAsked) {
+  const char* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+  if ((address && *address) || std::filesystem::exists("/run/dbus/system_bus_socket") ||
+      std::filesystem::exists("/var/run/dbus/system_bus_socket")) {
+    GTEST_SKIP() << "this machine has a system bus";
+  }
+  QtRuntime runtime;
+  InputFixture input;
+  testing::ScriptedHci kernel;
+  kernel.openResult = -EAFNOSUPPORT;
+  auto backends = LinuxBackends::make(
+      runtime, LinuxBackendOptions{.inputClass = input.classRoot(),
+                                   .devInput = input.devRoot(),
+                                   .hciCalls = &kernel});
+  EXPECT_FALSE(backends->choice().bluez);
+  ASSERT_TRUE(runEventsUntil([&] { return backends->linkSignalNote().has_value(); }));
+  EXPECT_EQ(backends->linkSignalNote(), std::string(kNoKernelBluetooth));
+}
+
 TEST(LinuxBackends, ABusThatCannotBeReachedMakesBluetoothUnsupported) {
   QtRuntime runtime;
   InputFixture input;
