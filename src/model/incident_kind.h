@@ -36,6 +36,18 @@ enum class IncidentKind : std::uint8_t {
 // the window's banner until acknowledged.
 enum class AlertLevel : std::uint8_t { none, warning, critical };
 
+// The level as the outlets write it: "none", "warning", "critical".
+constexpr std::string_view alertLevelText(AlertLevel level) {
+  switch (level) {
+    case AlertLevel::warning:
+      return "warning";
+    case AlertLevel::critical:
+      return "critical";
+    default:
+      return "none";
+  }
+}
+
 struct IncidentKindInfo {
   IncidentKind kind;
   std::string_view text;
