@@ -283,8 +283,10 @@ int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostrea
   if (publisher) assembled->outlets.add(std::make_unique<session::PublisherOutlet>(*publisher));
   Monitor* const monitor = assembled->monitor.get();
   const TimeFormatter& clock = *assembled->timeFormatter;
-  if (options.weakSignal)
-    monitor->setWeakSignalThresholds(WeakSignalThresholds::at(*options.weakSignal));
+  WeakSignalThresholds thresholds =
+      options.weakSignal ? WeakSignalThresholds::at(*options.weakSignal) : WeakSignalThresholds{};
+  if (options.signalFall) thresholds.fallDb = *options.signalFall;
+  monitor->setWeakSignalThresholds(thresholds);
 
   int status = kExitSuccess;
   if (!options.assignments.empty()) {

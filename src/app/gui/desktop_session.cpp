@@ -50,7 +50,9 @@ std::variant<std::unique_ptr<DesktopSession>, std::string> openDesktopSession(
   }
 #endif
   const AlertPreferences stored = AlertPreferences::load(*desktop->preferences);
-  desktop->monitor->setWeakSignalThresholds(stored.weakSignal);
+  WeakSignalThresholds thresholds = stored.weakSignal;
+  if (request.signalFall) thresholds.fallDb = *request.signalFall;
+  desktop->monitor->setWeakSignalThresholds(thresholds);
   desktop->alerts = &desktop->outlets.add(std::make_unique<Alerts>(
       *desktop->runtime, *desktop->timeFormatter, desktop->notifier.get(), desktop->sound.get(),
       /*offerShow=*/true));

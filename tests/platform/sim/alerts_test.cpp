@@ -341,6 +341,28 @@ TEST(Alerts, BluetoothNotAllowedOrUnavailableNotifies) {
   }
 }
 
+TEST(Alerts, AFallingSignalWarnsOnceInTheLogTheCsvAndANotification) {
+  // A fall of 20 dB between 6 and 9 s, a slow recovery and a second fall.
+  AlertedSession s(R"({
+    "keypads": [{"name": "Pad", "address": "D4:3A:2C:10:00:01", "kind": "classic", "jitter": 0,
+                 "rssi": [{"at": 0, "dbm": -60}, {"at": 6, "dbm": -60}, {"at": 9, "dbm": -80},
+                          {"at": 30, "dbm": -62}, {"at": 33, "dbm": -78}]}],
+    "slots": [{"id": 1, "device": "D4:3A:2C:10:00:01"}]
+  })");
+  s.session.run(40);
+  EXPECT_EQ(s.summaries(), (std::vector<std::string>{"Keypad 1: signal falling",
+                                                     "Keypad 1: signal falling"}));
+  EXPECT_EQ(s.notifier.calls[0].body, "Keypad 1 fell by 20 dB, from -60 dBm to -80 dBm.");
+  EXPECT_EQ(s.notifier.calls[0].urgency, NotificationUrgency::normal);
+  EXPECT_EQ(s.sound.played, std::vector<AlertSound>(2, AlertSound::warning));
+  const auto falls = std::count_if(s.session.monitor.events().begin(),
+                                   s.session.monitor.events().end(), [](const Incident& i) {
+                                     return i.type == IncidentKind::signalFalling;
+                                   });
+  EXPECT_EQ(falls, 2);
+  EXPECT_TRUE(incidentKindInfo(IncidentKind::signalFalling).marked) << "a timeline mark";
+}
+
 TEST(Alerts, ADropAsksForAttention) {
   AlertedSession s(kDropAndReturn);
   int asked = 0;
