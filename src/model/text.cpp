@@ -141,7 +141,8 @@ std::string oneLine(std::string_view text) {
     if (control) {
       gap = true;
     } else {
-      if (gap && !out.empty()) out.push_back(' ');
+      // A control beside a space leaves the one space.
+      if (gap && !out.empty() && out.back() != ' ' && byte != ' ') out.push_back(' ');
       gap = false;
       out.append(valid, i, length);
     }
