@@ -141,10 +141,11 @@ std::string oneLine(std::string_view text) {
     if (control) {
       gap = true;
     } else {
-      // A control beside a space leaves the one space.
-      if (gap && !out.empty() && out.back() != ' ' && byte != ' ') out.push_back(' ');
+      // Controls between two spaces leave the one space.
+      const bool spaced = !out.empty() && out.back() == ' ';
+      if (gap && !spaced && byte != ' ') out.push_back(' ');
+      if (!(gap && spaced && byte == ' ')) out.append(valid, i, length);
       gap = false;
-      out.append(valid, i, length);
     }
     i += length;
   }

@@ -563,6 +563,10 @@ TEST(SlowNotificationService, TheWindowRecordsEverySampleAndTheDrop) {
       kSlowRunSeconds, sessions, dir);
   EXPECT_EQ(run.status, 0) << run.err;
   expectEverySampleAndTheDrop(run, kSlowRunSeconds);
+  // The drop's sound on a machine without audio says nothing.
+  if (!CanberraSoundPlayer::soundOutputPresent()) {
+    EXPECT_EQ(run.err.find("ALSA"), std::string::npos) << run.err;
+  }
 }
 #endif
 
