@@ -561,14 +561,16 @@ TEST_F(AlertWindowTest, AlertSettingsAreSavedAndApplied) {
   sheet.weakField()->setValue(-80);
   EXPECT_FALSE(sheet.saveButton()->isEnabled()) << "recovery must lie above the warning";
   sheet.weakField()->setValue(-90);
+  EXPECT_EQ(sheet.fallField()->value(), 12);
+  sheet.fallField()->setValue(18);
   sheet.notifyField()->setChecked(false);
   sheet.soundField()->setCurrentIndex(2);
   sheet.saveButton()->click();
   EXPECT_EQ(alerts.settings(), (AlertSettings{false, SoundMode::repeat}));
-  EXPECT_EQ(monitor->warnings().thresholds(), (WeakSignalThresholds{-90, -80, 3}));
+  EXPECT_EQ(monitor->warnings().thresholds(), (WeakSignalThresholds{-90, -80, 3, 18}));
   const AlertPreferences stored = AlertPreferences::load(preferences);
   EXPECT_EQ(stored.alerts, alerts.settings());
-  EXPECT_EQ(stored.weakSignal, (WeakSignalThresholds{-90, -80, 3}));
+  EXPECT_EQ(stored.weakSignal, (WeakSignalThresholds{-90, -80, 3, 18}));
 }
 
 }  // namespace
