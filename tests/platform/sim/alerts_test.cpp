@@ -265,10 +265,15 @@ TEST(Alerts, TheBannerShowsTheWorstAlertThenTheOldest) {
   s.session.run(10);
   EXPECT_EQ(bannerText(s.alerts.banner()), "Keypad 2: low battery at 08:00:00");
 
-  std::vector<BannerAlert> warnings = {
-      {TimePoint{} + std::chrono::seconds(5), IncidentKind::weakSignal, 3, AlertLevel::warning, "newer", "", 0},
-      {TimePoint{} + std::chrono::seconds(2), IncidentKind::lowBattery, 4, AlertLevel::warning, "older", "", 0}};
+  const auto at = [](int s) { return TimePoint{} + std::chrono::seconds(s); };
+  const std::vector<BannerAlert> warnings = {
+      {at(2), IncidentKind::lowBattery, 4, AlertLevel::warning, "older", "", 0},
+      {at(5), IncidentKind::weakSignal, 3, AlertLevel::warning, "newer", "", 0}};
   EXPECT_EQ(bannerText(warnings), "older");
+  const std::vector<BannerAlert> dropThenWarning = {
+      {at(1), IncidentKind::other, std::nullopt, AlertLevel::critical, "Session log interrupted", "", 0},
+      {at(5), IncidentKind::weakSignal, 3, AlertLevel::warning, "newer", "", 0}};
+  EXPECT_EQ(bannerText(dropThenWarning), "Session log interrupted");
 }
 
 TEST(Alerts, AReturnAndADropInOneSampleBothReachTheView) {
