@@ -31,6 +31,8 @@ class FixedReport final : public BluetoothReportSource {
  public:
   explicit FixedReport(std::string document) : document_(std::move(document)) {}
   std::optional<std::string> reportDocument() override { return document_; }
+  // The document of the samples from now on (the probes run between samples).
+  void setDocument(std::string document) { document_ = std::move(document); }
 
  private:
   std::string document_;

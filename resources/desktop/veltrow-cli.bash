@@ -42,7 +42,8 @@ _veltrow_cli() {
     monitor)
       case $prev in
         --sessions-dir) _veltrow_cli_folders; return ;;
-        --assign|--weak-signal) return ;;
+        --assign|--weak-signal|--signal-fall) return ;;
+        --incident-log) COMPREPLY=($(compgen -f -- "$cur")); return ;;
       esac
       if [[ $cur == --simulate=* ]]; then
         COMPREPLY=($(compgen -f -X '!*.json' -- "${cur#--simulate=}"))
@@ -50,7 +51,8 @@ _veltrow_cli() {
         return
       fi
       COMPREPLY=($(compgen -W "--simulate --simulate= --virtual-time --duration --sessions-dir
-                               --assign --quiet --no-notify --weak-signal --mqtt --panel
+                               --assign --quiet --no-notify --weak-signal --signal-fall
+                               --incident-log --mqtt --panel
                                --mqtt-ca --mqtt-cert --mqtt-key --mqtt-password-file
                                --help" -- "$cur"))
       ;;

@@ -37,6 +37,10 @@ AlertPreferences AlertPreferences::load(const Preferences& preferences) {
     out.weakSignal.weakDbm = weak->get<int>();
     out.weakSignal.recoveredDbm = recovered->get<int>();
   }
+  if (const auto it = doc.find("fallDb"); it != doc.end() && it->is_number_integer() &&
+                                          it->get<long long>() >= 1 && it->get<long long>() <= 100) {
+    out.weakSignal.fallDb = it->get<int>();
+  }
   return out;
 }
 
@@ -44,7 +48,8 @@ void AlertPreferences::save(Preferences& preferences) const {
   const json doc{{"notify", alerts.notify},
                  {"sound", kSounds[static_cast<std::size_t>(alerts.sound)]},
                  {"weakDbm", weakSignal.weakDbm},
-                 {"recoveredDbm", weakSignal.recoveredDbm}};
+                 {"recoveredDbm", weakSignal.recoveredDbm},
+                 {"fallDb", weakSignal.fallDb}};
   const std::string text = doc.dump();
   preferences.setData(kKey, Bytes(text.begin(), text.end()));
 }

@@ -7,7 +7,7 @@
 namespace veltrow {
 
 // The window's alert settings, kept under "alertSettings.v1" as compact JSON:
-// {"notify":true,"sound":"once","weakDbm":-85,"recoveredDbm":-80}.
+// {"notify":true,"sound":"once","weakDbm":-85,"recoveredDbm":-80,"fallDb":12}.
 struct AlertPreferences {
   static constexpr const char* kKey = "alertSettings.v1";
 
@@ -15,7 +15,7 @@ struct AlertPreferences {
   WeakSignalThresholds weakSignal;
 
   // The stored settings; the defaults for anything missing or unusable (a recovery level not
-  // above the weak one, a level outside −127…0 dBm, an unknown sound).
+  // above the weak one, a level outside −127…0 dBm, a fall outside 1…100 dB, an unknown sound).
   static AlertPreferences load(const Preferences& preferences);
   void save(Preferences& preferences) const;
 

@@ -6,6 +6,7 @@
 
 #include "engine/monitor.h"
 #include "model/incident.h"
+#include "model/platform_texts.h"
 #include "model/slot.h"
 #include "model/text.h"
 
@@ -38,6 +39,33 @@ std::string numbers(const std::vector<int>& ids) {
   return out;
 }
 
+// "Keypad 2" or "Keypads 2, 4 and 5".
+std::string keypads(const std::vector<int>& ids) {
+  return ids.size() == 1 ? titleOf(ids[0]) : "Keypads " + numbers(ids);
+}
+
+// The texts of a Bluetooth state that stops monitoring; none for one that does not.
+struct StoppedTexts {
+  std::string_view summary;
+  std::string_view body;
+};
+
+std::optional<StoppedTexts> stoppedTexts(BleState state) {
+  switch (state) {
+    case BleState::poweredOff:
+      return StoppedTexts{"Bluetooth turned off",
+                          "Keypads cannot be monitored until Bluetooth is on again."};
+    case BleState::unauthorized:
+      return StoppedTexts{"Bluetooth not allowed", kPlatformTexts.shownValues[0].second};
+    case BleState::unsupported:
+      return StoppedTexts{"Bluetooth unavailable",
+                          "Keypads cannot be monitored: this computer\u2019s Bluetooth cannot "
+                          "scan."};
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 Alerts::Alerts(Runtime& runtime, const TimeFormatter& clock, Notifier* notifier, SoundPlayer* sound,
@@ -51,21 +79,16 @@ void Alerts::setSettings(AlertSettings settings) {
   updateRepeat();
 }
 
-void Alerts::notify(DesktopNotification notification, const std::vector<int>& slots) {
-  if (!settings_.notify || notifier_ == nullptr) return;
+NotificationHandle Alerts::notify(DesktopNotification notification) {
+  if (!settings_.notify || notifier_ == nullptr) return 0;
   notification.offerShow = offerShow_;
-  const std::uint32_t id = notifier_->notify(notification);
-  for (int slot : slots) {
-    if (id != 0) {
-      dropNotifications_[slot] = id;
-    } else {
-      dropNotifications_.erase(slot);
-    }
-  }
+  const NotificationHandle handle = ++lastHandle_;
+  notifier_->notify(handle, notification);
+  return handle;
 }
 
-void Alerts::add(BannerAlert alert) {
-  banner_.push_back(std::move(alert));
+void Alerts::close(NotificationHandle handle) {
+  if (handle != 0 && notifier_ != nullptr) notifier_->close(handle);
 }
 
 void Alerts::sound(AlertLevel level) {
@@ -86,68 +109,59 @@ void Alerts::updateRepeat() {
   });
 }
 
-void Alerts::observe(const Monitor& monitor) {
-  const std::size_t before = banner_.size();
-  bool removed = false;
-  AlertLevel loudest = AlertLevel::none;
-  auto raise = [&](BannerAlert alert) {
-    loudest = std::max(loudest, alert.level);
-    add(std::move(alert));
-  };
-  auto removeIf = [&](auto predicate) { removed |= std::erase_if(banner_, predicate) > 0; };
+void Alerts::returned(const Monitor& monitor, int id, const std::string& time) {
+  const auto cluster = std::find_if(clusters_.begin(), clusters_.end(), [id](const DropCluster& c) {
+    return std::find(c.down.begin(), c.down.end(), id) != c.down.end();
+  });
+  if (cluster == clusters_.end()) return;
+  std::erase(cluster->down, id);
+  const Slot* slot = slotOf(monitor, id);
+  std::string body = fmt::format("{} is back at {}.", slot ? slot->subtitle() : titleOf(id), time);
+  DesktopNotification replacement;
+  replacement.replaces = cluster->notification;
+  if (cluster->down.empty()) {
+    replacement.summary = titleOf(id) + " reconnected";
+    replacement.urgency = NotificationUrgency::normal;
+  } else {
+    const std::vector<int>& still = cluster->down;
+    replacement.summary = keypads(still) + " disconnected";
+    replacement.urgency = NotificationUrgency::critical;
+    body += fmt::format(" {} {} still disconnected.", keypads(still), still.size() == 1 ? "is" : "are");
+  }
+  replacement.body = std::move(body);
+  const NotificationHandle handle = notify(std::move(replacement));
+  if (cluster->down.empty()) {
+    clusters_.erase(cluster);
+    return;
+  }
+  cluster->notification = handle;
+  for (BannerAlert& alert : banner_) {
+    if (alert.kind == IncidentKind::disconnected && alert.slot &&
+        std::find(cluster->down.begin(), cluster->down.end(), *alert.slot) != cluster->down.end())
+      alert.notification = handle;
+  }
+}
 
+void Alerts::observe(const Monitor& monitor) {
+  std::vector<BannerAlert> before = banner_;
+  AlertLevel loudest = AlertLevel::none;
+
+  // The drops of this change first, so their notification goes out before the warnings.
   std::vector<int> dropped;
   std::optional<TimePoint> droppedAt;
   for (const Incident& incident : monitor.freshIncidents()) {
-    const std::string time = clock_.timeOfDay(incident.date);
-    switch (incident.type) {
-      case IncidentKind::disconnected:
-        if (!incident.slot) break;
-        dropped.push_back(*incident.slot);
-        droppedAt = incident.date;
-        raise({incident.date, incident.type, incident.slot, AlertLevel::critical,
-               fmt::format("{} dropped at {}", titleOf(*incident.slot), time)});
-        break;
-      case IncidentKind::reconnected: {
-        if (!incident.slot) break;
-        const int id = *incident.slot;
-        removeIf([id](const BannerAlert& a) {
-          return a.kind == IncidentKind::disconnected && a.slot == id;
-        });
-        const auto it = dropNotifications_.find(id);
-        if (it == dropNotifications_.end()) break;
-        const std::uint32_t replaces = it->second;
-        dropNotifications_.erase(it);
-        std::vector<int> still;
-        for (const auto& [slot, notification] : dropNotifications_) {
-          if (notification == replaces) still.push_back(slot);
-        }
-        const Slot* slot = slotOf(monitor, id);
-        std::string body =
-            fmt::format("{} is back at {}.", slot ? slot->subtitle() : titleOf(id), time);
-        if (!still.empty()) {
-          body +=
-              fmt::format(" {} {} {} still disconnected.", still.size() == 1 ? "Keypad" : "Keypads",
-                          numbers(still), still.size() == 1 ? "is" : "are");
-        }
-        notify({titleOf(id) + " reconnected", body, NotificationUrgency::normal, replaces}, still);
-        break;
-      }
-      default: {
-        const AlertLevel level = incident.info().alert;
-        if (level == AlertLevel::none) break;
-        const std::string summary =
-            incident.slot ? fmt::format("{}: {}", titleOf(*incident.slot), lower(incident.kind))
-                          : incident.kind;
-        notify({summary, incident.detail, urgencyOf(level)}, {});
-        raise({incident.date, incident.type, incident.slot, level,
-               fmt::format("{} at {}", summary, time)});
-        break;
-      }
-    }
+    if (incident.type != IncidentKind::disconnected || !incident.slot) continue;
+    if (std::find(dropped.begin(), dropped.end(), *incident.slot) == dropped.end())
+      dropped.push_back(*incident.slot);
+    droppedAt = incident.date;
   }
-
+  NotificationHandle dropNotification = 0;
   if (!dropped.empty()) {
+    // A keypad that drops again leaves the notification of its earlier drop.
+    for (DropCluster& cluster : clusters_) {
+      for (int id : dropped) std::erase(cluster.down, id);
+    }
+    std::erase_if(clusters_, [](const DropCluster& c) { return c.down.empty(); });
     DesktopNotification drop;
     drop.urgency = NotificationUrgency::critical;
     const std::string time = clock_.timeOfDay(*droppedAt);
@@ -163,27 +177,79 @@ void Alerts::observe(const Monitor& monitor) {
       }
       drop.body += fmt::format("Dropped at {}.", time);
     }
-    notify(drop, dropped);
+    dropNotification = notify(drop);
+    if (dropNotification != 0) clusters_.push_back({dropNotification, dropped});
   }
 
-  // Weak signals that recovered.
-  removeIf([&](const BannerAlert& a) {
-    return a.kind == IncidentKind::weakSignal && a.slot && !monitor.warnings().weakSignal(*a.slot);
+  for (const Incident& incident : monitor.freshIncidents()) {
+    const std::string time = clock_.timeOfDay(incident.date);
+    switch (incident.type) {
+      case IncidentKind::disconnected: {
+        if (!incident.slot) break;
+        const int id = *incident.slot;
+        std::erase_if(banner_, [id](const BannerAlert& a) {
+          return a.kind == IncidentKind::disconnected && a.slot == id;
+        });
+        loudest = AlertLevel::critical;
+        banner_.push_back({incident.date, incident.type, incident.slot, AlertLevel::critical,
+                           fmt::format("{} dropped at {}", titleOf(id), time), time,
+                           dropNotification});
+        break;
+      }
+      case IncidentKind::reconnected: {
+        if (!incident.slot) break;
+        const int id = *incident.slot;
+        std::erase_if(banner_, [id](const BannerAlert& a) {
+          return a.kind == IncidentKind::disconnected && a.slot == id;
+        });
+        returned(monitor, id, time);
+        break;
+      }
+      default: {
+        const AlertLevel level = incident.info().alert;
+        if (level == AlertLevel::none) break;
+        const std::string summary =
+            incident.slot ? fmt::format("{}: {}", titleOf(*incident.slot), lower(incident.kind))
+                          : incident.kind;
+        const NotificationHandle handle = notify({summary, incident.detail, urgencyOf(level)});
+        loudest = std::max(loudest, level);
+        banner_.push_back({incident.date, incident.type, incident.slot, level,
+                           fmt::format("{} at {}", summary, time), time, handle});
+        break;
+      }
+    }
+  }
+
+  // Weak signals that recovered leave the banner and the screen.
+  std::erase_if(banner_, [&](const BannerAlert& a) {
+    const bool recovered =
+        a.kind == IncidentKind::weakSignal && a.slot && !monitor.warnings().weakSignal(*a.slot);
+    if (recovered) close(a.notification);
+    return recovered;
   });
 
-  // Bluetooth turning off while monitoring.
+  // Bluetooth in a state that stops monitoring, and on again.
   const std::optional<BleState> state = monitor.running() ? monitor.bluetoothState() : std::nullopt;
   if (state != bluetooth_) {
     const TimePoint now = runtime_.now();
-    if (bluetooth_ == BleState::poweredOn && state == BleState::poweredOff) {
-      const std::string summary = "Bluetooth turned off";
-      notify({summary, "Keypads cannot be monitored until Bluetooth is on again.",
-              NotificationUrgency::critical},
-             {});
-      raise({now, IncidentKind::bluetoothStatus, std::nullopt, AlertLevel::critical,
-             fmt::format("{} at {}", summary, clock_.timeOfDay(now))});
+    const std::optional<StoppedTexts> stopped = state ? stoppedTexts(*state) : std::nullopt;
+    if (stopped) {
+      std::erase_if(banner_, [](const BannerAlert& a) { return a.kind == IncidentKind::bluetoothStatus; });
+      bluetoothNotification_ = notify({std::string(stopped->summary), std::string(stopped->body),
+                                       NotificationUrgency::critical, bluetoothNotification_});
+      loudest = AlertLevel::critical;
+      const std::string time = clock_.timeOfDay(now);
+      banner_.push_back({now, IncidentKind::bluetoothStatus, std::nullopt, AlertLevel::critical,
+                         fmt::format("{} at {}", stopped->summary, time), time,
+                         bluetoothNotification_});
     } else if (state == BleState::poweredOn) {
-      removeIf([](const BannerAlert& a) { return a.kind == IncidentKind::bluetoothStatus; });
+      std::erase_if(banner_, [](const BannerAlert& a) { return a.kind == IncidentKind::bluetoothStatus; });
+      if (bluetoothNotification_ != 0) {
+        notify({"Bluetooth on again",
+                fmt::format("Keypads are monitored again since {}.", clock_.timeOfDay(now)),
+                NotificationUrgency::normal, bluetoothNotification_});
+        bluetoothNotification_ = 0;
+      }
     }
     bluetooth_ = state;
   }
@@ -195,27 +261,74 @@ void Alerts::observe(const Monitor& monitor) {
       const TimePoint now = runtime_.now();
       const std::string summary =
           monitor.logURL() ? "Session log interrupted" : "Session log unavailable";
-      notify({summary, logError, NotificationUrgency::critical}, {});
-      raise({now, IncidentKind::other, std::nullopt, AlertLevel::critical,
-             fmt::format("{} at {}", summary, clock_.timeOfDay(now))});
+      const NotificationHandle handle = notify({summary, logError, NotificationUrgency::critical});
+      loudest = AlertLevel::critical;
+      const std::string time = clock_.timeOfDay(now);
+      banner_.push_back({now, IncidentKind::other, std::nullopt, AlertLevel::critical,
+                         fmt::format("{} at {}", summary, time), time, handle});
     }
     logError_ = logError;
   }
 
   sound(loudest);
   updateRepeat();
-  if ((banner_.size() != before || removed) && onChange_) onChange_();
+  if (!dropped.empty() && onDrop_) onDrop_();
+  if (banner_ != before && onChange_) onChange_();
+}
+
+std::string Alerts::finish(std::chrono::milliseconds grace) {
+  repeat_.reset();
+  if (notifier_) notifier_->finish(grace);
+  if (sound_) sound_->finish(std::chrono::milliseconds(0));
+  return problem();
+}
+
+std::string Alerts::problem() const {
+  const std::size_t dropped = notifier_ ? notifier_->dropped() : 0;
+  if (dropped == 0) return "";
+  return fmt::format(
+      "Notifications: {} {} dropped while the notification service was slow; the session CSV "
+      "keeps every incident.",
+      dropped, dropped == 1 ? "was" : "were");
 }
 
 void Alerts::acknowledge() {
   const bool had = !banner_.empty();
+  std::vector<NotificationHandle> shown;
+  for (const BannerAlert& alert : banner_) {
+    if (alert.notification != 0 &&
+        std::find(shown.begin(), shown.end(), alert.notification) == shown.end())
+      shown.push_back(alert.notification);
+  }
+  for (NotificationHandle handle : shown) close(handle);
   banner_.clear();
+  clusters_.clear();
+  bluetoothNotification_ = 0;
   updateRepeat();
   if (had && onChange_) onChange_();
 }
 
+const BannerAlert* worstAlert(const std::vector<BannerAlert>& banner) {
+  const BannerAlert* worst = nullptr;
+  for (const BannerAlert& alert : banner) {
+    if (worst == nullptr || alert.level > worst->level ||
+        (alert.level == worst->level && alert.at < worst->at))
+      worst = &alert;
+  }
+  return worst;
+}
+
 std::string bannerText(const std::vector<BannerAlert>& banner) {
-  return banner.empty() ? std::string() : banner.back().text;
+  const BannerAlert* worst = worstAlert(banner);
+  if (worst == nullptr) return "";
+  if (worst->kind != IncidentKind::disconnected || !worst->slot) return worst->text;
+  std::vector<int> down;
+  for (const BannerAlert& alert : banner) {
+    if (alert.kind == IncidentKind::disconnected && alert.slot && alert.at == worst->at)
+      down.push_back(*alert.slot);
+  }
+  std::sort(down.begin(), down.end());
+  return fmt::format("{} dropped at {}", keypads(down), worst->time);
 }
 
 std::string bannerCount(const std::vector<BannerAlert>& banner) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "alerts/outlet.h"
 #include "model/incident_kind.h"
 #include "model/time.h"
 #include "seams/ble_central.h"
@@ -42,22 +43,28 @@ struct BannerAlert {
   std::optional<int> slot;
   AlertLevel level = AlertLevel::warning;
   std::string text;  // "Keypad 2 dropped at 09:14:03"
+  std::string time;  // the time of day in the text: "09:14:03"
+  NotificationHandle notification = 0;  // the desktop notification it was told in; 0: none
 
   bool operator==(const BannerAlert&) const = default;
 };
 
 // Turns the engine's fresh incidents into desktop notifications, event sounds and the window's
 // banner. Plain C++ on the seams, so every rule runs in tests on a ManualRuntime with recording
-// fakes. Call `observe` from the engine's change handler, on the main thread.
+// fakes. One of the session's outlets: `observe` runs on the main thread and only hands the
+// notifications and sounds to their backends, which deliver them on their own threads.
 //
 // - "Disconnected": one notification per sample (critical), naming every keypad that dropped
-//   in it; "Reconnected" replaces it (normal urgency).
+//   in it, sent before the sample's warnings. A return replaces it: still critical, naming the
+//   keypads still away, until the last of them returns (normal urgency).
 // - Other kinds whose table row has an alert level notify with that urgency.
-// - Bluetooth turning off while monitoring and a session log that could not be opened or was
-//   interrupted notify as critical.
+// - Bluetooth in a state that stops monitoring (off, not allowed, unavailable) and a session
+//   log that could not be opened or was interrupted notify as critical; Bluetooth on again
+//   replaces its notification.
 // Each of these also joins the banner; a keypad's drop leaves it when the keypad returns, a weak
-// signal when it recovers, Bluetooth off when it is on again, and everything on `acknowledge`.
-class Alerts {
+// signal when it recovers (its notification closes), Bluetooth off when it is on again, and
+// everything on `acknowledge`, which closes the notifications too.
+class Alerts final : public IncidentOutlet {
  public:
   static constexpr double kRepeatSeconds = 10.0;
 
@@ -65,7 +72,7 @@ class Alerts {
   // action on notifications (the window has somewhere to show).
   Alerts(Runtime& runtime, const TimeFormatter& clock, Notifier* notifier, SoundPlayer* sound,
          bool offerShow = false);
-  ~Alerts();
+  ~Alerts() override;
   Alerts(const Alerts&) = delete;
   Alerts& operator=(const Alerts&) = delete;
 
@@ -73,8 +80,12 @@ class Alerts {
   const AlertSettings& settings() const { return settings_; }
 
   // Reads `monitor.freshIncidents()` and the session log and Bluetooth state once per change.
-  void observe(const Monitor& monitor);
-  // Empties the banner and stops a repeating sound.
+  void observe(const Monitor& monitor) override;
+  // Waits for the notifications and sounds still on their way.
+  std::string finish(std::chrono::milliseconds grace) override;
+  // How many notifications the service fell too far behind to show.
+  std::string problem() const override;
+  // Empties the banner, closes its notifications and stops a repeating sound.
   void acknowledge();
 
   // The unacknowledged alerts, oldest first.
@@ -84,10 +95,19 @@ class Alerts {
 
   // Called after the banner changed, on the main thread.
   void setChangeHandler(std::function<void()> handler) { onChange_ = std::move(handler); }
+  // Called when a keypad drops, on the main thread: the window asks for attention.
+  void setDropHandler(std::function<void()> handler) { onDrop_ = std::move(handler); }
 
  private:
-  void notify(DesktopNotification notification, const std::vector<int>& slots);
-  void add(BannerAlert alert);
+  // The keypads that dropped in one sample and the notification that tells of them.
+  struct DropCluster {
+    NotificationHandle notification = 0;
+    std::vector<int> down;  // in slot order
+  };
+
+  NotificationHandle notify(DesktopNotification notification);
+  void close(NotificationHandle handle);
+  void returned(const Monitor& monitor, int slot, const std::string& time);
   void sound(AlertLevel level);
   void updateRepeat();
 
@@ -98,14 +118,21 @@ class Alerts {
   bool offerShow_;
   AlertSettings settings_;
   std::vector<BannerAlert> banner_;
-  std::map<int, std::uint32_t> dropNotifications_;  // slot id → its drop notification
+  std::vector<DropCluster> clusters_;
+  NotificationHandle lastHandle_ = 0;
+  NotificationHandle bluetoothNotification_ = 0;
   std::optional<BleState> bluetooth_;
   std::string logError_;
   std::unique_ptr<Timer> repeat_;
   std::function<void()> onChange_;
+  std::function<void()> onDrop_;
 };
 
-// The banner's line: the newest alert's text. Example: "Keypad 2 dropped at 09:14:03".
+// The alert the banner shows: the worst unacknowledged one, critical before warning, then the
+// oldest. None when the banner is empty.
+const BannerAlert* worstAlert(const std::vector<BannerAlert>& banner);
+// The banner's line: the worst alert's text; a drop names every keypad of its sample still
+// unacknowledged. Example: "Keypads 1 and 3 dropped at 09:14:03".
 std::string bannerText(const std::vector<BannerAlert>& banner);
 // The count beside it when there are several ("3 alerts"); "" for one or none.
 std::string bannerCount(const std::vector<BannerAlert>& banner);

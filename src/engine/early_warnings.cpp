@@ -1,5 +1,7 @@
 #include "engine/early_warnings.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "model/text.h"
@@ -23,6 +25,25 @@ std::vector<Detector::Raised> EarlyWarnings::update(const std::vector<Slot>& slo
       continue;
     }
     const Reading& reading = it->second;
+
+    // A fall is measured over connected readings only: a drop is no fall.
+    if (reading.link != Link::connected || !reading.strength) {
+      state.recent.clear();
+    } else {
+      const int now = *reading.strength;
+      state.recent.push_back(now);
+      if (state.recent.size() > WeakSignalThresholds::kFallSamples) state.recent.pop_front();
+      if (state.fallFrom && now >= *state.fallFrom - WeakSignalThresholds::kFallRearmDb)
+        state.fallFrom.reset();
+      const int peak = *std::max_element(state.recent.begin(), state.recent.end());
+      if (!state.fallFrom && peak - now >= thresholds_.fallDb) {
+        state.fallFrom = peak;
+        raised.push_back({IncidentKind::signalFalling,
+                          fmt::format("{} fell by {} dB, from {} to {}.", slot.title(), peak - now,
+                                      dbmText(peak), dbmText(now)),
+                          slot.id});
+      }
+    }
 
     if (!reading.strength) {
       // No measurement breaks the run but is no recovery.
@@ -67,7 +88,10 @@ std::vector<Detector::Raised> EarlyWarnings::update(const std::vector<Slot>& slo
 }
 
 void EarlyWarnings::resetBaseline() {
-  for (auto& [id, state] : slots_) state.weakRun = 0;
+  for (auto& [id, state] : slots_) {
+    state.weakRun = 0;
+    state.recent.clear();
+  }
 }
 
 bool EarlyWarnings::weakSignal(int id) const {

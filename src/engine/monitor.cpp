@@ -300,7 +300,13 @@ std::optional<int> Monitor::disconnects(const Slot& slot) const {
   return detector_.disconnects(slot);
 }
 
-bool Monitor::assign(const std::vector<Slot>& proposal) {
+bool Monitor::assign(const std::vector<Slot>& offered) {
+  // Names come from devices and people: one line of valid UTF-8, so the list always saves.
+  std::vector<Slot> proposal = offered;
+  for (Slot& slot : proposal) {
+    slot.deviceName = oneLine(slot.deviceName);
+    slot.beaconName = oneLine(slot.beaconName);
+  }
   AssignmentPlan plan = planAssignment(slots_, proposal);
   if (plan.outcome != AssignmentOutcome::changed) return plan.accepted();
   for (int id : plan.keypadsChanged) {
@@ -339,10 +345,10 @@ void Monitor::reportMissedPress(std::optional<int> slot, std::string_view note) 
   const auto it = std::find_if(slots_.begin(), slots_.end(),
                                [&](const Slot& s) { return slot && s.id == *slot; });
   std::string detail = it == slots_.end() ? "Unknown keypad" : it->title();
-  const std::string_view trimmedNote = trimmedView(note);
-  if (!trimmedNote.empty()) {
+  const std::string oneLineNote = oneLine(note);
+  if (!oneLineNote.empty()) {
     detail += kSeparator;
-    detail += trimmedNote;
+    detail += oneLineNote;
   }
   if (auto position = positions_.find(location_); position != positions_.end()) {
     ++position->second.missedPresses[it == slots_.end() ? 0 : it->id];

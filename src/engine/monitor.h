@@ -81,7 +81,8 @@ class Monitor final : public BleCentralDelegate {
   void markPosition(std::string_view name);
   void survey();
   // Logs "Missed press reported" at the current position: detail "Keypad 3 · note" for slot 3,
-  // "Unknown keypad · note" without a slot; the note is trimmed and may be empty. Nothing when
+  // "Unknown keypad · note" without a slot; the note is made one line (oneLine) and may be
+  // empty. Nothing when
   // no session runs.
   void reportMissedPress(std::optional<int> slot, std::string_view note);
   // The weak-signal thresholds of the next session (and of the running one, from its next

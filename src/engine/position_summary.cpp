@@ -49,7 +49,7 @@ void PositionSummary::clear(int slot) {
 }
 
 std::optional<std::string> markedPositionName(std::string_view typed) {
-  std::string name = trimmed(typed);
+  std::string name = oneLine(typed);
   if (name.empty()) return std::nullopt;
   return name;
 }

@@ -28,6 +28,7 @@ enum class IncidentKind : std::uint8_t {
   surveyUnavailable,
   weakSignal,
   lowBattery,
+  signalFalling,
   other,  // a text this build does not know, read from a file written by another version
 };
 
@@ -35,6 +36,18 @@ enum class IncidentKind : std::uint8_t {
 // urgency and the drop sound, warnings with normal urgency and the warning sound; both show in
 // the window's banner until acknowledged.
 enum class AlertLevel : std::uint8_t { none, warning, critical };
+
+// The level as the outlets write it: "none", "warning", "critical".
+constexpr std::string_view alertLevelText(AlertLevel level) {
+  switch (level) {
+    case AlertLevel::warning:
+      return "warning";
+    case AlertLevel::critical:
+      return "critical";
+    default:
+      return "none";
+  }
+}
 
 struct IncidentKindInfo {
   IncidentKind kind;
@@ -45,7 +58,7 @@ struct IncidentKindInfo {
 };
 
 // One row per kind, in the order of the enumeration.
-inline constexpr std::array<IncidentKindInfo, 20> kIncidentKinds = {{
+inline constexpr std::array<IncidentKindInfo, 21> kIncidentKinds = {{
     {IncidentKind::sessionStarted, "Session started", false, false, AlertLevel::none},
     {IncidentKind::sessionStopped, "Session stopped", false, false, AlertLevel::none},
     {IncidentKind::samplingGap, "Sampling gap", false, false, AlertLevel::none},
@@ -69,6 +82,7 @@ inline constexpr std::array<IncidentKindInfo, 20> kIncidentKinds = {{
      AlertLevel::none},
     {IncidentKind::weakSignal, "Weak signal", true, false, AlertLevel::warning},
     {IncidentKind::lowBattery, "Low battery", true, false, AlertLevel::warning},
+    {IncidentKind::signalFalling, "Signal falling", true, false, AlertLevel::warning},
     {IncidentKind::other, "", false, false, AlertLevel::none},
 }};
 

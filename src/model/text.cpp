@@ -13,6 +13,8 @@
 
 #include <fmt/format.h>
 
+#include "model/utf8.h"
+
 namespace veltrow {
 namespace {
 
@@ -113,6 +115,41 @@ std::string_view trimmedView(std::string_view text) {
 
 std::string trimmed(std::string_view text) {
   return std::string(trimmedView(text));
+}
+
+std::string oneLine(std::string_view text) {
+  const std::string valid = decodeUTF8(text);
+  std::string out;
+  out.reserve(valid.size());
+  bool gap = false;
+  for (std::size_t i = 0; i < valid.size();) {
+    const auto byte = static_cast<unsigned char>(valid[i]);
+    std::size_t length = 1;
+    bool control = byte < 0x20 || byte == 0x7F;
+    if (byte == 0xC2 && i + 1 < valid.size()) {
+      length = 2;
+      control = static_cast<unsigned char>(valid[i + 1]) <= 0x9F;  // C1: U+0080 to U+009F
+    } else if (byte == 0xE2 && i + 2 < valid.size()) {
+      length = 3;
+      // U+2028 LINE SEPARATOR and U+2029 PARAGRAPH SEPARATOR.
+      control = static_cast<unsigned char>(valid[i + 1]) == 0x80 &&
+                (static_cast<unsigned char>(valid[i + 2]) == 0xA8 ||
+                 static_cast<unsigned char>(valid[i + 2]) == 0xA9);
+    } else if (byte >= 0xC0) {
+      length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+    }
+    if (control) {
+      gap = true;
+    } else {
+      // Controls between two spaces leave the one space.
+      const bool spaced = !out.empty() && out.back() == ' ';
+      if (gap && !spaced && byte != ' ') out.push_back(' ');
+      if (!(gap && spaced && byte == ' ')) out.append(valid, i, length);
+      gap = false;
+    }
+    i += length;
+  }
+  return trimmed(out);
 }
 
 std::string dbmText(std::optional<int> value) {

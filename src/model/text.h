@@ -22,6 +22,12 @@ std::string_view trimmedView(std::string_view text);
 // the one rule wherever text is trimmed or split.
 std::size_t whiteSpaceAt(std::string_view text, std::size_t i);
 
+// A text typed by a person or read from a device or a file, made fit to be a name or a note:
+// valid UTF-8 (see decodeUTF8), each run of control characters (C0, DEL, C1) and line or
+// paragraph separators replaced by one space, and trimmed. "Judge 3\r\nrow\x1b[2J" gives
+// "Judge 3 row [2J".
+std::string oneLine(std::string_view text);
+
 // '0' to '9' only, whatever the locale.
 inline bool isAsciiDigit(char c) {
   return c >= '0' && c <= '9';

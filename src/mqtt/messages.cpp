@@ -5,6 +5,7 @@
 
 #include "engine/monitor.h"
 #include "model/link.h"
+#include "sessionlog/internet_time.h"
 
 namespace veltrow::mqtt {
 namespace {
@@ -165,17 +166,7 @@ std::optional<IncidentMessage> decodeIncident(std::string_view payload) {
 }
 
 std::string isoTime(TimePoint time) {
-  const auto millis =
-      std::chrono::floor<std::chrono::milliseconds>(time).time_since_epoch().count();
-  const std::time_t seconds = static_cast<std::time_t>(millis >= 0 ? millis / 1000
-                                                                   : (millis - 999) / 1000);
-  const int rest = static_cast<int>(millis - static_cast<long long>(seconds) * 1000);
-  std::tm parts{};
-  ::gmtime_r(&seconds, &parts);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900,
-                parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, rest);
-  return text;
+  return internetTimeMillis(time);
 }
 
 std::optional<TimePoint> parseIsoTime(std::string_view text) {

@@ -1,5 +1,7 @@
 #include "report/session_report.h"
 
+#include "sessionlog/internet_time.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -323,12 +325,7 @@ std::variant<std::string, GraphReadError> readWholeFile(const std::filesystem::p
 }
 
 std::string reportTime(TimePoint time) {
-  const std::time_t seconds = Clock::to_time_t(
-      std::chrono::floor<std::chrono::seconds>(time));
-  std::tm parts{};
-  gmtime_r(&seconds, &parts);
-  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", parts.tm_year + 1900,
-                     parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+  return utcDateTime(time);
 }
 
 std::string durationText(double seconds) {

@@ -59,9 +59,11 @@ int digits(const char* p, int count) {
 
 }  // namespace
 
-std::string internetTime(TimePoint time) {
-  using namespace std::chrono;
-  const std::int64_t seconds = floor<std::chrono::seconds>(time).time_since_epoch().count();
+namespace {
+
+// "2025-03-14T09:26:53" (with `separator` between the date and the time) of whole `seconds`
+// since the epoch, into 19 chars at `text`.
+void putDateTime(char* text, std::int64_t seconds, char separator) {
   std::int64_t days = seconds / 86400;
   std::int64_t rest = seconds % 86400;
   if (rest < 0) {
@@ -70,19 +72,43 @@ std::string internetTime(TimePoint time) {
   }
   const Civil c = civilFromDays(days);
   // The clock spans roughly the years 1678 to 2261, so four year digits always suffice.
-  char text[20];
   putDigits(text, c.year, 4);
   text[4] = '-';
   putDigits(text + 5, c.month, 2);
   text[7] = '-';
   putDigits(text + 8, c.day, 2);
-  text[10] = 'T';
+  text[10] = separator;
   putDigits(text + 11, rest / 3600, 2);
   text[13] = ':';
   putDigits(text + 14, rest / 60 % 60, 2);
   text[16] = ':';
   putDigits(text + 17, rest % 60, 2);
+}
+
+}  // namespace
+
+std::string internetTime(TimePoint time) {
+  char text[20];
+  putDateTime(text, std::chrono::floor<std::chrono::seconds>(time).time_since_epoch().count(), 'T');
   text[19] = 'Z';
+  return std::string(text, sizeof text);
+}
+
+std::string internetTimeMillis(TimePoint time) {
+  const std::int64_t millis =
+      std::chrono::floor<std::chrono::milliseconds>(time).time_since_epoch().count();
+  const std::int64_t seconds = millis >= 0 ? millis / 1000 : (millis - 999) / 1000;
+  char text[24];
+  putDateTime(text, seconds, 'T');
+  text[19] = '.';
+  putDigits(text + 20, millis - seconds * 1000, 3);
+  text[23] = 'Z';
+  return std::string(text, sizeof text);
+}
+
+std::string utcDateTime(TimePoint time) {
+  char text[19];
+  putDateTime(text, std::chrono::floor<std::chrono::seconds>(time).time_since_epoch().count(), ' ');
   return std::string(text, sizeof text);
 }
 

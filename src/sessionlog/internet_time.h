@@ -8,10 +8,17 @@
 
 namespace veltrow {
 
+// The one place a time is written in UTC: the session CSV, the incident log, MQTT and the
+// report all format through here, truncating toward the past.
+
 // The time in UTC as internet date and time, whole seconds:
 // "2025-03-14T09:26:53Z". A fraction of a second is dropped (the time is truncated toward the
 // past, so 09:26:53.9 is written 09:26:53).
 std::string internetTime(TimePoint time);
+// The same with milliseconds, as MQTT messages carry it: "2025-03-14T09:26:53.250Z".
+std::string internetTimeMillis(TimePoint time);
+// The report's form, whole seconds, UTC: "2025-03-14 09:26:53".
+std::string utcDateTime(TimePoint time);
 
 // Parses the internet date-and-time form without a fraction of a second: "2025-03-14T09:26:53Z"
 // or with a numeric offset, "2025-03-14T11:26:53+02:00". Anything else — other lengths,

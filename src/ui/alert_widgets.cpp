@@ -155,6 +155,11 @@ AlertSettingsSheet::AlertSettingsSheet(Alerts& alerts, Monitor& monitor, Prefere
   form->addRow(QStringLiteral("Weak signal at or below"), weak_);
   recovered_ = dbm(stored.weakSignal.recoveredDbm);
   form->addRow(QStringLiteral("Recovered at"), recovered_);
+  fall_ = new QSpinBox(this);
+  fall_->setRange(1, 100);
+  fall_->setSuffix(QStringLiteral(" dB"));
+  fall_->setValue(stored.weakSignal.fallDb);
+  form->addRow(QStringLiteral("Signal falling by"), fall_);
   column->addLayout(form);
   save_ = addButtons(this, column, "Save");
   auto check = [this] { save_->setEnabled(recovered_->value() > weak_->value()); };
@@ -166,6 +171,7 @@ AlertSettingsSheet::AlertSettingsSheet(Alerts& alerts, Monitor& monitor, Prefere
     chosen.alerts.sound = static_cast<SoundMode>(sound_->currentIndex());
     chosen.weakSignal.weakDbm = weak_->value();
     chosen.weakSignal.recoveredDbm = recovered_->value();
+    chosen.weakSignal.fallDb = fall_->value();
     chosen.save(preferences);
     alerts.setSettings(chosen.alerts);
     monitor.setWeakSignalThresholds(chosen.weakSignal);

@@ -61,7 +61,8 @@ class MissedPressSheet final : public QDialog {
   QPushButton* report_ = nullptr;
 };
 
-// "Alert settings…": desktop notifications, the sound and the weak-signal thresholds. Saved in
+// "Alert settings…": desktop notifications, the sound, the weak-signal thresholds and the fall
+// that warns "Signal falling" (within ten samples). Saved in
 // the preferences and applied to the alerts and the engine when confirmed.
 class AlertSettingsSheet final : public QDialog {
   Q_OBJECT
@@ -73,6 +74,7 @@ class AlertSettingsSheet final : public QDialog {
   QComboBox* soundField() const { return sound_; }
   QSpinBox* weakField() const { return weak_; }
   QSpinBox* recoveredField() const { return recovered_; }
+  QSpinBox* fallField() const { return fall_; }
   QPushButton* saveButton() const { return save_; }
 
  private:
@@ -80,6 +82,7 @@ class AlertSettingsSheet final : public QDialog {
   QComboBox* sound_ = nullptr;
   QSpinBox* weak_ = nullptr;
   QSpinBox* recovered_ = nullptr;
+  QSpinBox* fall_ = nullptr;
   QPushButton* save_ = nullptr;
 };
 

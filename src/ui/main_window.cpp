@@ -76,7 +76,18 @@ MainWindow::MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path
     banner_ = new AlertBanner(*extensions_.alerts, central);
     column->addWidget(banner_);
     extensions_.alerts->setChangeHandler([this] { banner_->refresh(); });
-    // Connected before the redraw: the fresh incidents are read during the change itself.
+    // A drop while the operator looks elsewhere: the taskbar or dock asks for attention.
+    extensions_.alerts->setDropHandler([this] {
+      if (isActiveWindow()) return;
+      ++attentionRequests_;
+      QApplication::alert(this);
+    });
+  }
+  // Connected before the redraw: the fresh incidents are read during the change itself.
+  if (extensions_.outlets) {
+    connect(observer_.get(), &MonitorObserver::changed, this,
+            [this] { extensions_.outlets->observe(monitor_); });
+  } else if (extensions_.alerts) {
     connect(observer_.get(), &MonitorObserver::changed, this,
             [this] { extensions_.alerts->observe(monitor_); });
   }
@@ -94,8 +105,8 @@ MainWindow::MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path
     connect(observer_.get(), &MonitorObserver::changed, this, [this] { extensions_.engineChanged(); });
   }
   connect(observer_.get(), &MonitorObserver::changed, this, &MainWindow::refresh);
-  if (extensions_.linkLine) {
-    // The link changes on its own thread, between engine changes too.
+  if (extensions_.linkLine || extensions_.outlets) {
+    // The link and the outlets change on their own threads, between engine changes too.
     auto* linkTimer = new QTimer(this);
     connect(linkTimer, &QTimer::timeout, this, &MainWindow::refreshLink);
     linkTimer->start(1000);
@@ -111,7 +122,10 @@ MainWindow::MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path
 MainWindow::~MainWindow() {
   // Pages and sheets read the context; they go before it does, and no redraw runs meanwhile.
   observer_->disconnect();
-  if (extensions_.alerts) extensions_.alerts->setChangeHandler(nullptr);
+  if (extensions_.alerts) {
+    extensions_.alerts->setChangeHandler(nullptr);
+    extensions_.alerts->setDropHandler(nullptr);
+  }
   delete sheetDialog_;
   delete detailsDialog_;
   delete pageWidget_;
@@ -268,6 +282,16 @@ QWidget* MainWindow::buildFooter() {
     linkStatus_->setWordWrap(true);
     row->addWidget(linkStatus_);
   }
+  if (extensions_.outlets) {
+    outletStatus_ = new QLabel(footer);
+    outletStatus_->setFont(fontOf(TextStyle::callout));
+    outletStatus_->setTextFormat(Qt::PlainText);
+    outletStatus_->setMaximumWidth(360);
+    outletStatus_->setWordWrap(true);
+    outletStatus_->hide();
+    setTextColor(outletStatus_, SemanticColor::orange);
+    row->addWidget(outletStatus_);
+  }
   showLog_ = new QPushButton(qs(kShowLogButton), footer);
   connect(showLog_, &QPushButton::clicked, this, [this] {
     if (const auto& path = monitor_.logURL()) extensions_.reveal(*path);
@@ -411,6 +435,13 @@ void MainWindow::refresh() {
 }
 
 void MainWindow::refreshLink() {
+  if (outletStatus_) {
+    std::string text;
+    for (const std::string& problem : extensions_.outlets->problems())
+      text += (text.empty() ? "" : " ") + problem;
+    outletStatus_->setText(qs(text));
+    outletStatus_->setVisible(!text.empty());
+  }
   if (!linkStatus_) return;
   const LinkLine line = extensions_.linkLine();
   linkStatus_->setText(qs(line.text));

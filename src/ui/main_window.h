@@ -73,6 +73,10 @@ class MainWindow final : public QMainWindow, public WindowActions {
   // The one-line demo note of a simulated window's first start; none otherwise.
   QLabel* demoNote() const { return demoNote_; }
   QLabel* linkStatus() const { return linkStatus_; }
+  // The outlets' problems ("Notifications: 3 were dropped …"); none without outlets.
+  QLabel* outletStatus() const { return outletStatus_; }
+  // How often a drop asked for attention while the window was not active.
+  int attentionRequests() const { return attentionRequests_; }
   QPushButton* showLogButton() const { return showLog_; }
   // None without alerts.
   AlertBanner* alertBanner() const { return banner_; }
@@ -139,6 +143,8 @@ class MainWindow final : public QMainWindow, public WindowActions {
   QLabel* simulatedNote_ = nullptr;
   QLabel* linkStatus_ = nullptr;
   QLabel* radioNote_ = nullptr;
+  QLabel* outletStatus_ = nullptr;
+  int attentionRequests_ = 0;
   QPushButton* showLog_ = nullptr;
   AlertBanner* banner_ = nullptr;
   QAction* missedPressAction_ = nullptr;

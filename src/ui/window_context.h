@@ -17,6 +17,7 @@ class QDialog;
 namespace veltrow {
 
 class Alerts;
+class OutletList;
 class Monitor;
 class MonitorObserver;
 class Preferences;
@@ -84,9 +85,12 @@ struct WindowExtensions {
   FilePicker pickFile;   // none: the toolkit's open dialog
   // Times of day on the pages; none: the user's locale. Must outlive the window.
   const TimeFormatter* timeFormatter = nullptr;
-  // The alerts the window shows in its banner and observes on every engine change; none: no
-  // banner. Must outlive the window.
+  // The alerts the window shows in its banner; none: no banner. Must outlive the window.
   Alerts* alerts = nullptr;
+  // The session's outlets (the alerts among them), handed every engine change inside the
+  // change handler, and whose problems the footer shows; none: the alerts alone are observed.
+  // Must outlive the window.
+  OutletList* outlets = nullptr;
   // Where a simulated window remembers that its demo note was shown, and where "Alert
   // settings…" keeps its choices; none: neither. Must outlive the window.
   Preferences* preferences = nullptr;

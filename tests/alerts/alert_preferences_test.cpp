@@ -16,12 +16,12 @@ AlertPreferences loaded(const std::string& stored) {
 TEST(AlertPreferences, SavedSettingsComeBack) {
   MemoryPreferences preferences;
   EXPECT_EQ(AlertPreferences::load(preferences), AlertPreferences{}) << "nothing stored";
-  const AlertPreferences chosen{{false, SoundMode::repeat}, {-90, -82, 3}};
+  const AlertPreferences chosen{{false, SoundMode::repeat}, {-90, -82, 3, 15}};
   chosen.save(preferences);
   EXPECT_EQ(AlertPreferences::load(preferences), chosen);
   const Bytes stored = *preferences.data(AlertPreferences::kKey);
   EXPECT_EQ(std::string(stored.begin(), stored.end()),
-            R"({"notify":false,"recoveredDbm":-82,"sound":"repeat","weakDbm":-90})");
+            R"({"fallDb":15,"notify":false,"recoveredDbm":-82,"sound":"repeat","weakDbm":-90})");
 }
 
 TEST(AlertPreferences, UnusableValuesGiveTheDefaults) {
@@ -41,6 +41,10 @@ TEST(AlertPreferences, UnusableValuesGiveTheDefaults) {
       {R"({"weakDbm":-90})", defaults},  // both or neither
       {R"({"weakDbm":-90.5,"recoveredDbm":-80})", defaults},
       {R"({"weakDbm":-127,"recoveredDbm":0})", {{}, {-127, 0, 3}}},
+      {R"({"fallDb":0})", defaults},
+      {R"({"fallDb":101})", defaults},
+      {R"({"fallDb":"12"})", defaults},
+      {R"({"fallDb":20})", {{}, {-85, -80, 3, 20}}},
   };
   for (const auto& c : cases) EXPECT_EQ(loaded(c.stored), c.expected) << c.stored;
 }

@@ -95,6 +95,10 @@ TEST_F(HostileOutputTest, ControlCharactersFromFilesReachTheTerminalEscaped) {
   write(json, replaced(read(fixture("report.json")), "\"Judge Pad 1\"",
                        "\"Judge \\u001b[2J\\u001b]0;owned\\u0007\\u009b\\n Pad 1\""));
   const std::string shown = "\\x1b[2J\\x1b]0;owned\\x07\\u009b\\x0a";
+  // The keypad of a missed press, named in the table of batteries and missed presses.
+  const fs::path missed = root / "missed.csv";
+  write(missed, replaced(read(fixture("session.csv")), "\"Disconnected\",\"Keypad 1",
+                         "\"Missed press reported\",\"Keypad 1" + hostile));
 
   struct Case {
     const char* name;
@@ -106,6 +110,7 @@ TEST_F(HostileOutputTest, ControlCharactersFromFilesReachTheTerminalEscaped) {
       {"summarize, several files",
        "summarize '" + fixture("session.csv") + "' '" + csv.string() + "'", "Keypad 2" + shown},
       {"report", "report '" + json.string() + "'", "Judge " + shown + " Pad 1"},
+      {"summarize, missed presses", "summarize '" + missed.string() + "'", "Keypad 1" + shown},
   };
   for (const Case& c : cases) {
     const Run r = run(c.arguments);

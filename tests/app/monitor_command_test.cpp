@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "app/session/incident_log.h"
+#include "sessionlog/internet_time.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -229,6 +234,85 @@ TEST_F(MonitorCommandTest, AScenarioFileCanStopTheSessionItself) {
   EXPECT_EQ(session.events.back().kind, "Session stopped");
   EXPECT_TRUE(session.frames.back().traces.contains("Keypad 1"));
   EXPECT_FALSE(session.frames.back().traces.contains("Keypad 2"));
+}
+
+// Every incident of the CSV is a line of the incident log, in order, with its fields.
+TEST_F(MonitorCommandTest, TheIncidentLogHoldsEveryIncidentAsOneLineOfJson) {
+  const fs::path log = root / "incidents.jsonl";
+  std::ofstream(log) << "{\"earlier\":true}\n";
+  const fs::path scenario = root / "drop.json";
+  std::ofstream(scenario) << R"({
+    "keypads": [{"name": "Pad", "address": "D4:3A:2C:10:00:01", "kind": "classic",
+                 "connected": [{"from": 0, "to": 10.5}, {"from": 20.5}]}],
+    "slots": [{"id": 1, "device": "D4:3A:2C:10:00:01"}],
+    "actions": [{"at": 4, "markPosition": "Stage"}]
+  })";
+  const CliRun run = runCommand({"monitor", "--simulate=" + scenario.string(), "--virtual-time", "--duration", "30",
+                                 "--quiet", "--sessions-dir", sessions().string(),
+                                 "--incident-log", log.string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const auto files = csvFiles(sessions());
+  ASSERT_EQ(files.size(), 1u);
+  const GraphReadResult read = GraphSession::read(files[0]);
+  ASSERT_TRUE(std::holds_alternative<GraphSession>(read));
+  const auto& events = std::get<GraphSession>(read).events;
+
+  std::ifstream in(log);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "{\"earlier\":true}") << "appended to what was there";
+  std::vector<nlohmann::ordered_json> lines;
+  while (std::getline(in, line)) lines.push_back(nlohmann::ordered_json::parse(line));
+  ASSERT_EQ(lines.size(), events.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const nlohmann::ordered_json& j = lines[i];
+    EXPECT_EQ(j.at("kind"), events[i].kind);
+    EXPECT_EQ(j.at("detail"), events[i].detail);
+    EXPECT_EQ(j.at("position"), events[i].location);
+    EXPECT_EQ(j.at("time"), internetTime(events[i].date));
+    EXPECT_EQ(j.at("level"), std::string(alertLevelText(incidentKindInfo(events[i].type).alert)));
+    EXPECT_EQ(j.at("id").get<std::string>().size(), 36u);
+    EXPECT_TRUE(j.at("slot").is_null() || j.at("slot").is_number_integer());
+  }
+  EXPECT_EQ(lines.front().at("kind"), "Session started");
+  EXPECT_EQ(lines.back().at("kind"), "Session stopped");
+  const auto drop = std::find_if(lines.begin(), lines.end(),
+                                 [](const auto& j) { return j.at("kind") == "Disconnected"; });
+  ASSERT_NE(drop, lines.end());
+  EXPECT_TRUE(drop->at("slot").is_number_integer());
+  EXPECT_EQ(drop->at("level"), "critical");
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : drop->items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"id", "time", "kind", "detail", "position", "slot",
+                                            "level"}));
+}
+
+TEST_F(MonitorCommandTest, AnIncidentLogThatCannotBeOpenedRefusesTheSession) {
+  const CliRun run = runCommand({"monitor", "--simulate", "--virtual-time", "--duration", "3",
+                                 "--quiet", "--sessions-dir", sessions().string(),
+                                 "--incident-log", (root / "none" / "log.jsonl").string()});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "Incident log " + (root / "none" / "log.jsonl").string() +
+                         ": No such file or directory.\n");
+  EXPECT_FALSE(fs::exists(sessions()));
+}
+
+TEST(IncidentLog, ALineIsOneJsonObjectWhateverTheText) {
+  Incident incident(TimePoint{} + std::chrono::seconds(1742000000), IncidentKind::missedPressReported,
+                    "Keypad 2 \u00B7 judge\n3\x1b[2J \xff", "Stage \"left\"");
+  incident.slot = 2;
+  const std::string line = session::IncidentLog::line(incident);
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+  EXPECT_EQ(line.find('\x1b'), std::string::npos);
+  const nlohmann::json j = nlohmann::json::parse(line);
+  EXPECT_EQ(j.at("detail"), "Keypad 2 \u00B7 judge\n3\x1b[2J \uFFFD");
+  EXPECT_EQ(j.at("position"), "Stage \"left\"");
+  EXPECT_EQ(j.at("slot"), 2);
+  EXPECT_EQ(j.at("level"), "none");
+  EXPECT_EQ(j.at("time"), "2025-03-15T00:53:20Z");
+  incident.slot.reset();
+  EXPECT_TRUE(nlohmann::json::parse(session::IncidentLog::line(incident)).at("slot").is_null());
 }
 
 TEST_F(MonitorCommandTest, RefusedCallsWriteNoSession) {

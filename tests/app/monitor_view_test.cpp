@@ -127,13 +127,16 @@ TEST(IncidentLine, JoinsWhatIsThere) {
             "\\x1b[2J\\u009b\n");
 }
 
+// A name is made one line where it is assigned; what stays of it that could reorder the
+// terminal's line is escaped where it is shown.
 TEST_F(MonitorViewTest, DeviceNamesReachTheTerminalEscaped) {
-  assign({Slot(1, kPad, "Judge\x1b[2J\nPad\x07", "", "")});
+  assign({Slot(1, kPad, "Judge\x1b[2J\nPad\x07\u202Ekey", "", "")});
   start();
   const std::string block = sampleBlock(monitor, clock);
-  EXPECT_NE(block.find("  Keypad 1  C4:7C:8D:6A:11:01 \u00B7 Judge\\x1b[2J\\x0aPad\\x07  "),
+  EXPECT_NE(block.find("  Keypad 1  C4:7C:8D:6A:11:01 \u00B7 Judge [2J Pad \\u202ekey  "),
             std::string::npos)
       << block;
+  EXPECT_EQ(block.find("\u202E"), std::string::npos);
   EXPECT_EQ(block.find('\x1b'), std::string::npos);
   EXPECT_EQ(block.find('\x07'), std::string::npos);
   EXPECT_EQ(std::count(block.begin(), block.end(), '\n'), 3) << "one line per row";

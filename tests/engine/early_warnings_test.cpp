@@ -32,7 +32,7 @@ Step reassign() {
 }  // slot 1 gets another keypad
 
 // Plays the steps on slot 1 and gives, per step, the kinds raised ("" for none, "W" weak
-// signal, "B" low battery).
+// signal, "F" signal falling, "B" low battery).
 std::string play(const std::vector<Step>& steps, WeakSignalThresholds thresholds = {}) {
   EarlyWarnings warnings(thresholds);
   std::vector<Slot> slots{Slot(1, "AA:BB:CC:DD:EE:01", "Pad", "", ""), Slot(2)};
@@ -53,9 +53,10 @@ std::string play(const std::vector<Step>& steps, WeakSignalThresholds thresholds
     std::string raised;
     for (const auto& r : warnings.update(slots, {{1, reading}})) {
       EXPECT_EQ(r.slot, std::optional<int>(1));
-      raised += r.kind == IncidentKind::weakSignal   ? "W"
-                : r.kind == IncidentKind::lowBattery ? "B"
-                                                     : "?";
+      raised += r.kind == IncidentKind::weakSignal      ? "W"
+                : r.kind == IncidentKind::signalFalling ? "F"
+                : r.kind == IncidentKind::lowBattery    ? "B"
+                                                        : "?";
     }
     out += raised.empty() ? "." : raised;
   }
@@ -114,6 +115,54 @@ TEST(WeakSignal, ThresholdsAreSettings) {
                   sample(-90)},
                  at90),
             "..W...W");
+}
+
+std::vector<Step> readings(std::initializer_list<int> dbm) {
+  std::vector<Step> out;
+  for (int value : dbm) out.push_back(sample(value));
+  return out;
+}
+
+TEST(SignalFalling, AFallOfTwelveDbWithinTenSamplesWarnsOncePerFall) {
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    std::string expected;
+  } cases[] = {
+      {"12 dB at once", readings({-60, -72}), ".F"},
+      {"11 dB is no fall", readings({-60, -71, -71}), "..."},
+      {"12 dB over ten samples", readings({-60, -61, -62, -63, -64, -65, -66, -67, -68, -72}),
+       ".........F"},
+      {"12 dB over eleven samples is too slow",
+       readings({-60, -61, -62, -63, -64, -65, -66, -67, -68, -69, -72}), "..........."},
+      // The first reading has left the ten by the time the fade reaches 12 dB below it.
+      {"a slow fade is no fall",
+       readings({-60, -61, -62, -63, -64, -65, -66, -67, -68, -69, -70, -71, -72, -73}),
+       ".............."},
+      {"once per fall", readings({-60, -72, -75, -80, -74}), ".F..."},
+      {"back within 6 dB of the start re-arms",
+       readings({-60, -72, -66, -78}), ".F.F"},
+      {"7 dB short of the start does not re-arm", readings({-60, -72, -67, -79}), ".F.."},
+      {"a drop is no fall, and the return starts afresh",
+       {sample(-60), dropped(), sample(-75), sample(-75)}, "...."},
+      {"a gap starts the readings afresh", {sample(-60), gap(), sample(-75)}, ".|."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(play(c.steps), c.expected) << c.name;
+}
+
+TEST(SignalFalling, TheFallIsASetting) {
+  WeakSignalThresholds twenty;
+  twenty.fallDb = 20;
+  EXPECT_EQ(play(readings({-50, -69, -70}), twenty), "..F");
+  EarlyWarnings warnings;
+  const std::vector<Slot> slots{Slot(3, "AA:BB:CC:DD:EE:03", "Pad", "", "")};
+  warnings.update(slots, {{3, Reading{Link::connected, -58, "Mac report", std::nullopt}}});
+  const auto raised =
+      warnings.update(slots, {{3, Reading{Link::connected, -71, "Mac report", std::nullopt}}});
+  ASSERT_EQ(raised.size(), 1u);
+  EXPECT_EQ(raised[0].detail, "Keypad 3 fell by 13 dB, from -58 dBm to -71 dBm.");
+  EXPECT_EQ(incidentKindText(raised[0].kind), "Signal falling");
+  EXPECT_EQ(incidentKindInfo(raised[0].kind).alert, AlertLevel::warning);
 }
 
 TEST(LowBattery, EachThresholdWarnsOnceAndReArmsTenPointsAbove) {

@@ -143,6 +143,26 @@ TEST(Utf8, DecodeReplacesEachIllFormedPart) {
   }
 }
 
+TEST(Text, OneLine) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"plain", "judge 3, routine 12", "judge 3, routine 12"},
+      {"line breaks", "judge 3\r\nrow 2\nend", "judge 3 row 2 end"},
+      {"a terminal command", "a\x1b[2Jb", "a [2Jb"},
+      {"a run of controls is one space", std::string("a\t\0\x7f b", 7), "a b"},
+      {"beside a space", "a \n b", "a b"},
+      {"C1", "a\u009bb", "a b"},
+      {"line and paragraph separators", "a\u2028b\u2029c", "a b c"},
+      {"trimmed", " \n a \n ", "a"},
+      {"invalid UTF-8 repaired", "a\xff" "b", "a\uFFFDb"},
+      {"other text stays", "\u00E9cran\u00A0\u202Eb", "\u00E9cran\u00A0\u202Eb"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(oneLine(c.text), c.expected) << c.name;
+}
+
 TEST(Text, DbmText) {
   struct Case {
     std::optional<int> value;

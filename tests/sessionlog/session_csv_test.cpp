@@ -260,6 +260,26 @@ TEST(InternetTime, ParsesTheInternetFormOnly) {
   for (const auto& c : cases) EXPECT_EQ(parseInternetTime(c.text), c.time) << c.text;
 }
 
+// The other UTC forms of the one module: MQTT's milliseconds and the report's date and time.
+TEST(InternetTime, MillisecondsAndTheReportsForm) {
+  const struct {
+    TimePoint time;
+    const char* millis;
+    const char* report;
+  } cases[] = {
+      {utc(2025, 3, 14, 9, 26, 53) + 250ms, "2025-03-14T09:26:53.250Z", "2025-03-14 09:26:53"},
+      {utc(2025, 3, 14, 9, 26, 53) + 999ms + 999us, "2025-03-14T09:26:53.999Z",
+       "2025-03-14 09:26:53"},
+      {utc(1970, 1, 1, 0, 0, 0), "1970-01-01T00:00:00.000Z", "1970-01-01 00:00:00"},
+      {TimePoint{} - 1ms, "1969-12-31T23:59:59.999Z", "1969-12-31 23:59:59"},
+      {utc(2000, 2, 29, 23, 59, 59) + 1ms, "2000-02-29T23:59:59.001Z", "2000-02-29 23:59:59"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(internetTimeMillis(c.time), c.millis);
+    EXPECT_EQ(utcDateTime(c.time), c.report);
+  }
+}
+
 TEST(InternetTime, ReadsBackWhatItWrites) {
   for (TimePoint t : {utc(1970, 1, 1, 0, 0, 0), utc(2025, 12, 31, 23, 59, 59),
                       utc(2100, 2, 28, 12, 0, 0), utc(1900, 3, 1, 6, 30, 15) + 400ms}) {

@@ -249,6 +249,8 @@ Parsed<MonitorOptions> parseMonitorArguments(const std::vector<std::string>& arg
                                   {"--quiet", Value::none},
                                   {"--no-notify", Value::none},
                                   {"--weak-signal", Value::required},
+                                  {"--signal-fall", Value::required},
+                                  {"--incident-log", Value::required},
                                   {"--panel", Value::required},
                                   kMqttSpecs[0], kMqttSpecs[1], kMqttSpecs[2], kMqttSpecs[3],
                                   kMqttSpecs[4]});
@@ -305,6 +307,17 @@ Parsed<MonitorOptions> parseMonitorArguments(const std::vector<std::string>& arg
             inQuotes(*o.value) + "."};
       }
       options.weakSignal = static_cast<int>(*dbm);
+    } else if (o.name == "--signal-fall") {
+      const std::optional<long long> db = plainInteger(*o.value);
+      if (!db || *db < 1 || *db > 100) {
+        return UsageError{"The signal fall must be a whole number of dB from 1 to 100, not " +
+                          inQuotes(*o.value) + "."};
+      }
+      options.signalFall = static_cast<int>(*db);
+    } else if (o.name == "--incident-log") {
+      if (o.value->empty())
+        return UsageError{"The option \u201C--incident-log\u201D needs a file name."};
+      options.incidentLog = *o.value;
     } else {
       if (auto error = mqttOption(o, options.mqtt)) return *error;
     }

@@ -68,7 +68,8 @@ struct MqttOptions {
 };
 
 // `monitor [--simulate[=FILE]] [--virtual-time] [--duration SECONDS] [--sessions-dir DIR]
-//          [--assign N=ADDRESS[,BEACON]]… [--quiet] [--no-notify] [--weak-signal DBM]`
+//          [--assign N=ADDRESS[,BEACON]]… [--quiet] [--no-notify] [--weak-signal DBM]
+//          [--signal-fall DB] [--incident-log FILE]`
 struct MonitorOptions {
   bool help = false;
   bool simulate = false;
@@ -80,6 +81,8 @@ struct MonitorOptions {
   bool quiet = false;
   bool noNotify = false;          // no desktop notifications
   std::optional<int> weakSignal;  // dBm, −127…0: the weak-signal threshold; none: −85
+  std::optional<int> signalFall;  // dB, 1…100: the "Signal falling" threshold; none: 12
+  std::optional<std::string> incidentLog;  // the JSON-lines incident log to append to
   MqttOptions mqtt;
 
   bool operator==(const MonitorOptions&) const = default;

@@ -20,7 +20,9 @@
 #include "app/cli/monitor_view.h"
 #include "app/cli/terminal_commands.h"
 #include "app/session/desktop_id.h"
+#include "app/session/publisher_outlet.h"
 #include "app/session/session.h"
+#include "app/cli/text_table.h"
 #include "app/cli/mqtt_settings.h"
 #include "engine/monitor.h"
 #include "mqtt/publisher.h"
@@ -182,43 +184,27 @@ class TerminalInput {
   std::string pending_;
 };
 
-// Hands the engine's changes to the publisher, and tells the user once of each refusal by the
-// broker; the link's other ups and downs are the broker's business and stay quiet.
-class MqttReport {
+// Tells the user once of each problem an outlet reports (a broker refusing the panel, a file
+// that cannot be written, notifications dropped); an outlet that recovers may tell again.
+class OutletProblems {
  public:
-  MqttReport(mqtt::Publisher* publisher, std::ostream& err) : publisher_(publisher), err_(err) {}
+  explicit OutletProblems(std::ostream& err) : err_(err) {}
 
-  void update(const Monitor& monitor) {
-    if (publisher_ == nullptr) return;
-    publisher_->update(monitor);
-    tell();
-  }
-
-  // Delivers what still waits, for a few seconds at most, and says "offline".
-  void finish() {
-    if (publisher_ == nullptr) return;
-    tell();
-    const std::size_t lost = publisher_->stop(kDeliveryGrace);
-    if (lost > 0)
-      err_ << "MQTT: " << lost << (lost == 1 ? " incident was" : " incidents were")
-           << " not delivered to the broker; the session CSV keeps "
-           << (lost == 1 ? "it." : "them.") << "\n";
+  void tell(const std::vector<std::string>& problems) {
+    for (const std::string& problem : problems) {
+      if (std::find(told_.begin(), told_.end(), problem) == told_.end())
+        err_ << terminalText(problem) << "\n";
+    }
+    told_ = problems;
   }
 
  private:
-  void tell() {
-    const mqtt::LinkStatus status = publisher_->status();
-    const bool problem =
-        status.state == mqtt::LinkState::refused || status.state == mqtt::LinkState::untrusted;
-    if (problem && status.text != told_) err_ << "MQTT: " << status.text << "\n";
-    if (problem || status.state == mqtt::LinkState::connected) told_ = problem ? status.text : "";
-  }
-
-  static constexpr std::chrono::milliseconds kDeliveryGrace{3000};
-  mqtt::Publisher* publisher_;
   std::ostream& err_;
-  std::string told_;
+  std::vector<std::string> told_;
 };
+
+// How long the outlets get at the end for what still waits (the broker, the notifications).
+constexpr std::chrono::milliseconds kOutletGrace{3000};
 
 }  // namespace
 
@@ -264,6 +250,7 @@ int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostrea
   request.virtualTime = options.virtualTime;
   if (options.sessionsDir) request.sessionsFolder = std::filesystem::path(*options.sessionsDir);
   request.refuseWithoutFolder = true;
+  if (options.incidentLog) request.incidentLog = std::filesystem::path(*options.incidentLog);
   auto opened = session::openSession(request, std::make_unique<LocalTimeFormatter>());
   if (const auto* error = std::get_if<session::SessionError>(&opened)) {
     if (error->kind == session::SessionError::Kind::noSessionsFolder) {
@@ -290,15 +277,16 @@ int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostrea
       return kExitUsage;
     }
   }
-  MqttReport mqttReport(publisher.get(), err);
-
   // Torn down at the end in the order the background jobs need (see session::Session).
   const std::unique_ptr<session::Session> assembled =
       std::move(std::get<std::unique_ptr<session::Session>>(opened));
+  if (publisher) assembled->outlets.add(std::make_unique<session::PublisherOutlet>(*publisher));
   Monitor* const monitor = assembled->monitor.get();
   const TimeFormatter& clock = *assembled->timeFormatter;
-  if (options.weakSignal)
-    monitor->setWeakSignalThresholds(WeakSignalThresholds::at(*options.weakSignal));
+  WeakSignalThresholds thresholds =
+      options.weakSignal ? WeakSignalThresholds::at(*options.weakSignal) : WeakSignalThresholds{};
+  if (options.signalFall) thresholds.fallDb = *options.signalFall;
+  monitor->setWeakSignalThresholds(thresholds);
 
   int status = kExitSuccess;
   if (!options.assignments.empty()) {
@@ -318,13 +306,14 @@ int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostrea
     std::optional<LiveView> view;
     if (!options.quiet) view.emplace(out, terminal, clock);
     std::function<void()> stopped;
-    const std::unique_ptr<Notifier> notifier = options.noNotify ? nullptr : makeNotifier();
-    TerminalBell bell(out);
+    if (!options.noNotify) assembled->notifier = makeNotifier();
     // The bell belongs to the live view on a terminal, not to a file the view is written to.
-    Alerts alerts(*assembled->runtime, clock, notifier.get(), options.quiet || !terminal ? nullptr : &bell);
-    monitor->setChangeHandler([&] {
-      alerts.observe(*monitor);
-      mqttReport.update(*monitor);
+    if (!options.quiet && terminal) assembled->sound = std::make_unique<TerminalBell>(out);
+    assembled->alerts = &assembled->outlets.add(std::make_unique<Alerts>(
+        *assembled->runtime, clock, assembled->notifier.get(), assembled->sound.get()));
+    OutletProblems problems(err);
+    assembled->observeChanges([&] {
+      problems.tell(assembled->outlets.problems());
       if (view) view->update(*monitor);
       if (stopped && !monitor->running()) stopped();
     });
@@ -340,7 +329,7 @@ int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostrea
     monitor->stop();
     input.reset();
     monitor->setChangeHandler(nullptr);
-    mqttReport.finish();
+    problems.tell(assembled->finishOutlets(kOutletGrace));
 
     if (!options.quiet && monitor->logURL()) out << "Session file: " << *monitor->logURL() << "\n";
     for (const std::string& problem : assembled->world->problems()) err << problem << "\n";

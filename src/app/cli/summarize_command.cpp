@@ -157,7 +157,8 @@ std::string summaryText(const SessionSummary& summary) {
       return naturalCompare(a.first, b.first) < 0;
     });
     std::vector<std::vector<std::string>> table{{"Keypad", "Lowest battery %", "Missed presses"}};
-    for (const auto& [name, values] : ordered) table.push_back({name, values.first, values.second});
+    for (const auto& [name, values] : ordered)
+      table.push_back({terminalText(name), values.first, values.second});
     out += "\n";
     out += layoutColumns(table, {Align::left, Align::right, Align::right});
   }

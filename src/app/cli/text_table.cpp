@@ -93,10 +93,12 @@ std::string terminalText(std::string_view text) {
       ++i;
       continue;
     }
-    if (code >= 0x80 && code <= 0x9F) {
-      out += "\\u00";
-      out += kHex[code >> 4];
-      out += kHex[code & 0xF];
+    // C1, and the bidirectional embeddings, overrides and isolates, which would reorder what
+    // follows them on the line.
+    if ((code >= 0x80 && code <= 0x9F) || (code >= 0x202A && code <= 0x202E) ||
+        (code >= 0x2066 && code <= 0x2069)) {
+      out += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
     } else {
       out.append(text.substr(i, length));
     }

@@ -23,10 +23,11 @@ std::string layoutColumns(const std::vector<std::vector<std::string>>& rows,
 
 namespace veltrow::cli {
 
-// `text` as it may reach a terminal: every control character (C0, DEL and C1) and every byte
-// that is not part of valid UTF-8 becomes a visible escape, "\x1b" for a byte and "\u009b" for
-// a C1 code point, so that a name read from a file can neither send the terminal a command nor
-// break a table row apart. Everything shown on a terminal from outside data goes through here.
+// `text` as it may reach a terminal: every control character (C0, DEL and C1), every
+// bidirectional control (U+202A to U+202E, U+2066 to U+2069) and every byte that is not part of
+// valid UTF-8 becomes a visible escape, "\x1b" for a byte and "\u009b" or "\u202e" for a code
+// point, so that a name read from a file can neither send the terminal a command, nor reorder
+// the line, nor break a table row apart. Everything shown on a terminal from outside data goes through here.
 std::string terminalText(std::string_view text);
 
 }  // namespace veltrow::cli

@@ -2,6 +2,7 @@
 
 #include "alerts/alert_preferences.h"
 #include "app/session/desktop_id.h"
+#include "app/session/publisher_outlet.h"
 #include "ui/locale_time_formatter.h"
 
 #if VELTROW_HAS_LINUX_BACKENDS
@@ -15,7 +16,9 @@ namespace veltrow::gui {
 
 DesktopSession::~DesktopSession() {
   if (monitor) monitor->stop();
-  if (mqtt) mqtt->publisher->stop(std::chrono::seconds(3));
+  finishOutlets(std::chrono::seconds(3));
+  outlets.clear();
+  alerts = nullptr;
   mqtt.reset();
 }
 
@@ -31,6 +34,7 @@ std::variant<std::unique_ptr<DesktopSession>, std::string> openDesktopSession(
   shared.simulate = request.simulate;
   shared.scenario = request.scenario;
   shared.virtualTime = request.virtualTime;
+  if (request.incidentLog) shared.incidentLog = std::filesystem::path(*request.incidentLog);
   if (auto error = session::openSessionInto(*desktop, shared,
                                             std::make_unique<LocaleTimeFormatter>())) {
     return std::move(error->message);
@@ -46,11 +50,15 @@ std::variant<std::unique_ptr<DesktopSession>, std::string> openDesktopSession(
   }
 #endif
   const AlertPreferences stored = AlertPreferences::load(*desktop->preferences);
-  desktop->monitor->setWeakSignalThresholds(stored.weakSignal);
-  desktop->alerts = std::make_unique<Alerts>(*desktop->runtime, *desktop->timeFormatter,
-                                             desktop->notifier.get(), desktop->sound.get(),
-                                             /*offerShow=*/true);
+  WeakSignalThresholds thresholds = stored.weakSignal;
+  if (request.signalFall) thresholds.fallDb = *request.signalFall;
+  desktop->monitor->setWeakSignalThresholds(thresholds);
+  desktop->alerts = &desktop->outlets.add(std::make_unique<Alerts>(
+      *desktop->runtime, *desktop->timeFormatter, desktop->notifier.get(), desktop->sound.get(),
+      /*offerShow=*/true));
   desktop->alerts->setSettings(stored.alerts);
+  if (desktop->mqtt)
+    desktop->outlets.add(std::make_unique<session::PublisherOutlet>(*desktop->mqtt->publisher));
   return desktop;
 }
 

@@ -16,8 +16,8 @@ namespace veltrow::gui {
 struct DesktopSession : session::Session {
   std::unique_ptr<MqttLink> mqtt;  // none without --mqtt
 
-  // The engine stops first, then what still waits for the broker gets a few seconds and the
-  // panel says "offline"; then the shared part goes as every session does.
+  // The engine stops first, then what the outlets still hold gets a few seconds (the broker's
+  // panel says "offline"); then the shared part goes as every session does.
   ~DesktopSession();
 };
 
@@ -27,6 +27,8 @@ struct SessionRequest {
   bool virtualTime = false;             // a ManualRuntime that runs jobs at once
   bool notify = true;                   // false: no desktop notifications (--no-notify)
   cli::MqttOptions mqtt;                // no URL: no broker
+  std::optional<std::string> incidentLog;  // the JSON-lines incident log; none: no such outlet
+  std::optional<int> signalFall;           // dB; none: the alert settings' threshold
 };
 
 // Builds the session, or says why it cannot be built ("Scenario …: …"). Without a data

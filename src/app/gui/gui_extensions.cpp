@@ -11,16 +11,15 @@ WindowExtensions desktopExtensions(DesktopSession& session) {
       radioEnvironmentExtensions(world->centrals(), world->hid(), world->radio(), {},
                                  [world] { return world->radioNote(); });
   extensions.timeFormatter = session.timeFormatter.get();
-  extensions.alerts = session.alerts.get();
+  extensions.alerts = session.alerts;
+  extensions.outlets = &session.outlets;
   extensions.preferences = session.preferences.get();
   if (session.mqtt) {
     VenueFeed* feed = session.mqtt->feed.get();
     mqtt::Publisher* publisher = session.mqtt->publisher.get();
-    Monitor* monitor = session.monitor.get();
     extensions.pages[MonitorPage::venue] = [feed](PageContext&, QWidget* parent) -> QWidget* {
       return new VenuePage(*feed, parent);
     };
-    extensions.engineChanged = [publisher, monitor] { publisher->update(*monitor); };
     extensions.linkLine = [publisher] {
       return LinkLine{publisher->summary(), publisher->status().state != mqtt::LinkState::connected};
     };

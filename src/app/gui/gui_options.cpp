@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "mqtt/endpoint.h"
+#include "sessionlog/plain_integer.h"
 
 namespace veltrow::gui {
 namespace {
@@ -49,6 +50,27 @@ std::variant<GuiOptions, GuiUsageError> parseGuiArguments(const std::vector<std:
       }
       if (dir.empty()) return GuiUsageError{"The option \u201C--screenshot\u201D needs a folder."};
       options.screenshot = dir;
+    } else if (arg == "--incident-log" || arg.starts_with("--incident-log=") ||
+               arg == "--signal-fall" || arg.starts_with("--signal-fall=")) {
+      const std::size_t equals = arg.find('=');
+      const std::string name = arg.substr(0, equals);
+      std::string value;
+      if (equals != std::string::npos) {
+        value = arg.substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      }
+      if (name == "--incident-log") {
+        if (value.empty())
+          return GuiUsageError{"The option \u201C--incident-log\u201D needs a file name."};
+        options.incidentLog = value;
+      } else {
+        const std::optional<long long> db = plainInteger(value);
+        if (!db || *db < 1 || *db > 100)
+          return GuiUsageError{"The signal fall must be a whole number of dB from 1 to 100, not \u201C" +
+                               value + "\u201D."};
+        options.signalFall = static_cast<int>(*db);
+      }
     } else if (arg == "--no-mqtt") {
       options.noMqtt = true;
     } else if (arg.starts_with("--mqtt") || arg.starts_with("--panel")) {
@@ -88,6 +110,7 @@ std::variant<GuiOptions, GuiUsageError> parseGuiArguments(const std::vector<std:
 
 std::string guiUsage() {
   return "Usage: veltrow [--simulate[=SCENARIO.json]] [--start] [--no-notify] [--screenshot DIR]\n"
+         "               [--incident-log FILE] [--signal-fall DB]\n"
          "               [--mqtt URL [--panel NAME] [--mqtt-ca FILE] [--mqtt-cert FILE\n"
          "               --mqtt-key FILE] [--mqtt-password-file FILE]] [--no-mqtt]\n"
          "\n"
@@ -102,6 +125,10 @@ std::string guiUsage() {
          "                        monitoring\u201D does.\n"
          "  --no-notify           Send no desktop notifications this run, whatever the alert\n"
          "                        settings say.\n"
+         "  --incident-log FILE   Append every incident to FILE as one line of JSON: id, time,\n"
+         "                        kind, detail, position, slot and level.\n"
+         "  --signal-fall DB      Warn of a falling signal at a fall of DB (1 to 100) within ten\n"
+         "                        samples this run, whatever the alert settings say.\n"
          "  --screenshot DIR      Run the scenario in virtual time with monitoring started and,\n"
          "                        after a simulated minute, write one PNG per page and sheet\n"
          "                        into DIR, then exit (needs --simulate).\n"

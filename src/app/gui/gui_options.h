@@ -16,6 +16,8 @@ struct GuiOptions {
   std::optional<std::string> screenshot;  // --screenshot DIR
   bool start = false;                     // --start: monitoring starts when the window opens
   bool noNotify = false;                  // --no-notify: no desktop notifications
+  std::optional<std::string> incidentLog;  // --incident-log FILE: the JSON-lines incident log
+  std::optional<int> signalFall;           // --signal-fall DB: this run's "Signal falling" dB
   bool help = false;
   cli::MqttOptions mqtt;  // --mqtt URL, --panel NAME, --mqtt-ca FILE, …
   bool noMqtt = false;    // --no-mqtt: forget the stored broker

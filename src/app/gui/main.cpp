@@ -45,9 +45,12 @@ int main(int argc, char** argv) {
   }
 
   QSettings store;
-  auto opened = gui::openDesktopSession(
-      {options.simulate, options.scenario, options.screenshot.has_value(), !options.noNotify,
-       gui::rememberedMqttOptions(options.mqtt, options.noMqtt, options.simulate, store)});
+  gui::SessionRequest request{
+      options.simulate, options.scenario, options.screenshot.has_value(), !options.noNotify,
+      gui::rememberedMqttOptions(options.mqtt, options.noMqtt, options.simulate, store)};
+  request.incidentLog = options.incidentLog;
+  request.signalFall = options.signalFall;
+  auto opened = gui::openDesktopSession(request);
   if (const auto* problem = std::get_if<std::string>(&opened)) {
     std::cerr << *problem << "\n";
     if (!options.screenshot) QMessageBox::critical(nullptr, "Veltrow", QString::fromStdString(*problem));

@@ -1,5 +1,6 @@
 #include "app/session/session.h"
 
+#include "app/session/incident_log.h"
 #include "app/session/simulated_world.h"
 #include "app/session/system_radios.h"
 #include "platform/posix/posix_session_files.h"
@@ -33,11 +34,26 @@ std::unique_ptr<Preferences> openPreferences(RunMode mode, const AppFolders& fol
 
 Session::~Session() {
   if (monitor) monitor->stop();
-  alerts.reset();
+  if (monitor) monitor->setChangeHandler(nullptr);
+  outlets.clear();
+  alerts = nullptr;
+  notifier.reset();
+  sound.reset();
   monitor.reset();
   if (world) world->interrupt();
   runtime.reset();
   world.reset();
+}
+
+void Session::observeChanges(std::function<void()> then) {
+  monitor->setChangeHandler([this, then = std::move(then)] {
+    outlets.observe(*monitor);
+    if (then) then();
+  });
+}
+
+std::vector<std::string> Session::finishOutlets(std::chrono::milliseconds grace) {
+  return outlets.finish(grace);
 }
 
 std::variant<std::unique_ptr<Session>, SessionError> openSession(
@@ -98,6 +114,12 @@ std::optional<SessionError> openSessionInto(Session& into, const SessionRequest&
   services.applicationIdentifier = request.applicationIdentifier;
   session->monitor = std::make_unique<Monitor>(std::move(services));
   session->world->attach(*session->monitor);
+  if (request.incidentLog) {
+    auto opened = IncidentLog::open(*request.incidentLog);
+    if (auto* problem = std::get_if<std::string>(&opened))
+      return SessionError{SessionError::Kind::incidentLog, std::move(*problem)};
+    session->outlets.add(std::move(std::get<std::unique_ptr<IncidentLog>>(opened)));
+  }
   return std::nullopt;
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "alerts/alerts.h"
+#include "alerts/outlet.h"
 #include "app/session/radio_world.h"
 #include "engine/monitor.h"
 #include "seams/manual_runtime.h"
@@ -29,11 +33,14 @@ struct Session {
   std::unique_ptr<SessionFiles> files;
   std::unique_ptr<TimeFormatter> timeFormatter;
   std::unique_ptr<Monitor> monitor;
-  // Where the program sends alerts, attached after opening: the notification service and event
-  // sounds (none where absent) and the alerts that drive them. Torn down before the engine.
+  // Where the session's incidents go besides its CSV: the alerts, a broker, the incident log.
+  // Both programs hand every engine change to the whole list (`outlets.observe`). The alerts'
+  // notification service and event sounds (none where absent) are theirs alone. Torn down
+  // before the engine, the outlets first.
   std::unique_ptr<Notifier> notifier;
   std::unique_ptr<SoundPlayer> sound;
-  std::unique_ptr<Alerts> alerts;
+  OutletList outlets;
+  Alerts* alerts = nullptr;  // in `outlets`; none until a program adds them
   std::filesystem::path sessionsFolder;  // empty: the platform names none
   bool simulated = false;
 
@@ -41,6 +48,11 @@ struct Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
   ~Session();
+
+  // Gives every change of the engine to the outlets, then to `then` (the program's own view).
+  void observeChanges(std::function<void()> then = nullptr);
+  // Stops listening and finishes the outlets within `grace`; their problems, in order.
+  std::vector<std::string> finishOutlets(std::chrono::milliseconds grace);
 };
 
 struct SessionRequest {
@@ -52,17 +64,19 @@ struct SessionRequest {
   // session without a log that says why.
   bool refuseWithoutFolder = false;
   std::string applicationIdentifier = "app.veltrow.Veltrow";
+  // The JSON-lines incident log to append to (--incident-log); none: no such outlet.
+  std::optional<std::filesystem::path> incidentLog;
 };
 
 struct SessionError {
-  enum class Kind { scenario, noSessionsFolder };
+  enum class Kind { scenario, noSessionsFolder, incidentLog };
   Kind kind;
-  std::string message;  // for a scenario: "Scenario …: …"
+  std::string message;  // for a scenario: "Scenario …: …"; for the log: "Incident log …: …"
 };
 
 // Builds the session with `timeFormatter` for its clock texts, or says why it cannot. Call on
 // the main thread once the Qt application exists. The engine is attached to the world and not
-// yet started.
+// yet started; the outlets named in the request are on the list.
 std::variant<std::unique_ptr<Session>, SessionError> openSession(
     const SessionRequest& request, std::unique_ptr<TimeFormatter> timeFormatter);
 

@@ -59,9 +59,12 @@ int closeDescriptor(int fd) {
 // Makes a file's appends durable on a thread of its own: fdatasync can take tens of
 // milliseconds on slow storage, which the main thread must not wait for every sample. A sync
 // asked for while one runs is done once that one ends; a failure is reported at the next call.
+// The first sync also makes the file's entry in its folder durable (`folder`, taken over), so
+// a new session file survives a power cut with its name.
 class Syncer {
  public:
-  explicit Syncer(int fd) : fd_(fd), thread_([this] { run(); }) {}
+  Syncer(int fd, int folder)
+      : fd_(fd), folder_(folder), wanted_(folder >= 0), thread_([this] { run(); }) {}
   ~Syncer() { finish(); }
   Syncer(const Syncer&) = delete;
   Syncer& operator=(const Syncer&) = delete;
@@ -95,19 +98,30 @@ class Syncer {
       wanted_ = false;
       lock.unlock();
       int result = 0;
+      int error = 0;
+      if (folder_ >= 0) {
+        do {
+          result = ::fsync(folder_);
+        } while (result != 0 && errno == EINTR);
+        // Some file systems cannot sync a folder; the file itself still can be.
+        if (result != 0 && errno != EINVAL && errno != EROFS) error = errno;
+        closeDescriptor(folder_);
+        folder_ = -1;
+      }
       do {
         result = ::fdatasync(fd_);
       } while (result != 0 && errno == EINTR);
-      const int error = result == 0 ? 0 : errno;
+      if (result != 0 && error == 0) error = errno;
       lock.lock();
       if (error != 0 && error_ == 0) error_ = error;
     }
   }
 
   const int fd_;
+  int folder_;  // the folder to sync once; -1 when done
   std::mutex mutex_;
   std::condition_variable wake_;
-  bool wanted_ = false;
+  bool wanted_;
   bool stopping_ = false;
   int error_ = 0;
   std::thread thread_;
@@ -115,8 +129,8 @@ class Syncer {
 
 class PosixSessionFile final : public SessionFile {
  public:
-  PosixSessionFile(int fd, std::string path)
-      : fd_(fd), path_(std::move(path)), syncer_(std::make_unique<Syncer>(fd)) {}
+  PosixSessionFile(int fd, std::string path, int folder)
+      : fd_(fd), path_(std::move(path)), syncer_(std::make_unique<Syncer>(fd, folder)) {}
   ~PosixSessionFile() override {
     syncer_.reset();
     if (fd_ >= 0) closeDescriptor(fd_);
@@ -239,7 +253,8 @@ NewSessionFile PosixSessionFiles::create(std::string_view name, std::string_view
     result.error = writeError(path, error);
     return result;
   }
-  result.file = std::make_unique<PosixSessionFile>(fd, path);
+  result.file = std::make_unique<PosixSessionFile>(
+      fd, path, ::fcntl(dir.get(), F_DUPFD_CLOEXEC, 0));
   result.path = std::move(path);
   return result;
 }

@@ -46,25 +46,31 @@ StopSignals::StopSignals() {
   action.sa_handler = onStopSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  if (::sigaction(SIGINT, &action, &previousInt_) != 0) return;
-  if (::sigaction(SIGTERM, &action, &previousTerm_) != 0) {
-    ::sigaction(SIGINT, &previousInt_, nullptr);
-    return;
-  }
-  if (::sigaction(SIGHUP, &action, &previousHup_) != 0) {
-    ::sigaction(SIGINT, &previousInt_, nullptr);
-    ::sigaction(SIGTERM, &previousTerm_, nullptr);
+  // A signal ignored when the program started stays ignored: under nohup a hangup must not end
+  // the recording.
+  const auto take = [&](int signal, struct sigaction& previous, bool& taken) {
+    if (::sigaction(signal, nullptr, &previous) != 0) return false;
+    taken = previous.sa_handler != SIG_IGN;
+    return !taken || ::sigaction(signal, &action, nullptr) == 0;
+  };
+  const bool ok = take(SIGINT, previousInt_, takenInt_) && take(SIGTERM, previousTerm_, takenTerm_) &&
+                  take(SIGHUP, previousHup_, takenHup_);
+  if (!ok) {
+    restore();
     return;
   }
   installed_ = true;
 }
 
+void StopSignals::restore() {
+  if (takenInt_) ::sigaction(SIGINT, &previousInt_, nullptr);
+  if (takenTerm_) ::sigaction(SIGTERM, &previousTerm_, nullptr);
+  if (takenHup_) ::sigaction(SIGHUP, &previousHup_, nullptr);
+  takenInt_ = takenTerm_ = takenHup_ = false;
+}
+
 StopSignals::~StopSignals() {
-  if (installed_) {
-    ::sigaction(SIGINT, &previousInt_, nullptr);
-    ::sigaction(SIGTERM, &previousTerm_, nullptr);
-    ::sigaction(SIGHUP, &previousHup_, nullptr);
-  }
+  restore();
   gWriteFd = -1;
   if (readFd_ >= 0) ::close(readFd_);
   if (writeFd_ >= 0) ::close(writeFd_);

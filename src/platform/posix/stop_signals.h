@@ -10,9 +10,10 @@ namespace veltrow {
 // which is all a signal handler may safely do; the loop watches `fd()` (a socket notifier) or
 // asks `pending()` between steps.
 //
-// After the first signal the default action is back, so a second Ctrl-C ends the program at
-// once should the clean stop hang. One instance at a time; the previous handlers come back
-// when it is destroyed.
+// A signal that is ignored when it is set up stays ignored (under nohup, SIGHUP and SIGINT), so
+// a recording outlives the terminal it was started from. After the first signal the default
+// action is back, so a second Ctrl-C ends the program at once should the clean stop hang. One
+// instance at a time; the previous handlers come back when it is destroyed.
 class StopSignals {
  public:
   StopSignals();
@@ -31,6 +32,8 @@ class StopSignals {
   bool pending();
 
  private:
+  void restore();
+
   bool installed_ = false;
   bool seen_ = false;
   int readFd_ = -1;
@@ -38,6 +41,9 @@ class StopSignals {
   struct sigaction previousInt_ {};
   struct sigaction previousTerm_ {};
   struct sigaction previousHup_ {};
+  bool takenInt_ = false;
+  bool takenTerm_ = false;
+  bool takenHup_ = false;
 };
 
 }  // namespace veltrow

@@ -255,7 +255,20 @@ ScenarioKeypad keypad(const json& value, const std::string& path) {
     }
   }
   if (const json* v = m.find("rssi")) {
-    k.rssi = static_cast<int>(integer(*v, m.path("rssi"), -127, 20));
+    if (v->is_array()) {
+      const auto& items = list(*v, m.path("rssi"), kMostEntries);
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        const Members point(items[i], element(m.path("rssi"), i), {"at", "dbm"});
+        k.rssiPoints.push_back(
+            {seconds(point.require("at"), point.path("at")),
+             static_cast<int>(integer(point.require("dbm"), point.path("dbm"), -127, 20))});
+      }
+      std::stable_sort(k.rssiPoints.begin(), k.rssiPoints.end(),
+                       [](const auto& a, const auto& b) { return a.at < b.at; });
+      if (!k.rssiPoints.empty()) k.rssi = k.rssiPoints.front().dbm;
+    } else {
+      k.rssi = static_cast<int>(integer(*v, m.path("rssi"), -127, 20));
+    }
   }
   if (const json* v = m.find("jitter")) {
     k.jitter = static_cast<int>(integer(*v, m.path("jitter"), 0, 40));
@@ -549,6 +562,20 @@ std::optional<int> ScenarioKeypad::batteryAt(double t) const {
   return battery.back().level;
 }
 
+int ScenarioKeypad::rssiAt(double t) const {
+  if (rssiPoints.empty()) return rssi;
+  if (t <= rssiPoints.front().at) return rssiPoints.front().dbm;
+  for (std::size_t i = 1; i < rssiPoints.size(); ++i) {
+    const ScenarioSignalPoint& a = rssiPoints[i - 1];
+    const ScenarioSignalPoint& b = rssiPoints[i];
+    if (t > b.at) continue;
+    if (b.at <= a.at) return b.dbm;
+    const double share = (t - a.at) / (b.at - a.at);
+    return static_cast<int>(std::lround(a.dbm + share * (b.dbm - a.dbm)));
+  }
+  return rssiPoints.back().dbm;
+}
+
 double Scenario::horizon() const {
   double latest = 0;
   const auto note = [&latest](double t) { latest = std::max(latest, t); };
@@ -562,6 +589,7 @@ double Scenario::horizon() const {
     for (const auto& w : k.connected) noteWindow(w);
     for (double press : k.presses) note(press);
     for (const auto& point : k.battery) note(point.at);
+    for (const auto& point : k.rssiPoints) note(point.at);
   }
   if (wifi) {
     for (const auto& burst : wifi->noiseBursts) noteWindow(burst.window);

@@ -41,6 +41,14 @@ struct ScenarioBatteryPoint {
   bool operator==(const ScenarioBatteryPoint&) const = default;
 };
 
+// A keypad's mean signal at `at` seconds; between two points the signal runs linearly.
+struct ScenarioSignalPoint {
+  double at = 0;
+  int dbm = -60;  // −127…20
+
+  bool operator==(const ScenarioSignalPoint&) const = default;
+};
+
 enum class ScenarioKeypadKind {
   classic,  // a classic Bluetooth keypad: the report lists it with its signal
   bleHid,   // HID over Bluetooth LE: attached over HID, its signal read over the link
@@ -52,7 +60,10 @@ struct ScenarioKeypad {
   std::string address;  // normalized Bluetooth address, "D4:3A:2C:10:00:01"
   Uuid peripheral;      // its Bluetooth LE peripheral identifier
   ScenarioKeypadKind kind = ScenarioKeypadKind::bleHid;
-  int rssi = -60;           // mean signal, dBm, −127…20
+  int rssi = -60;           // mean signal, dBm, −127…20, when it has no `rssiPoints`
+  // Its scripted mean signal over the run ("rssi" given as points), ascending `at`; empty: the
+  // constant `rssi`.
+  std::vector<ScenarioSignalPoint> rssiPoints;
   int jitter = 2;           // the signal wanders up to this many dB either side of `rssi`
   bool advertises = false;  // also sends Bluetooth LE advertisements (a fallback signal)
   std::vector<ScenarioWindow> connected;  // when it is connected; empty: never
@@ -63,6 +74,8 @@ struct ScenarioKeypad {
   // The level at `t`: linear between points, the first before it and the last after it,
   // rounded to whole percent; none without points.
   std::optional<int> batteryAt(double t) const;
+  // The mean signal at `t`: `rssi`, or linear between the points as the battery is.
+  int rssiAt(double t) const;
 
   bool operator==(const ScenarioKeypad&) const = default;
 };

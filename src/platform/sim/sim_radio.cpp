@@ -346,7 +346,7 @@ int SimRadio::signal(const SimKeypad& keypad, double t, std::string_view path) c
                                        .add(path)
                                        .add(wholeSeconds(t))
                                        .between(-jitter, jitter);
-  return std::clamp(keypad.entry.rssi + offset, kMinimumRSSI, kMaximumRSSI);
+  return std::clamp(keypad.entry.rssiAt(t) + offset, kMinimumRSSI, kMaximumRSSI);
 }
 
 std::uint64_t SimRadio::registryGeneration(double t) const {

@@ -121,10 +121,10 @@ TEST(ManPages, NameEveryOptionOfTheHelpAndEveryExitStatus) {
   }
   const std::string gui = manText("veltrow.1");
   const auto guiOptions = options(guiUsage());
-  EXPECT_EQ(guiOptions, (std::set<std::string>{"--help", "--mqtt", "--mqtt-ca", "--mqtt-cert",
-                                               "--mqtt-key", "--mqtt-password-file", "--no-mqtt",
-                                               "--no-notify", "--panel", "--screenshot",
-                                               "--simulate", "--start"}));
+  EXPECT_EQ(guiOptions, (std::set<std::string>{"--help", "--incident-log", "--mqtt", "--mqtt-ca",
+                                               "--mqtt-cert", "--mqtt-key", "--mqtt-password-file",
+                                               "--no-mqtt", "--no-notify", "--panel", "--screenshot",
+                                               "--signal-fall", "--simulate", "--start"}));
   for (const std::string& option : guiOptions) {
     EXPECT_NE(gui.find(option), std::string::npos) << "veltrow.1 lacks " << option;
   }

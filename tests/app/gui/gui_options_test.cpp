@@ -26,6 +26,9 @@ TEST(GuiOptions, Accepted) {
        GuiOptions{.mqtt = {.url = "mqtts://hall@venue", .panel = "Hall A", .caFile = "ca.crt",
                            .passwordFile = "pw"}}},
       {{"--no-mqtt"}, GuiOptions{.noMqtt = true}},
+      {{"--incident-log", "incidents.jsonl", "--signal-fall=20"},
+       GuiOptions{.incidentLog = "incidents.jsonl", .signalFall = 20}},
+      {{"--incident-log=log", "--signal-fall", "1"}, GuiOptions{.incidentLog = "log", .signalFall = 1}},
   };
   for (const auto& c : cases) {
     const auto parsed = parseGuiArguments(c.args);
@@ -47,6 +50,11 @@ TEST(GuiOptions, Refused) {
       {{"--screenshot", "out"},
        "Screenshots are taken of a simulated session: add \u201C--simulate\u201D."},
       {{"--mqtt"}, "The option \u201C--mqtt\u201D needs a value."},
+      {{"--incident-log"}, "The option \u201C--incident-log\u201D needs a file name."},
+      {{"--signal-fall", "0"},
+       "The signal fall must be a whole number of dB from 1 to 100, not \u201C0\u201D."},
+      {{"--signal-fall=12dB"},
+       "The signal fall must be a whole number of dB from 1 to 100, not \u201C12dB\u201D."},
       {{"--mqtt-passwd", "x"}, "Unknown option \u201C--mqtt-passwd\u201D. Try \u201Cveltrow --help\u201D."},
       {{"--mqtt", "mqtt://venue", "--no-mqtt"},
        "Give either \u201C--mqtt\u201D or \u201C--no-mqtt\u201D, not both."},

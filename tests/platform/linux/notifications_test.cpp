@@ -13,9 +13,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,7 @@ struct NotifyCall {
   std::string body;
   std::string actions;
   std::string hints;
+  bool close = false;  // a CloseNotification of the id in `replaces`
 };
 
 // A private session bus with the notification daemon mock on it, logging to a file.
@@ -49,8 +52,10 @@ class NotificationDaemon {
  public:
   ~NotificationDaemon() { stop(); }
 
-  // The bus alone (`withService` false) or the bus and the daemon.
-  bool start(bool withService = true) {
+  // The bus alone (`withService` false) or the bus and the daemon: dbusmock's own template, or
+  // one from tests/platform/linux/support with its JSON parameters.
+  bool start(bool withService = true, std::string templateName = "notification_daemon",
+             std::string parameters = "") {
     if (!bus_.start(false)) {
       failure_ = bus_.failure();
       return false;
@@ -69,13 +74,15 @@ class NotificationDaemon {
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>(kPython),
-                    const_cast<char*>("-m"),
-                    const_cast<char*>("dbusmock"),
-                    const_cast<char*>("--template"),
-                    const_cast<char*>("notification_daemon"),
-                    nullptr};
-    const int spawned = ::posix_spawn(&pid_, kPython, &files, nullptr, argv, envp.data());
+    std::vector<char*> argv = {const_cast<char*>(kPython), const_cast<char*>("-m"),
+                               const_cast<char*>("dbusmock"), const_cast<char*>("--template"),
+                               templateName.data()};
+    if (!parameters.empty()) {
+      argv.push_back(const_cast<char*>("-p"));
+      argv.push_back(parameters.data());
+    }
+    argv.push_back(nullptr);
+    const int spawned = ::posix_spawn(&pid_, kPython, &files, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&files);
     if (spawned != 0) {
       failure_ = "the notification daemon mock could not be started";
@@ -110,7 +117,7 @@ class NotificationDaemon {
 
   // The Notify calls logged so far, in order. A body with line breaks spans several lines of
   // the log; they are joined back with "\n".
-  std::vector<NotifyCall> calls() const {
+  std::vector<NotifyCall> calls(bool withCloses = false) const {
     std::vector<std::string> records;
     std::ifstream in(log_);
     std::string line;
@@ -125,10 +132,32 @@ class NotificationDaemon {
     std::vector<NotifyCall> out;
     static const std::regex kLine(
         R"re(^\S+ Notify "(.*)" (\d+) "(.*)" "(.*)" "(.*)" (\[.*\]) (\{.*\}) -?\d+$)re");
+    static const std::regex kClose(R"re(^\S+ CloseNotification (\d+)$)re");
     for (const std::string& record : records) {
       std::smatch m;
+      if (std::regex_match(record, m, kClose)) {
+        out.push_back({"", static_cast<unsigned>(std::stoul(m[1])), "", "", "", "", true});
+        continue;
+      }
       if (!std::regex_match(record, m, kLine)) continue;
       out.push_back({m[1], static_cast<unsigned>(std::stoul(m[2])), m[4], m[5], m[6], m[7]});
+    }
+    if (!withCloses) std::erase_if(out, [](const NotifyCall& c) { return c.close; });
+    return out;
+  }
+
+  // The calls as one line each: "Notify 0 critical Keypad 1 disconnected", "Close 1".
+  std::vector<std::string> trace() const {
+    std::vector<std::string> out;
+    for (const NotifyCall& c : calls(true)) {
+      if (c.close) {
+        out.push_back("Close " + std::to_string(c.replaces));
+        continue;
+      }
+      const char* urgency = c.hints.find("\"urgency\": 2") != std::string::npos ? "critical"
+                            : c.hints.find("\"urgency\": 1") != std::string::npos ? "normal"
+                                                                                : "low";
+      out.push_back("Notify " + std::to_string(c.replaces) + " " + urgency + " " + c.summary);
     }
     return out;
   }
@@ -153,12 +182,14 @@ TEST(FreedesktopNotifier, SendsUrgencyReplacementAndTheShowAction) {
   START_DAEMON(daemon);
   QDBusConnection bus = daemon.connection("veltrow-notifier");
   FreedesktopNotifier notifier(bus, "Veltrow", "app.veltrow.Veltrow");
-  const std::uint32_t first = notifier.notify({"Keypad 2 disconnected", "Pad dropped at 09:14:03.",
-                                               NotificationUrgency::critical, 0, true});
+  notifier.notify(1, {"Keypad 2 disconnected", "Pad dropped at 09:14:03.",
+                      NotificationUrgency::critical, 0, true});
+  // Handed over before the service has answered the first: applied once it has.
+  notifier.notify(2, {"Keypad 2 reconnected", "Pad is back.", NotificationUrgency::normal, 1, false});
+  ASSERT_TRUE(runEventsUntil([&] { return daemon.calls().size() == 2; }, std::chrono::seconds(10)));
+  notifier.finish(std::chrono::seconds(5));
+  const std::uint32_t first = notifier.serviceId(2);
   ASSERT_NE(first, 0u);
-  const std::uint32_t second = notifier.notify(
-      {"Keypad 2 reconnected", "Pad is back.", NotificationUrgency::normal, first, false});
-  EXPECT_NE(second, 0u);
 
   const auto calls = daemon.calls();
   ASSERT_EQ(calls.size(), 2u);
@@ -169,7 +200,7 @@ TEST(FreedesktopNotifier, SendsUrgencyReplacementAndTheShowAction) {
   EXPECT_NE(calls[0].hints.find("\"urgency\": 2"), std::string::npos) << calls[0].hints;
   EXPECT_NE(calls[0].hints.find("\"desktop-entry\": \"app.veltrow.Veltrow\""), std::string::npos);
   EXPECT_EQ(calls[0].actions, R"(["default", "Show", "show", "Show"])");
-  EXPECT_EQ(calls[1].replaces, first);
+  EXPECT_EQ(calls[1].replaces, first) << "the service keeps the id of what it replaced";
   EXPECT_NE(calls[1].hints.find("\"urgency\": 1"), std::string::npos) << calls[1].hints;
   EXPECT_EQ(calls[1].actions, "[]");
 
@@ -196,14 +227,41 @@ TEST(FreedesktopNotifier, SendsUrgencyReplacementAndTheShowAction) {
   QDBusConnection::disconnectFromBus(QStringLiteral("veltrow-notifier"));
 }
 
-TEST(FreedesktopNotifier, WithoutAServiceGivesNoIdAndNoError) {
+TEST(FreedesktopNotifier, AFullQueueDropsTheOldestWarningFirstAndCountsIt) {
+  NotificationDaemon daemon;
+  START_DAEMON(daemon, true, VELTROW_SLOW_DAEMON, R"({"delay": 1})");
+  QDBusConnection bus = daemon.connection("veltrow-slow");
+  {
+    FreedesktopNotifier notifier(bus, "Veltrow", "app.veltrow.Veltrow", 2);
+    notifier.notify(1, {"First", "", NotificationUrgency::normal});
+    // While the service works on the first, the queue holds two.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    notifier.notify(2, {"Warning", "", NotificationUrgency::normal});
+    notifier.notify(3, {"Drop", "", NotificationUrgency::critical});
+    notifier.notify(4, {"Another warning", "", NotificationUrgency::normal});
+    EXPECT_EQ(notifier.dropped(), 1u);
+    notifier.finish(std::chrono::seconds(8));
+    EXPECT_EQ(notifier.dropped(), 1u);
+  }
+  std::vector<std::string> summaries;
+  for (const auto& c : daemon.calls()) summaries.push_back(c.summary);
+  EXPECT_EQ(summaries, (std::vector<std::string>{"First", "Drop", "Another warning"}));
+  QDBusConnection::disconnectFromBus(QStringLiteral("veltrow-slow"));
+}
+
+TEST(FreedesktopNotifier, WithoutAServiceShowsNothingAndSaysNothing) {
   NotificationDaemon daemon;
   START_DAEMON(daemon, false);
   FreedesktopNotifier notifier(daemon.connection("veltrow-lonely"), "Veltrow",
                                "app.veltrow.Veltrow");
-  EXPECT_EQ(notifier.notify({"Keypad 1 disconnected", "", NotificationUrgency::critical}), 0u);
+  notifier.notify(1, {"Keypad 1 disconnected", "", NotificationUrgency::critical});
+  notifier.close(1);
+  notifier.finish(std::chrono::seconds(5));
+  EXPECT_EQ(notifier.serviceId(1), 0u);
+  EXPECT_EQ(notifier.dropped(), 0u);
   FreedesktopNotifier unconnected(QDBusConnection(QStringLiteral("veltrow-none")), "Veltrow", "");
-  EXPECT_EQ(unconnected.notify({"Keypad 1 disconnected", "", NotificationUrgency::critical}), 0u);
+  unconnected.notify(1, {"Keypad 1 disconnected", "", NotificationUrgency::critical});
+  EXPECT_EQ(unconnected.serviceId(1), 0u);
   QDBusConnection::disconnectFromBus(QStringLiteral("veltrow-lonely"));
 }
 
@@ -320,6 +378,198 @@ TEST(MonitorNotifications, NoNotifyAndNoServiceGiveNoneAndNoError) {
   EXPECT_EQ(run.err, "");
 }
 
+// The alert rules as the notification service sees them: each scenario run by veltrow-cli
+// monitor in virtual time, and every Notify and CloseNotification the service received.
+struct AlertCase {
+  const char* name;
+  const char* scenario;
+  std::vector<std::string> calls;
+};
+
+const AlertCase kAlertCases[] = {
+    {"a cluster stays critical while any of its keypads is down",
+     R"({"keypads": [
+          {"name": "A", "address": "D4:3A:2C:10:00:01", "kind": "classic",
+           "connected": [{"from": 0, "to": 10.5}, {"from": 20.5}]},
+          {"name": "B", "address": "D4:3A:2C:10:00:02", "kind": "classic",
+           "connected": [{"from": 0, "to": 10.5}, {"from": 26.5}]},
+          {"name": "C", "address": "D4:3A:2C:10:00:03", "kind": "classic",
+           "connected": [{"from": 0, "to": 10.5}, {"from": 32.5}]}],
+        "slots": [{"id": 1, "device": "D4:3A:2C:10:00:01"}, {"id": 2, "device": "D4:3A:2C:10:00:02"},
+                  {"id": 3, "device": "D4:3A:2C:10:00:03"}]})",
+     {"Notify 0 critical Keypads 1, 2 and 3 disconnected",
+      "Notify 1 critical Keypads 2 and 3 disconnected", "Notify 1 critical Keypad 3 disconnected",
+      "Notify 1 normal Keypad 3 reconnected"}},
+    {"a drop goes out before the warnings of its sample",
+     R"({"keypads": [
+          {"name": "A", "address": "D4:3A:2C:10:00:01", "kind": "classic",
+           "battery": [{"at": 0, "level": 50}, {"at": 6, "level": 9}]},
+          {"name": "B", "address": "D4:3A:2C:10:00:02", "kind": "classic",
+           "connected": [{"from": 0, "to": 4.5}]}],
+        "slots": [{"id": 1, "device": "D4:3A:2C:10:00:01"}, {"id": 2, "device": "D4:3A:2C:10:00:02"}]})",
+     {"Notify 0 critical Keypad 2 disconnected", "Notify 0 normal Keypad 1: low battery"}},
+    {"a recovered weak signal closes its notification",
+     R"({"keypads": [{"name": "A", "address": "D4:3A:2C:10:00:01", "kind": "classic", "jitter": 0,
+          "rssi": [{"at": 0, "dbm": -90}, {"at": 12, "dbm": -90}, {"at": 13, "dbm": -70}]}],
+        "slots": [{"id": 1, "device": "D4:3A:2C:10:00:01"}]})",
+     {"Notify 0 normal Keypad 1: weak signal", "Close 1"}},
+    {"Bluetooth on again replaces \u201CBluetooth turned off\u201D",
+     R"({"bluetooth": [{"at": 0, "state": 5}, {"at": 10, "state": 4}, {"at": 20, "state": 5}],
+        "keypads": [{"name": "A", "address": "D4:3A:2C:10:00:01", "kind": "classic"}],
+        "slots": [{"id": 1, "device": "D4:3A:2C:10:00:01"}]})",
+     {"Notify 0 critical Bluetooth turned off", "Notify 1 normal Bluetooth on again"}},
+    {"Bluetooth not allowed stops monitoring and notifies",
+     R"({"bluetooth": [{"at": 0, "state": 5}, {"at": 10, "state": 3}],
+        "keypads": [{"name": "A", "address": "D4:3A:2C:10:00:01", "kind": "classic"}],
+        "slots": [{"id": 1, "device": "D4:3A:2C:10:00:01"}]})",
+     {"Notify 0 critical Bluetooth not allowed"}},
+};
+
+TEST(MonitorNotifications, TheAlertRulesAsTheServiceSeesThem) {
+  for (const AlertCase& c : kAlertCases) {
+    SCOPED_TRACE(c.name);
+    NotificationDaemon daemon;
+    START_DAEMON(daemon);
+    const CliRun run = runMonitor(daemon, c.scenario);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(daemon.trace(), c.calls);
+  }
+}
+
+// A session in real time against a notification service that takes 5 s for every Notify:
+// six warnings in one sample and then a 6-second drop of keypad 1. The program is given
+// `seconds` and then stopped with SIGTERM; its sessions folder is `sessions`.
+const char* const kSlowServiceScenario = R"({
+  "keypads": [
+    {"name": "P1", "address": "D4:3A:2C:10:00:01", "kind": "classic", "rssi": -90, "jitter": 0,
+     "connected": [{"from": 0, "to": 10.5}, {"from": 16.5}]},
+    {"name": "P2", "address": "D4:3A:2C:10:00:02", "kind": "classic", "rssi": -90, "jitter": 0},
+    {"name": "P3", "address": "D4:3A:2C:10:00:03", "kind": "classic", "rssi": -90, "jitter": 0},
+    {"name": "P4", "address": "D4:3A:2C:10:00:04", "kind": "classic", "rssi": -90, "jitter": 0},
+    {"name": "P5", "address": "D4:3A:2C:10:00:05", "kind": "classic", "rssi": -90, "jitter": 0},
+    {"name": "P6", "address": "D4:3A:2C:10:00:06", "kind": "classic", "rssi": -90, "jitter": 0}],
+  "slots": [{"id": 1, "device": "D4:3A:2C:10:00:01"}, {"id": 2, "device": "D4:3A:2C:10:00:02"},
+            {"id": 3, "device": "D4:3A:2C:10:00:03"}, {"id": 4, "device": "D4:3A:2C:10:00:04"},
+            {"id": 5, "device": "D4:3A:2C:10:00:05"}, {"id": 6, "device": "D4:3A:2C:10:00:06"}]
+})";
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::string csv;          // the session file
+  std::string incidentLog;  // the --incident-log file
+};
+
+ProgramRun runForSeconds(const NotificationDaemon& daemon, const QString& program,
+                         QStringList args, int seconds, const QString& sessions,
+                         const QTemporaryDir& dir) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromStdString(daemon.address()));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  process.setProcessEnvironment(env);
+  process.start(program, args);
+  ProgramRun run;
+  if (!process.waitForStarted(10'000)) return run;
+  // Nothing to wait for but the clock: the session runs in real time.
+  process.waitForFinished(seconds * 1000);
+  if (process.state() != QProcess::NotRunning) {
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    if (!process.waitForFinished(30'000)) return run;
+  }
+  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.out = process.readAllStandardOutput().toStdString();
+  run.err = process.readAllStandardError().toStdString();
+  for (const auto& entry : std::filesystem::directory_iterator(sessions.toStdString())) {
+    if (entry.path().extension() != ".csv") continue;
+    std::ifstream in(entry.path());
+    run.csv.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::ifstream log(dir.filePath(QStringLiteral("incidents.jsonl")).toStdString());
+  run.incidentLog.assign(std::istreambuf_iterator<char>(log), {});
+  return run;
+}
+
+// The sample times of a session file: its rows' first cells, each once.
+std::vector<std::string> sampleTimes(const std::string& csv) {
+  std::vector<std::string> times;
+  std::istringstream in(csv);
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    const std::string time = line.substr(0, line.find(','));
+    if (line.find(R"(,"Sample",)") == std::string::npos) continue;
+    if (times.empty() || times.back() != time) times.push_back(time);
+  }
+  return times;
+}
+
+void expectEverySampleAndTheDrop(const ProgramRun& run, int seconds) {
+  EXPECT_EQ(run.csv.find("Sampling gap"), std::string::npos) << run.csv;
+  EXPECT_NE(run.csv.find(R"(,"Disconnected","Keypad 1)"), std::string::npos) << run.csv;
+  EXPECT_NE(run.csv.find(R"(,"Reconnected","Keypad 1)"), std::string::npos) << run.csv;
+  // A sample every three seconds from the start: none lost to the slow service.
+  EXPECT_GE(sampleTimes(run.csv).size(), static_cast<std::size_t>(seconds / 3 - 1)) << run.csv;
+  EXPECT_NE(run.incidentLog.find("\"kind\":\"Disconnected\""), std::string::npos)
+      << run.incidentLog;
+  EXPECT_NE(run.incidentLog.find("\"kind\":\"Reconnected\""), std::string::npos)
+      << run.incidentLog;
+}
+
+constexpr int kSlowRunSeconds = 22;
+
+TEST(SlowNotificationService, TheCommandLineRecordsEverySampleAndTheDrop) {
+  NotificationDaemon daemon;
+  START_DAEMON(daemon, true, VELTROW_SLOW_DAEMON, R"({"delay": 5})");
+  QTemporaryDir dir;
+  const QString scenario = dir.filePath(QStringLiteral("scenario.json"));
+  std::ofstream(scenario.toStdString()) << kSlowServiceScenario;
+  const QString sessions = dir.filePath(QStringLiteral("sessions"));
+  QDir().mkpath(sessions);
+  const ProgramRun run = runForSeconds(
+      daemon, QStringLiteral(VELTROW_CLI),
+      {QStringLiteral("monitor"), QStringLiteral("--simulate=") + scenario,
+       QStringLiteral("--duration"), QString::number(kSlowRunSeconds),
+       QStringLiteral("--sessions-dir"), sessions, QStringLiteral("--incident-log"),
+       dir.filePath(QStringLiteral("incidents.jsonl"))},
+      kSlowRunSeconds + 15, sessions, dir);
+  EXPECT_EQ(run.status, 0) << run.err;
+  expectEverySampleAndTheDrop(run, kSlowRunSeconds);
+  // The live view shows the drop and the return as they happen.
+  EXPECT_NE(run.out.find("Disconnected"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Reconnected"), std::string::npos) << run.out;
+  // The service could not keep up: what it never showed is counted for the operator.
+  EXPECT_NE(run.err.find("Notifications: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("dropped while the notification service was slow"), std::string::npos)
+      << run.err;
+}
+
+#ifdef VELTROW_GUI
+TEST(SlowNotificationService, TheWindowRecordsEverySampleAndTheDrop) {
+  NotificationDaemon daemon;
+  START_DAEMON(daemon, true, VELTROW_SLOW_DAEMON, R"({"delay": 5})");
+  QTemporaryDir dir;
+  const QString scenario = dir.filePath(QStringLiteral("scenario.json"));
+  std::ofstream(scenario.toStdString()) << kSlowServiceScenario;
+  const QString sessions = dir.filePath(QStringLiteral("data/Veltrow/Simulated sessions"));
+  QDir().mkpath(sessions);
+  const ProgramRun run = runForSeconds(
+      daemon, QStringLiteral(VELTROW_GUI),
+      {QStringLiteral("--simulate=") + scenario, QStringLiteral("--start"),
+       QStringLiteral("--incident-log"), dir.filePath(QStringLiteral("incidents.jsonl"))},
+      kSlowRunSeconds, sessions, dir);
+  EXPECT_EQ(run.status, 0) << run.err;
+  expectEverySampleAndTheDrop(run, kSlowRunSeconds);
+  // The drop's sound on a machine without audio says nothing.
+  if (!CanberraSoundPlayer::soundOutputPresent()) {
+    EXPECT_EQ(run.err.find("ALSA"), std::string::npos) << run.err;
+  }
+}
+#endif
+
 TEST(CanberraSoundPlayer, PlaysTheThemeSoundsOrNothingWithoutAudio) {
   EXPECT_STREQ(CanberraSoundPlayer::eventId(AlertSound::drop), "dialog-error");
   EXPECT_STREQ(CanberraSoundPlayer::eventId(AlertSound::warning), "dialog-warning");
@@ -332,8 +582,10 @@ TEST(CanberraSoundPlayer, PlaysTheThemeSoundsOrNothingWithoutAudio) {
   CanberraSoundPlayer player("Veltrow tests");
   player.play(AlertSound::drop);
   player.play(AlertSound::warning);
-  // Played where there is audio; an error code, and nothing else, where there is none.
+  player.finish(std::chrono::seconds(5));
+  // Played where there is audio; nothing at all, and no backend loaded, where there is none.
   EXPECT_LE(player.lastResult(), 0);
+  EXPECT_EQ(player.hasOutput(), CanberraSoundPlayer::soundOutputPresent());
 }
 
 }  // namespace

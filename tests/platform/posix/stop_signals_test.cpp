@@ -28,17 +28,41 @@ TEST(StopSignals, ASignalBecomesAReadablePipe) {
   }
 }
 
+extern "C" void countSignal(int) {}
+
 TEST(StopSignals, PutsThePreviousHandlersBack) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    const auto previous = std::signal(signal, SIG_IGN);
+    const auto previous = std::signal(signal, countSignal);
     {
       StopSignals stop;
       ASSERT_TRUE(stop.installed());
-      EXPECT_NE(handlerOf(signal), SIG_IGN);
+      EXPECT_NE(handlerOf(signal), countSignal);
     }
-    EXPECT_EQ(handlerOf(signal), SIG_IGN);
+    EXPECT_EQ(handlerOf(signal), countSignal);
     std::signal(signal, previous);
   }
+}
+
+// Under nohup SIGHUP and SIGINT are ignored: a hangup after logging out must not stop the
+// recording, while SIGTERM still stops it cleanly.
+TEST(StopSignals, ASignalIgnoredAtTheStartStaysIgnored) {
+  const auto previousHup = std::signal(SIGHUP, SIG_IGN);
+  const auto previousInt = std::signal(SIGINT, SIG_IGN);
+  {
+    StopSignals stop;
+    ASSERT_TRUE(stop.installed());
+    EXPECT_EQ(handlerOf(SIGHUP), SIG_IGN);
+    EXPECT_EQ(handlerOf(SIGINT), SIG_IGN);
+    ASSERT_EQ(std::raise(SIGHUP), 0);
+    ASSERT_EQ(std::raise(SIGINT), 0);
+    EXPECT_FALSE(stop.pending());
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    EXPECT_TRUE(stop.pending());
+  }
+  EXPECT_EQ(handlerOf(SIGHUP), SIG_IGN);
+  EXPECT_EQ(handlerOf(SIGINT), SIG_IGN);
+  std::signal(SIGHUP, previousHup);
+  std::signal(SIGINT, previousInt);
 }
 
 }  // namespace

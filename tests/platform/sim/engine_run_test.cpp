@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "engine/slot_assignments.h"
 #include "platform/sim/support/scenario_helpers.h"
 #include "platform/sim/support/sim_session.h"
 
@@ -304,9 +305,25 @@ TEST(SimEngineRunTest, MissedPressesAreLoggedAtThePositionAndCountedThere) {
   EXPECT_EQ(stage.missedPresses, (std::map<int, int>{{1, 1}, {4, 1}, {0, 1}}));
   EXPECT_EQ(session.monitor.events().front().slot, std::optional<int>(4));
 
+  // A note is one line when it reaches the CSV: no line break, no terminal command.
+  session.monitor.reportMissedPress(1, "judge 3\r\nrow 2\x1b[2J\u2028end");
+  EXPECT_EQ(session.events("Missed press reported").back(),
+            (std::pair<int, std::string>{4, "Keypad 1 \u00B7 judge 3 row 2 [2J end"}));
+
   session.monitor.stop();
   session.monitor.reportMissedPress(1, "after the end");
-  EXPECT_EQ(session.events("Missed press reported").size(), 3u);
+  EXPECT_EQ(session.events("Missed press reported").size(), 4u);
+}
+
+TEST(SimEngineRunTest, AssignedNamesAreOneLineOfValidUtf8AndTheListSaves) {
+  SimSession session(scenario(kOneKeypad));
+  std::vector<Slot> proposal = session.monitor.slots();
+  proposal[1].device = "D4:3A:2C:10:00:09";
+  proposal[1].deviceName = "Pad\xff\n2";
+  ASSERT_TRUE(session.monitor.assign(proposal));
+  EXPECT_EQ(session.monitor.slots()[1].deviceName, "Pad\uFFFD 2");
+  const std::vector<Slot> saved = restoreSlots(session.preferences);
+  EXPECT_EQ(saved[1].deviceName, "Pad\uFFFD 2") << "the saved list restores the name";
 }
 
 TEST(SimEngineRunTest, TheReadingCarriesTheReportedBattery) {

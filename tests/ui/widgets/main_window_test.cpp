@@ -21,6 +21,7 @@
 
 #include "alerts/alert_preferences.h"
 #include "alerts/alerts.h"
+#include "alerts/outlet.h"
 #include "support/window_fixture.h"
 #include "ui/alert_widgets.h"
 #include "ui/basic_widgets.h"
@@ -458,6 +459,42 @@ TEST_F(AlertWindowTest, ADropShowsTheBannerOnEveryPageUntilAcknowledged) {
   window->alertBanner()->acknowledgeButton()->click();
   EXPECT_TRUE(window->alertBanner()->isHidden());
   EXPECT_TRUE(alerts.banner().empty());
+  EXPECT_EQ(window->attentionRequests(), 1) << "the window was not active at the drop";
+}
+
+// An outlet of the session's list: what it saw, and a problem to report.
+class RecordingOutlet final : public IncidentOutlet {
+ public:
+  void observe(const Monitor& monitor) override {
+    for (const Incident& incident : monitor.freshIncidents()) seen.push_back(incident.kind);
+  }
+  std::string finish(std::chrono::milliseconds) override { return ""; }
+  std::string problem() const override { return trouble; }
+  std::vector<std::string> seen;
+  std::string trouble;
+};
+
+TEST_F(AlertWindowTest, TheWindowWalksTheOutletListAndShowsTheirProblems) {
+  OutletList outlets;
+  RecordingOutlet& outlet = outlets.add(std::make_unique<RecordingOutlet>());
+  WindowExtensions extensions;
+  extensions.timeFormatter = &clock;
+  extensions.outlets = &outlets;
+  extensions.reveal = [](const std::filesystem::path&) {};
+  auto window = std::make_unique<MainWindow>(*monitor, runtime, "/fake/Veltrow/Sessions", false,
+                                             std::move(extensions));
+  ASSERT_NE(window->outletStatus(), nullptr);
+  EXPECT_TRUE(window->outletStatus()->isHidden());
+  assignPad(2, "AA:BB:CC:DD:EE:02");
+  report.devices = {{"AA:BB:CC:DD:EE:02", "Pad", true, -58}};
+  outlet.trouble = "Notifications: 3 were dropped while the notification service was slow.";
+  startSession();
+  report.devices[0].connected = false;
+  nextSample();
+  EXPECT_NE(std::find(outlet.seen.begin(), outlet.seen.end(), "Session started"), outlet.seen.end());
+  EXPECT_NE(std::find(outlet.seen.begin(), outlet.seen.end(), "Disconnected"), outlet.seen.end());
+  EXPECT_FALSE(window->outletStatus()->isHidden());
+  EXPECT_EQ(window->outletStatus()->text().toStdString(), outlet.trouble);
 }
 
 TEST_F(AlertWindowTest, ReportMissedPressLogsTheChosenKeypadWithItsNote) {
@@ -524,14 +561,16 @@ TEST_F(AlertWindowTest, AlertSettingsAreSavedAndApplied) {
   sheet.weakField()->setValue(-80);
   EXPECT_FALSE(sheet.saveButton()->isEnabled()) << "recovery must lie above the warning";
   sheet.weakField()->setValue(-90);
+  EXPECT_EQ(sheet.fallField()->value(), 12);
+  sheet.fallField()->setValue(18);
   sheet.notifyField()->setChecked(false);
   sheet.soundField()->setCurrentIndex(2);
   sheet.saveButton()->click();
   EXPECT_EQ(alerts.settings(), (AlertSettings{false, SoundMode::repeat}));
-  EXPECT_EQ(monitor->warnings().thresholds(), (WeakSignalThresholds{-90, -80, 3}));
+  EXPECT_EQ(monitor->warnings().thresholds(), (WeakSignalThresholds{-90, -80, 3, 18}));
   const AlertPreferences stored = AlertPreferences::load(preferences);
   EXPECT_EQ(stored.alerts, alerts.settings());
-  EXPECT_EQ(stored.weakSignal, (WeakSignalThresholds{-90, -80, 3}));
+  EXPECT_EQ(stored.weakSignal, (WeakSignalThresholds{-90, -80, 3, 18}));
 }
 
 }  // namespace
