@@ -10,6 +10,7 @@
 
 #include "model/incident.h"
 #include "sessionlog/radio_frame.h"
+#include "sessionlog/row_splitter.h"
 
 namespace veltrow {
 
@@ -29,9 +30,6 @@ inline constexpr std::string_view kGraphFormatDescription =
 // Shown next to a session whose last row was cut off, as a power cut leaves it.
 inline constexpr std::string_view kIncompleteLastRowNotice =
     "The last row was incomplete and was skipped.";
-// The longest row read, line end included; a longer one is the format error, so that any input
-// is read in bounded memory. A recorded row is a few hundred bytes.
-inline constexpr std::size_t kLongestRow = 1024 * 1024;
 
 // A session read back from its CSV file. The default value is the empty session.
 struct GraphSession {
