@@ -34,11 +34,13 @@ constexpr std::uint64_t zeroBytes(std::uint64_t x) {
 
 // Parses the rows of `window`; `final` when no bytes follow it. Returns the number of bytes of
 // the complete rows. After a content problem `failed()` is true and nothing more is read.
-std::size_t RowSplitter::feed(std::string_view window, bool final) {
+std::size_t RowSplitter::feed(std::string_view window, bool final, std::uint64_t at) {
   data_ = window.data();
   size_ = window.size();
   final_ = final;
   pos_ = 0;
+  base_ = at;
+  if (skipping_ && !resume()) return skipUsed_;
   if (!atStart_) {
     // A spreadsheet's "CSV UTF-8" begins with a byte-order mark.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -49,21 +51,31 @@ std::size_t RowSplitter::feed(std::string_view window, bool final) {
   std::size_t rowStart = pos_;
   startRow();
   blockBase_ = kNoBlock;
+  // After a row too long: on after the line end that ends the stretch, or done with the window.
+#define VELTROW_SKIP_IF_TOO_LONG()   \
+  if (skipping_) {                   \
+    if (!resume()) return skipUsed_; \
+    rowStart = pos_;                 \
+    continue;                        \
+  }
   while (!failed_ && !stopped_) {
     if (fieldCount_ == 0 && headerKnown_ && pos_ < size_ && data_[pos_] == '"' && quotedRow()) {
       endRow(rowStart, pos_);
+      VELTROW_SKIP_IF_TOO_LONG()
       rowStart = pos_;
       continue;
     }
     if (pos_ == size_) {
       if (!final_) {
         unfinished(rowStart);
+        VELTROW_SKIP_IF_TOO_LONG()
         break;
       }
       // A row cut off by the end of the data after a comma still has its last, empty field.
       if (fieldCount_ > 0) {
         addField(0, 0, false);
         lastRow(rowStart);
+        VELTROW_SKIP_IF_TOO_LONG()
       }
       rowStart = size_;
       break;
@@ -71,26 +83,76 @@ std::size_t RowSplitter::feed(std::string_view window, bool final) {
     const End end = field();
     if (end == End::needMore) {
       unfinished(rowStart);
+      VELTROW_SKIP_IF_TOO_LONG()
       break;
     }
     if (end == End::unclosedQuote) {
       torn(rowStart);
+      VELTROW_SKIP_IF_TOO_LONG()
       rowStart = size_;
       break;
     }
     if (end == End::comma) continue;
     if (end == End::line) {
       endRow(rowStart, pos_);
+      VELTROW_SKIP_IF_TOO_LONG()
       rowStart = pos_;
       continue;
     }
     // The data ended inside a field: the row counts when it has an earlier field or this
     // field has bytes (a lone "" at the very end is no row).
-    if (fieldCount_ > 1 || lastFieldLength_ > 0) lastRow(rowStart);
+    if (fieldCount_ > 1 || lastFieldLength_ > 0) {
+      lastRow(rowStart);
+      VELTROW_SKIP_IF_TOO_LONG()
+    }
     rowStart = size_;
     break;
   }
+#undef VELTROW_SKIP_IF_TOO_LONG
   return stopped_ ? stopAt_ : rowStart;
+}
+
+// The row at `rowStart` is longer than kLongestRow: the header refuses the input, any later row
+// begins a stretch to skip.
+void RowSplitter::tooLong(std::size_t rowStart) {
+  if (!headerKnown_) {
+    failed_ = true;
+    return;
+  }
+  skipping_ = true;
+  skipFrom_ = base_ + rowStart;
+  skipUntilLineEndFrom_ = skipFrom_ + kLongestRow - 1;
+  startRow();
+}
+
+// Looks for the line end that ends the stretch being skipped in the window. True with pos_ after
+// it and the stretch recorded; false when the window holds none, with skipUsed_ the bytes done
+// with (all but a CR that an LF may follow), and the stretch recorded at the end of the input.
+bool RowSplitter::resume() {
+  const std::uint64_t from = std::max(skipUntilLineEndFrom_, base_) - base_;
+  std::size_t i = static_cast<std::size_t>(std::min<std::uint64_t>(from, size_));
+  for (; i < size_; ++i) {
+    if (data_[i] == '\n' || data_[i] == '\r') break;
+  }
+  std::size_t next = i;
+  if (i < size_) {
+    if (data_[i] == '\r' && i + 1 == size_ && !final_) {
+      skipUsed_ = i;
+      return false;
+    }
+    next = i + (data_[i] == '\r' && i + 1 < size_ && data_[i + 1] == '\n' ? 2 : 1);
+  } else if (!final_) {
+    skipUsed_ = size_;
+    return false;
+  }
+  ++skippedCount_;
+  if (skipped_.size() < kSkippedNamed) skipped_.push_back(Skipped{skipFrom_, base_ + i - skipFrom_});
+  skipping_ = false;
+  pos_ = next;
+  skipUsed_ = size_;
+  startRow();
+  blockBase_ = kNoBlock;
+  return i < size_;
 }
 
 // The common row, as the writer makes it: every field in quotes with no quote inside, joined
@@ -281,7 +343,7 @@ RowSplitter::End RowSplitter::generalField(std::size_t i) {
 // A row that ended in a line end at `end`.
 void RowSplitter::endRow(std::size_t rowStart, std::size_t end) {
   if (end - rowStart > kLongestRow) {
-    failed_ = true;
+    tooLong(rowStart);
     return;
   }
   finishRow(rowStart);
@@ -300,7 +362,7 @@ void RowSplitter::lastRow(std::size_t rowStart) {
 // The rest of the data, from `rowStart` on, is an unfinished last row.
 void RowSplitter::torn(std::size_t rowStart) {
   if (size_ - rowStart > kLongestRow) {
-    failed_ = true;
+    tooLong(rowStart);
     return;
   }
   tornTail_ = true;
@@ -309,7 +371,7 @@ void RowSplitter::torn(std::size_t rowStart) {
 
 // The window ended inside the row at `rowStart`; its bytes come again with the next window.
 void RowSplitter::unfinished(std::size_t rowStart) {
-  if (size_ - rowStart > kLongestRow) failed_ = true;
+  if (size_ - rowStart > kLongestRow) tooLong(rowStart);
 }
 
 void RowSplitter::addField(std::size_t begin, std::size_t length, bool inScratch) {

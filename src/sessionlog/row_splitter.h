@@ -9,8 +9,9 @@
 
 namespace veltrow {
 
-// The longest row read, line end included; a longer stretch is skipped (see RowSplitter), so
-// that any input is read in bounded memory. A recorded row is a few hundred bytes.
+// The longest row read, line end included, so that any input is read in bounded memory; a
+// recorded row is a few hundred bytes. A longer header refuses the input; a longer row after it
+// is skipped (see RowSplitter).
 inline constexpr std::size_t kLongestRow = 1024 * 1024;
 
 // Splits the bytes of a CSV file into rows of fields in one pass and hands each row to a sink.
@@ -22,8 +23,23 @@ inline constexpr std::size_t kLongestRow = 1024 * 1024;
 //
 // The input may come in pieces: `feed` splits the complete rows of a window and says how many
 // bytes they took; the unfinished row is handed in again with the bytes that follow it.
+//
+// A row after the header that is not complete within kLongestRow bytes of its start is junk (a
+// power cut can leave a file's tail, or a stretch inside it, full of NUL bytes): it is skipped
+// up to the first CR or LF at or after its kLongestRow-th byte, quotes or not, and the split
+// goes on after that line end, where rows resume. The rule looks at the bytes alone, so the
+// pieces they come in change nothing.
 class RowSplitter {
  public:
+  // A stretch skipped: its first byte's offset in the input and its length, line end excluded.
+  struct Skipped {
+    std::uint64_t at = 0;
+    std::uint64_t length = 0;
+    bool operator==(const Skipped&) const = default;
+  };
+  // The stretches named one by one; later ones are only counted.
+  static constexpr std::size_t kSkippedNamed = 3;
+
   struct Span {
     std::size_t begin = 0;
     std::size_t length = 0;
@@ -71,7 +87,8 @@ class RowSplitter {
 
   // Splits the rows of `window`; `final` when no bytes follow it. Returns the number of bytes of
   // the complete rows. After a content problem `failed()` is true and nothing more is read.
-  std::size_t feed(std::string_view window, bool final);
+  // `at` is the offset of the window's first byte in the input, for the skipped stretches.
+  std::size_t feed(std::string_view window, bool final, std::uint64_t at = 0);
 
   bool failed() const { return failed_; }
   bool stopped() const { return stopped_; }
@@ -80,10 +97,19 @@ class RowSplitter {
   // The input ended in a row without its line end that has an unclosed quote or fewer fields
   // than the header. That row was left out.
   bool tornTail() const { return tornTail_; }
+  // The first kSkippedNamed stretches skipped, and how many there were.
+  const std::vector<Skipped>& skipped() const { return skipped_; }
+  // Inside a stretch being skipped: only a line end matters until it ends.
+  bool skipping() const { return skipping_; }
+  std::uint64_t skippedCount() const { return skippedCount_; }
   // For the read in parts: the state at the end of the part that follows this one's.
   void append(const RowSplitter& next) {
     failed_ = failed_ || next.failed_;
     tornTail_ = next.tornTail_;
+    for (const Skipped& s : next.skipped_) {
+      if (skipped_.size() < kSkippedNamed) skipped_.push_back(s);
+    }
+    skippedCount_ += next.skippedCount_;
   }
 
  private:
@@ -111,6 +137,8 @@ class RowSplitter {
   void addField(std::size_t begin, std::size_t length, bool inScratch);
   void startRow();
   void finishRow(std::size_t rowStart);
+  void tooLong(std::size_t rowStart);
+  bool resume();
 
   Sink* sink_;
   const char* data_ = nullptr;
@@ -128,6 +156,14 @@ class RowSplitter {
   bool tornTail_ = false;
   bool stopped_ = false;
   std::size_t stopAt_ = 0;
+  std::uint64_t base_ = 0;  // offset of the window in the input
+  // Inside a stretch being skipped: where it began, and from where a line end ends it.
+  bool skipping_ = false;
+  std::uint64_t skipFrom_ = 0;
+  std::uint64_t skipUntilLineEndFrom_ = 0;
+  std::size_t skipUsed_ = 0;  // what `feed` returns while no line end ends the stretch
+  std::vector<Skipped> skipped_;
+  std::uint64_t skippedCount_ = 0;
   static constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
   std::size_t blockBase_ = kNoBlock;  // start of the block `blockMask_` describes
   std::uint64_t blockMask_ = 0;

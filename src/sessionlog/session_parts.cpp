@@ -1,5 +1,6 @@
 #include "sessionlog/session_stream.h"
 
+#include <fmt/format.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -45,6 +46,22 @@ struct QuoteCount final : ReadObserver {
   }
 };
 
+// "3.0 MiB without a line end at byte 1048576 were skipped." for each stretch named, then how
+// many more there were; "" when none.
+std::string skippedNotice(const RowSplitter& splitter) {
+  std::string notice;
+  for (const RowSplitter::Skipped& s : splitter.skipped()) {
+    if (!notice.empty()) notice += ' ';
+    notice += fmt::format("{:.1f} MiB without a line end at byte {} were skipped.",
+                          static_cast<double>(s.length) / (1024.0 * 1024.0), s.at);
+  }
+  if (const std::uint64_t more = splitter.skippedCount() - splitter.skipped().size(); more > 0) {
+    notice += fmt::format(" {} more such {} skipped.", more,
+                          more == 1 ? "stretch was" : "stretches were");
+  }
+  return notice;
+}
+
 // A consumer for the header, which gives no frame.
 class NoConsumer final : public SessionConsumer {
  public:
@@ -73,7 +90,11 @@ struct Reader {
     builder.finish();
     if (splitter.failed() || builder.totals().frames == 0) return GraphSession::formatError();
     SessionTotals totals = std::move(builder.totals());
-    if (splitter.tornTail()) totals.notice = std::string(kIncompleteLastRowNotice);
+    totals.notice = skippedNotice(splitter);
+    if (splitter.tornTail()) {
+      if (!totals.notice.empty()) totals.notice += ' ';
+      totals.notice += kIncompleteLastRowNotice;
+    }
     return StreamedSession{std::move(consumer), std::move(totals)};
   }
 };
@@ -214,7 +235,9 @@ std::optional<StreamResult> readInParts(const Source& source, std::uint64_t size
     Reader& reader = *readers[k];
     errors[k] = splitRange(source, reader.splitter, starts[k], end, piece, &stop, &quotes[k]);
     reader.builder.finish();
-    if (errors[k] || reader.splitter.failed()) stop = true;
+    // A skipped stretch ignores quotes, so the quote count no longer says where rows begin:
+    // such a file is read in one.
+    if (errors[k] || reader.splitter.failed() || reader.splitter.skippedCount() > 0) stop = true;
   });
   for (const auto& error : errors) {
     if (error) return fileError(name, *error);

@@ -1,5 +1,6 @@
 #include "sessionlog/session_source.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,17 @@ long long FileSource::read(std::uint64_t offset, char* to, std::size_t n) const 
     const ssize_t got = ::pread(fd_, to, n, static_cast<off_t>(offset));
     if (got >= 0 || errno != EINTR) return got;
   }
+}
+
+std::uint64_t FileSource::dataFrom(std::uint64_t offset) const {
+  const off_t data = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
+  if (data >= 0) return std::max(offset, static_cast<std::uint64_t>(data));
+  // ENXIO: nothing but a hole up to the end. Elsewhere (no SEEK_DATA) the bytes are read.
+  struct stat status {};
+  if (errno == ENXIO && ::fstat(fd_, &status) == 0) {
+    return std::max(offset, static_cast<std::uint64_t>(status.st_size));
+  }
+  return offset;
 }
 
 long long MemorySource::read(std::uint64_t offset, char* to, std::size_t n) const {
@@ -43,11 +55,14 @@ std::optional<int> splitRange(const Source& source, RowSplitter& splitter, std::
     held += static_cast<std::size_t>(n);
     offset += static_cast<std::uint64_t>(n);
     const bool final = n == 0 || offset == end;
-    const std::size_t used = splitter.feed(std::string_view(buffer.get(), held), final);
+    const std::size_t used = splitter.feed(std::string_view(buffer.get(), held), final, offset - held);
     if (final || splitter.failed()) break;
     if (stop && stop->load(std::memory_order_relaxed)) break;
     std::memmove(buffer.get(), buffer.get() + used, held - used);
     held -= used;
+    if (held == 0 && splitter.skipping()) {
+      offset = std::min(std::max(offset, source.dataFrom(offset)), end);
+    }
     if (held == capacity) {
       std::unique_ptr<char[]> larger(new char[capacity * 2]);
       std::memcpy(larger.get(), buffer.get(), held);
