@@ -19,6 +19,7 @@
 #include "sessionlog/row_splitter.h"
 #include "sessionlog/session_builder.h"
 #include "sessionlog/session_source.h"
+#include "sessionlog/usable_cores.h"
 
 // The read of a session in parts on several threads, and the streaming reader's entry points.
 
@@ -275,11 +276,12 @@ StreamResult readAll(const Source& source, std::uint64_t size, std::size_t parts
   return reader.finish();
 }
 
-// Parts a file of `size` bytes is read in: one per core up to eight, each of 256 KiB at least
-// (a half-hour session is read in three); below that a thread costs more than it saves.
+// Parts a file of `size` bytes is read in: one per core this process may use, up to eight,
+// each of 1 MiB at least. A half-hour session (0.86 MB) is read in one: its split costs more than
+// the threads save, and on a busy machine they only wait for a core.
 std::size_t partsFor(std::uint64_t size) {
-  constexpr std::uint64_t kSmallestPart = 256 * 1024;
-  const std::uint64_t cores = std::max(1u, std::thread::hardware_concurrency());
+  constexpr std::uint64_t kSmallestPart = 1024 * 1024;
+  static const std::uint64_t cores = usableCores();
   return static_cast<std::size_t>(std::min<std::uint64_t>({cores, 8, size / kSmallestPart}));
 }
 
@@ -301,7 +303,8 @@ StreamResult streamBytes(std::string_view bytes, const MakeConsumer& make, std::
 }
 
 StreamResult streamSession(const std::filesystem::path& file, const MakeConsumer& make) {
-  constexpr std::size_t kChunk = 64 * 1024;
+  // Reads of 256 KiB: fewer calls than 64 KiB, and still in the cache while they are split.
+  constexpr std::size_t kPiece = 256 * 1024;
   const std::string name = file.string();
   auto opened = openRegularFile(name);
   if (const int* error = std::get_if<int>(&opened)) return fileError(name, *error);
@@ -312,7 +315,7 @@ StreamResult streamSession(const std::filesystem::path& file, const MakeConsumer
   // or grow or shrink while it is read.
   const auto size = static_cast<std::uint64_t>(status.st_size);
   std::size_t partsRead = 1;
-  return readAll(FileSource(fd), size, partsFor(size), kChunk, name, make, partsRead);
+  return readAll(FileSource(fd), size, partsFor(size), kPiece, name, make, partsRead);
 }
 
 }  // namespace veltrow
