@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <stdlib.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <vector>
 
 #include "mqtt/messages.h"
 #include "mqtt/support/broker.h"
@@ -22,11 +26,25 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
+// A fresh folder of its own under the temporary folder, so that two runs of the suite never
+// share one; removed when the program ends.
 std::filesystem::path scratch(const std::string& name) {
-  const auto dir = std::filesystem::path(::testing::TempDir()) / ("veltrow-venue-" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
+  std::string pattern =
+      (std::filesystem::path(::testing::TempDir()) / ("veltrow-venue-" + name + "-XXXXXX"))
+          .string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    ADD_FAILURE() << "mkdtemp " << pattern << ": " << std::strerror(errno);
+    return {};
+  }
+  static struct Made {
+    std::vector<std::filesystem::path> folders;
+    ~Made() {
+      std::error_code ignored;
+      for (const auto& folder : folders) std::filesystem::remove_all(folder, ignored);
+    }
+  } made;
+  made.folders.emplace_back(pattern);
+  return made.folders.back();
 }
 
 std::unique_ptr<Process> panel(const std::string& url, const std::string& name,
