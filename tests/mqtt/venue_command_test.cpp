@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <stdlib.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,25 +23,8 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-// A fresh folder of its own under the temporary folder, so that two runs of the suite never
-// share one; removed when the program ends.
 std::filesystem::path scratch(const std::string& name) {
-  std::string pattern =
-      (std::filesystem::path(::testing::TempDir()) / ("veltrow-venue-" + name + "-XXXXXX"))
-          .string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    ADD_FAILURE() << "mkdtemp " << pattern << ": " << std::strerror(errno);
-    return {};
-  }
-  static struct Made {
-    std::vector<std::filesystem::path> folders;
-    ~Made() {
-      std::error_code ignored;
-      for (const auto& folder : folders) std::filesystem::remove_all(folder, ignored);
-    }
-  } made;
-  made.folders.emplace_back(pattern);
-  return made.folders.back();
+  return freshFolder("venue-" + name);
 }
 
 std::unique_ptr<Process> panel(const std::string& url, const std::string& name,
