@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "model/reading.h"
@@ -479,12 +481,19 @@ TEST(GraphSessionRead, ArbitraryBytesNeverBreakTheReader) {
 // read from the same bytes at once.
 class GraphSessionFileTest : public ::testing::Test {
  protected:
+  // A fresh folder of its own, so that two runs of the suite never meet.
   void SetUp() override {
-    path = std::filesystem::temp_directory_path() /
-           ("veltrow-graph-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".csv");
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "veltrow-graph-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    path = folder / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                     ".csv");
   }
-  void TearDown() override { std::filesystem::remove(path); }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
 
   void write(const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -511,6 +520,7 @@ class GraphSessionFileTest : public ::testing::Test {
     EXPECT_EQ(a.notice, b.notice) << label;
   }
 
+  std::filesystem::path folder;
   std::filesystem::path path;
 };
 
