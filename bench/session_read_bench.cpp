@@ -148,6 +148,8 @@ const bool kGoals = [] {
                      "GraphSession::read of a 24-hour session, bytes per second");
   goalRatio("BM_SessionRead", "BM_MemchrLineCount", 10.0,
             "GraphSession::read against a memchr line count of the same file");
+  goalCounterAtLeast("BM_SessionParse", "bytes_per_second", 2.5e9,
+                     "one core splitting bytes in memory into a whole session, bytes per second");
   figureRatio("BM_SessionParse", "BM_MemchrInMemory",
               "parsing bytes in memory against memchr over the same bytes");
   goalCounterAtMost("BM_SessionFootprint", "peak_over_file_MiB", 20.0,
