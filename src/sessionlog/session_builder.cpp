@@ -134,7 +134,7 @@ bool SessionBuilder::row(const RowSplitter::Row& row) {
       same(observedText, value(Column::kTime)) ? date : observedTimes_.parse(observedText);
   if (!observed) return true;
   const Series& series = seriesTexts();
-  frame_.traces.insert_or_assign(series.name, TraceReading{*observed, *strength, series.origin});
+  frame_.traces.insert_or_assign(series.name, *observed, *strength, series.origin);
   return true;
 }
 
@@ -160,15 +160,16 @@ void SessionBuilder::append(const SessionTotals& next) {
 }
 
 // Adds the Wi-Fi traces of the open frame. They wait until its keypad rows are in: their
-// names sort after the slot titles, so every trace is appended rather than inserted. A
-// keypad value stored under one of their names wins, as it would have replaced them.
+// names sort after the slot titles ("Wi-Fi noise" before "Wi-Fi signal"), so every trace is
+// appended rather than inserted. A keypad value stored under one of their names wins, as it
+// would have replaced them.
 void SessionBuilder::completeFrame() {
   if (!pendingSignal_ && !pendingNoise_) return;
-  if (pendingSignal_) {
-    frame_.traces.emplace(wifiSignalName_, TraceReading{frame_.date, *pendingSignal_, pendingOrigin_});
-  }
   if (pendingNoise_) {
-    frame_.traces.emplace(wifiNoiseName_, TraceReading{frame_.date, *pendingNoise_, pendingOrigin_});
+    frame_.traces.emplace(wifiNoiseName_, frame_.date, *pendingNoise_, pendingOrigin_);
+  }
+  if (pendingSignal_) {
+    frame_.traces.emplace(wifiSignalName_, frame_.date, *pendingSignal_, pendingOrigin_);
   }
   pendingSignal_.reset();
   pendingNoise_.reset();
