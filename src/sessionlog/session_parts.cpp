@@ -140,7 +140,7 @@ std::optional<std::size_t> rowAfter(std::string_view window, std::size_t from, b
   return std::nullopt;
 }
 
-// Reads the data in up to `parts` parts on as many threads, with the result of one parser
+// Reads the data in up to `parts` parts on as many threads, with the result of one reader
 // reading it all. A part begins at a row that begins a frame, so that no frame is split; the
 // parts are parsed at once and joined in order. Whether a part's first bytes are inside quotes
 // is guessed from the rows that follow (read as if outside, and as if inside), and checked
@@ -158,7 +158,7 @@ std::optional<StreamResult> readInParts(const Source& source, std::uint64_t size
   // threads saved on a half-hour session.
   constexpr std::array<std::size_t, 2> kWindows = {8 * 1024, 64 * 1024};
 
-  // The header, read by the parser every part starts from.
+  // The header, read by the splitter every part starts from.
   std::optional<std::string> first;
   std::optional<std::size_t> headerEnd;
   for (const std::size_t window : kWindows) {
