@@ -38,14 +38,14 @@ std::string twoKeypads() {
   return csv.text();
 }
 
-GraphSession parse(const std::string& text) {
-  auto result = GraphSession::readBytes(text);
-  EXPECT_TRUE(std::holds_alternative<GraphSession>(result));
-  return std::get<GraphSession>(std::move(result));
+RecordedSession parse(const std::string& text) {
+  auto result = RecordedSession::readBytes(text);
+  EXPECT_TRUE(std::holds_alternative<RecordedSession>(result));
+  return std::get<RecordedSession>(std::move(result));
 }
 
 TEST(SessionReport, KeypadFigures) {
-  const GraphSession session = parse(twoKeypads());
+  const RecordedSession session = parse(twoKeypads());
   const SessionReport report = buildReport(session, {"/tmp/s.csv", "ab12", {}, "desk"});
   EXPECT_EQ(report.fileName, "s.csv");
   EXPECT_EQ(report.first, SessionText::at(0));
@@ -149,7 +149,7 @@ TEST(SessionReport, ComputerNameOnlyForFilesInThisComputersSessionFolders) {
       (std::filesystem::temp_directory_path() / "veltrow-report-test-sessions-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   const std::filesystem::path folder = pattern;
-  const GraphSession session = parse(twoKeypads());
+  const RecordedSession session = parse(twoKeypads());
   EXPECT_EQ(buildReport(session, {folder / "a.csv", "", {folder}, "desk"}).computer, "desk");
   EXPECT_EQ(buildReport(session, {folder / "." / "a.csv", "", {folder / ""}, "desk"}).computer,
             "desk");
@@ -203,7 +203,7 @@ TEST(SessionReport, ReadWholeFile) {
   EXPECT_EQ(error.description, "Could not read the file \u201C" + file.string() +
                                    "\u201D: No such file or directory.");
   // The same message as the reader gives.
-  EXPECT_EQ(error, std::get<GraphReadError>(GraphSession::read(file)));
+  EXPECT_EQ(error, std::get<GraphReadError>(RecordedSession::read(file)));
   std::filesystem::remove_all(folder);
 }
 
