@@ -53,8 +53,8 @@ const SessionFile& session() {
   return file;
 }
 
-const GraphSession& parsed() {
-  static const GraphSession s = std::get<GraphSession>(GraphSession::readBytes(session().bytes));
+const RecordedSession& parsed() {
+  static const RecordedSession s = std::get<RecordedSession>(RecordedSession::readBytes(session().bytes));
   return s;
 }
 
@@ -71,7 +71,7 @@ BENCHMARK(BM_ReportHash)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReportParse(benchmark::State& state) {
   const std::string& bytes = session().bytes;
-  for (auto _ : state) benchmark::DoNotOptimize(GraphSession::readBytes(bytes));
+  for (auto _ : state) benchmark::DoNotOptimize(RecordedSession::readBytes(bytes));
 }
 BENCHMARK(BM_ReportParse)->Unit(benchmark::kMillisecond)->UseRealTime();
 

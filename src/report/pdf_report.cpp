@@ -241,7 +241,7 @@ QPageSize pageSize(const PaperSize& paper) {
 }
 
 // Draws the report's pages into a PDF on `device`; false when drawing failed.
-bool paintReport(QIODevice& device, const SessionReport& report, const GraphSession& session,
+bool paintReport(QIODevice& device, const SessionReport& report, const RecordedSession& session,
                  PaperSize paper) {
   QPdfWriter writer(&device);
   writer.setResolution(72);
@@ -266,7 +266,7 @@ bool paintReport(QIODevice& device, const SessionReport& report, const GraphSess
 
 }  // namespace
 
-QByteArray drawReport(const SessionReport& report, const GraphSession& session, PaperSize paper) {
+QByteArray drawReport(const SessionReport& report, const RecordedSession& session, PaperSize paper) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   if (!paintReport(buffer, report, session, paper)) return {};
@@ -302,9 +302,9 @@ std::optional<GraphReadError> writeSessionReport(const std::filesystem::path& cs
   auto bytes = readWholeFile(csv);
   if (auto* error = std::get_if<GraphReadError>(&bytes)) return *error;
   const std::string& content = std::get<std::string>(bytes);
-  auto parsed = GraphSession::readBytes(content);
+  auto parsed = RecordedSession::readBytes(content);
   if (auto* error = std::get_if<GraphReadError>(&parsed)) return *error;
-  const GraphSession& session = std::get<GraphSession>(parsed);
+  const RecordedSession& session = std::get<RecordedSession>(parsed);
 
   const ReportSource source{csv, sha256Hex(content), settings.localSessionFolders,
                             settings.computerName};

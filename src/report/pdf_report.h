@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "report/report_layout.h"
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 
 namespace veltrow::report {
 
@@ -35,6 +35,6 @@ std::optional<GraphReadError> writeSessionReport(const std::filesystem::path& cs
 inline constexpr std::string_view kReportDomain = "Report";
 
 // The PDF of `report` in memory; empty when it could not be drawn. Needs a QGuiApplication.
-QByteArray drawReport(const SessionReport& report, const GraphSession& session, PaperSize paper);
+QByteArray drawReport(const SessionReport& report, const RecordedSession& session, PaperSize paper);
 
 }  // namespace veltrow::report

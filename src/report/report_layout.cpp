@@ -85,7 +85,7 @@ void heading(Flow& flow, std::string text, double following) {
   flow.advance(lineHeight(FontRole::heading) + 2);
 }
 
-void facts(Flow& flow, const SessionReport& report, const GraphSession& session,
+void facts(Flow& flow, const SessionReport& report, const RecordedSession& session,
            const TextMeasure& measure) {
   flow.text(flow.left(), flow.width(), std::string(kReportTitle), FontRole::title);
   flow.advance(lineHeight(FontRole::title) + 6);
@@ -249,7 +249,7 @@ std::vector<TimePoint> ticks(TimePoint start, double span) {
   return out;
 }
 
-GraphsView chartView(const GraphSession& session, TimePoint start, double span) {
+GraphsView chartView(const RecordedSession& session, TimePoint start, double span) {
   GraphsView view;
   view.window = {start, addSeconds(start, span)};
   view.duration = span;
@@ -279,7 +279,7 @@ void frame(Page& page, double x, double y, double width, double height) {
   line({x + width, y}, {x + width, y + height});
 }
 
-void timeline(Flow& flow, const SessionReport& report, const GraphSession& session,
+void timeline(Flow& flow, const SessionReport& report, const RecordedSession& session,
               const TextMeasure& measure) {
   const double chartX = flow.left() + kLabelColumn;
   const double chartWidth = flow.width() - kLabelColumn;
@@ -605,7 +605,7 @@ std::vector<std::string> wrapText(std::string_view text, double width, FontRole 
   return lines;
 }
 
-std::vector<Page> layoutReport(const SessionReport& report, const GraphSession& session,
+std::vector<Page> layoutReport(const SessionReport& report, const RecordedSession& session,
                                PaperSize paper, const TextMeasure& measure) {
   Flow flow(paper);
   facts(flow, report, session, measure);

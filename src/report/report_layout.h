@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "report/session_report.h"
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 #include "ui/logic/chart_plan.h"
 #include "ui/logic/semantic_color.h"
 
@@ -114,7 +114,7 @@ std::vector<std::string> wrapText(std::string_view text, double width, FontRole 
 // The pages of the report: facts, keypad table, timeline charts, incident table (its header
 // repeated on every page it continues on) and on every page the footer with "Page n of m" and
 // the file's SHA-256.
-std::vector<Page> layoutReport(const SessionReport& report, const GraphSession& session,
+std::vector<Page> layoutReport(const SessionReport& report, const RecordedSession& session,
                                PaperSize paper, const TextMeasure& measure);
 
 }  // namespace veltrow::report

@@ -25,7 +25,7 @@ constexpr std::string_view kKeypadPrefix = "Keypad ";
 
 // The values of one series, each measurement once: a value carried into later frames repeats
 // its date and origin.
-std::vector<int> seriesValues(const GraphSession& session, std::string_view name) {
+std::vector<int> seriesValues(const RecordedSession& session, std::string_view name) {
   std::vector<int> values;
   const TraceReading* previous = nullptr;
   for (const RadioFrame& frame : session.frames) {
@@ -85,14 +85,14 @@ struct KeypadEvent {
 };
 
 // The first frame at or after `date`.
-std::size_t frameAtOrAfter(const GraphSession& session, TimePoint date) {
+std::size_t frameAtOrAfter(const RecordedSession& session, TimePoint date) {
   const auto it = std::lower_bound(
       session.frames.begin(), session.frames.end(), date,
       [](const RadioFrame& frame, TimePoint t) { return frame.date < t; });
   return static_cast<std::size_t>(it - session.frames.begin());
 }
 
-DropContext dropContext(const GraphSession& session, const Incident& drop,
+DropContext dropContext(const RecordedSession& session, const Incident& drop,
                         std::string_view series, std::optional<int> noiseMedian,
                         const std::vector<KeypadEvent>& keypadEvents) {
   DropContext context;
@@ -140,7 +140,7 @@ std::optional<std::string> incidentKeypad(std::string_view detail) {
   return std::string(detail.substr(0, end));
 }
 
-SessionReport buildReport(const GraphSession& session, const ReportSource& source) {
+SessionReport buildReport(const RecordedSession& session, const ReportSource& source) {
   SessionReport report;
   report.fileName = source.file.filename().string();
   report.sha256 = source.sha256;
@@ -315,7 +315,7 @@ std::variant<std::string, GraphReadError> readWholeFile(const std::filesystem::p
         break;
       }
     }
-    if (bytes.size() - lineStart > kLongestRow) return GraphSession::formatError();
+    if (bytes.size() - lineStart > kLongestRow) return RecordedSession::formatError();
     if (n < sizeof buffer) {
       if (std::ferror(stream.get())) return failure(errno);
       break;

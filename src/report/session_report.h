@@ -9,7 +9,7 @@
 
 #include "model/incident_kind.h"
 #include "model/time.h"
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 
 namespace veltrow::report {
 
@@ -103,7 +103,7 @@ struct ReportSource {
 
 // The report of `session`, read from `source.file`. The computer's name is given only when the
 // file lies in one of the local session folders.
-SessionReport buildReport(const GraphSession& session, const ReportSource& source);
+SessionReport buildReport(const RecordedSession& session, const ReportSource& source);
 
 // The series a keypad incident's detail names: "Keypad 3 · C4:…" gives "Keypad 3"; none when
 // the detail does not start with a keypad's name.

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <string>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -22,7 +23,7 @@
 #include "app/cli_test_support.h"
 #include "engine/slot_assignments.h"
 #include "platform/qt/qt_preferences.h"
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 
 extern char** environ;
 
@@ -35,8 +36,9 @@ namespace fs = std::filesystem;
 class MonitorCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/veltrow-cli-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "veltrow-cli-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root = pattern;
     saveAndSet("HOME", (root / "home").string());
     saveAndSet("XDG_DATA_HOME", (root / "data").string());
@@ -122,9 +124,9 @@ TEST_F(MonitorCommandTest, VirtualMinuteWritesACompleteSession) {
       std::string::npos);
   EXPECT_NE(text.find("\"Wi-Fi survey completed\""), std::string::npos);
 
-  const GraphReadResult read = GraphSession::read(files[0]);
-  ASSERT_TRUE(std::holds_alternative<GraphSession>(read));
-  const GraphSession& session = std::get<GraphSession>(read);
+  const GraphReadResult read = RecordedSession::read(files[0]);
+  ASSERT_TRUE(std::holds_alternative<RecordedSession>(read));
+  const RecordedSession& session = std::get<RecordedSession>(read);
   EXPECT_EQ(session.frames.size(), 21u);  // a sample every three seconds, 0 s to 60 s
   ASSERT_FALSE(session.events.empty());
   EXPECT_EQ(session.events.front().kind, "Session started");
@@ -227,9 +229,9 @@ TEST_F(MonitorCommandTest, AScenarioFileCanStopTheSessionItself) {
             "signal to two slots.\n");
   const auto files = csvFiles(sessions());
   ASSERT_EQ(files.size(), 1u);
-  const GraphReadResult read = GraphSession::read(files[0]);
-  ASSERT_TRUE(std::holds_alternative<GraphSession>(read));
-  const GraphSession& session = std::get<GraphSession>(read);
+  const GraphReadResult read = RecordedSession::read(files[0]);
+  ASSERT_TRUE(std::holds_alternative<RecordedSession>(read));
+  const RecordedSession& session = std::get<RecordedSession>(read);
   EXPECT_EQ(session.frames.size(), 4u);  // 0, 3, 6 and 9 seconds
   EXPECT_EQ(session.events.back().kind, "Session stopped");
   EXPECT_TRUE(session.frames.back().traces.contains("Keypad 1"));
@@ -254,9 +256,9 @@ TEST_F(MonitorCommandTest, TheIncidentLogHoldsEveryIncidentAsOneLineOfJson) {
   EXPECT_EQ(run.err, "");
   const auto files = csvFiles(sessions());
   ASSERT_EQ(files.size(), 1u);
-  const GraphReadResult read = GraphSession::read(files[0]);
-  ASSERT_TRUE(std::holds_alternative<GraphSession>(read));
-  const auto& events = std::get<GraphSession>(read).events;
+  const GraphReadResult read = RecordedSession::read(files[0]);
+  ASSERT_TRUE(std::holds_alternative<RecordedSession>(read));
+  const auto& events = std::get<RecordedSession>(read).events;
 
   std::ifstream in(log);
   std::string line;
@@ -362,9 +364,9 @@ TEST_F(MonitorCommandTest, RealTimeRunEndsCleanlyAfterItsDuration) {
   EXPECT_EQ(run.err, "");
   const auto files = csvFiles(sessions());
   ASSERT_EQ(files.size(), 1u);
-  const GraphReadResult read = GraphSession::read(files[0]);
-  ASSERT_TRUE(std::holds_alternative<GraphSession>(read));
-  EXPECT_EQ(std::get<GraphSession>(read).events.back().kind, "Session stopped");
+  const GraphReadResult read = RecordedSession::read(files[0]);
+  ASSERT_TRUE(std::holds_alternative<RecordedSession>(read));
+  EXPECT_EQ(std::get<RecordedSession>(read).events.back().kind, "Session stopped");
 }
 
 TEST_F(MonitorCommandTest, TerminationSignalStopsTheSessionCleanly) {

@@ -11,7 +11,7 @@
 #include "mqtt/subscriber.h"
 #include "mqtt/support/broker.h"
 #include "mqtt/support/panel_rig.h"
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 
 namespace veltrow::test {
 namespace {
@@ -34,7 +34,7 @@ mqtt::Settings settingsOf(const std::string& url) {
 }
 
 std::filesystem::path scratch(const std::string& name) {
-  return std::filesystem::path(::testing::TempDir()) / ("veltrow-mqtt-" + name);
+  return freshFolder("mqtt-" + name);
 }
 
 // The venue's side: every update its model makes, the incidents per panel in arrival order.
@@ -64,9 +64,9 @@ struct Row {
 };
 
 std::vector<Row> csvIncidents(const std::filesystem::path& file) {
-  auto read = GraphSession::read(file);
+  auto read = RecordedSession::read(file);
   std::vector<Row> rows;
-  if (const auto* session = std::get_if<GraphSession>(&read)) {
+  if (const auto* session = std::get_if<RecordedSession>(&read)) {
     for (const Incident& e : session->events) rows.push_back({e.kind, e.detail});
   }
   return rows;

@@ -19,8 +19,8 @@ double fixedAdvance(std::string_view text, FontRole role) {
 }
 const TextMeasure kMeasure = fixedAdvance;
 
-GraphSession parse(const std::string& text) {
-  return std::get<GraphSession>(GraphSession::readBytes(text));
+RecordedSession parse(const std::string& text) {
+  return std::get<RecordedSession>(RecordedSession::readBytes(text));
 }
 
 std::vector<std::string> texts(const Page& page) {
@@ -48,7 +48,7 @@ std::string longSession(int seconds, int every) {
 }
 
 TEST(ReportLayout, FooterOnEveryPageAndNothingBelowTheContent) {
-  const GraphSession session = parse(longSession(6 * 3600, 120));
+  const RecordedSession session = parse(longSession(6 * 3600, 120));
   const SessionReport report = buildReport(session, {"long.csv", std::string(64, 'f'), {}, ""});
   for (const PaperSize paper : {kA4, kLetter}) {
     const std::vector<Page> pages = layoutReport(report, session, paper, kMeasure);
@@ -75,7 +75,7 @@ TEST(ReportLayout, FooterOnEveryPageAndNothingBelowTheContent) {
 }
 
 TEST(ReportLayout, IncidentTableContinuesWithItsHeader) {
-  const GraphSession session = parse(longSession(6 * 3600, 120));
+  const RecordedSession session = parse(longSession(6 * 3600, 120));
   const SessionReport report = buildReport(session, {"long.csv", "", {}, ""});
   ASSERT_EQ(report.incidents.size(), 2u * 180u);
   const std::vector<Page> pages = layoutReport(report, session, kA4, kMeasure);
@@ -101,7 +101,7 @@ TEST(ReportLayout, IncidentTableContinuesWithItsHeader) {
 }
 
 TEST(ReportLayout, OneChartPerHourOfALongSession) {
-  const GraphSession session = parse(longSession(6 * 3600, 0));
+  const RecordedSession session = parse(longSession(6 * 3600, 0));
   const SessionReport report = buildReport(session, {"long.csv", "", {}, ""});
   const std::vector<Page> pages = layoutReport(report, session, kA4, kMeasure);
   std::size_t charts = 0;
@@ -167,7 +167,7 @@ TEST(ReportLayout, KeypadTableShowsCountColumnsOnlyWhenTheFileHasThem) {
   SessionText counted = plain;
   counted.event(3, "Weak signal", "Keypad 1 · AA:BB");
   const auto headers = [](const std::string& text) {
-    const GraphSession session = parse(text);
+    const RecordedSession session = parse(text);
     return texts(layoutReport(buildReport(session, {"a.csv", "", {}, ""}), session, kA4,
                               kMeasure)[0]);
   };

@@ -1,8 +1,11 @@
 #include "report/session_report.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "report/session_text.h"
 
@@ -35,14 +38,14 @@ std::string twoKeypads() {
   return csv.text();
 }
 
-GraphSession parse(const std::string& text) {
-  auto result = GraphSession::readBytes(text);
-  EXPECT_TRUE(std::holds_alternative<GraphSession>(result));
-  return std::get<GraphSession>(std::move(result));
+RecordedSession parse(const std::string& text) {
+  auto result = RecordedSession::readBytes(text);
+  EXPECT_TRUE(std::holds_alternative<RecordedSession>(result));
+  return std::get<RecordedSession>(std::move(result));
 }
 
 TEST(SessionReport, KeypadFigures) {
-  const GraphSession session = parse(twoKeypads());
+  const RecordedSession session = parse(twoKeypads());
   const SessionReport report = buildReport(session, {"/tmp/s.csv", "ab12", {}, "desk"});
   EXPECT_EQ(report.fileName, "s.csv");
   EXPECT_EQ(report.first, SessionText::at(0));
@@ -142,9 +145,11 @@ TEST(SessionReport, DropBeforeAnySampleOrWithoutSignal) {
 }
 
 TEST(SessionReport, ComputerNameOnlyForFilesInThisComputersSessionFolders) {
-  const auto folder = std::filesystem::temp_directory_path() / "veltrow-report-test-sessions";
-  std::filesystem::create_directories(folder);
-  const GraphSession session = parse(twoKeypads());
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "veltrow-report-test-sessions-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path folder = pattern;
+  const RecordedSession session = parse(twoKeypads());
   EXPECT_EQ(buildReport(session, {folder / "a.csv", "", {folder}, "desk"}).computer, "desk");
   EXPECT_EQ(buildReport(session, {folder / "." / "a.csv", "", {folder / ""}, "desk"}).computer,
             "desk");
@@ -183,7 +188,11 @@ TEST(SessionReport, Texts) {
 }
 
 TEST(SessionReport, ReadWholeFile) {
-  const auto file = std::filesystem::temp_directory_path() / "veltrow-report-read.csv";
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "veltrow-report-read-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path folder = pattern;
+  const auto file = folder / "read.csv";
   std::ofstream(file, std::ios::binary) << "a\r\nb";
   EXPECT_EQ(std::get<std::string>(readWholeFile(file)), "a\r\nb");
   std::filesystem::remove(file);
@@ -194,7 +203,8 @@ TEST(SessionReport, ReadWholeFile) {
   EXPECT_EQ(error.description, "Could not read the file \u201C" + file.string() +
                                    "\u201D: No such file or directory.");
   // The same message as the reader gives.
-  EXPECT_EQ(error, std::get<GraphReadError>(GraphSession::read(file)));
+  EXPECT_EQ(error, std::get<GraphReadError>(RecordedSession::read(file)));
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "model/incident.h"
 #include "sessionlog/radio_frame.h"
+#include "sessionlog/row_splitter.h"
 
 namespace veltrow {
 
@@ -29,12 +30,13 @@ inline constexpr std::string_view kGraphFormatDescription =
 // Shown next to a session whose last row was cut off, as a power cut leaves it.
 inline constexpr std::string_view kIncompleteLastRowNotice =
     "The last row was incomplete and was skipped.";
-// The longest row read, line end included; a longer one is the format error, so that any input
-// is read in bounded memory. A recorded row is a few hundred bytes.
-inline constexpr std::size_t kLongestRow = 1024 * 1024;
+// Junk longer than a row (kLongestRow) is skipped and named in the notice, each stretch as
+// "3.0 MiB without a line end at byte 1048576 were skipped." (its length, and its first byte's
+// offset in the file), three at most, then "2 more such stretches were skipped."; an
+// incomplete last row's notice comes after them.
 
 // A session read back from its CSV file. The default value is the empty session.
-struct GraphSession {
+struct RecordedSession {
   std::vector<RadioFrame> frames;  // ascending by date; equal dates keep their file order
   std::vector<Incident> events;    // every event row, in file order
   int disconnects = 0;             // event rows of kind "Disconnected"
@@ -43,7 +45,7 @@ struct GraphSession {
   std::map<std::string, int, std::less<>> lowestBattery;
   // To be shown beside the session when not empty: kIncompleteLastRowNotice when the file ended
   // in a row without its line end that has an unclosed quote or fewer fields than the header.
-  // That row is left out; every complete row before it is read.
+  // That row is left out; every complete row before it is read. Skipped junk is named before it.
   std::string notice;
 
   // Reads and parses the whole file, a piece at a time, so that memory holds the session and
@@ -54,30 +56,31 @@ struct GraphSession {
   // file (a folder, a FIFO, a device) is refused before it is read, e.g.
   // "Could not read the file “/dev/zero”: Not a regular file." (code kNotRegularFile). Content
   // problems give `formatError()` as `readBytes` does.
-  static std::variant<GraphSession, GraphReadError> read(const std::filesystem::path& file);
+  static std::variant<RecordedSession, GraphReadError> read(const std::filesystem::path& file);
 
   // Parses the bytes of a session CSV. The columns are found by their header names, in any
   // order, extra columns allowed; the header must name "Time", "Position", "Record", "Keypad",
   // "Signal dBm", "Wi-Fi signal dBm" and "Wi-Fi noise dBm". Fails with `formatError()` for a
-  // header lacking one of them, a row longer than kLongestRow, or when no sample row has a
-  // readable time. One leading UTF-8 byte-order mark (a spreadsheet's "CSV UTF-8") is skipped.
-  static std::variant<GraphSession, GraphReadError> readBytes(std::string_view bytes);
+  // header lacking one of them, a header longer than kLongestRow, or when no sample row has a
+  // readable time (junk skipped leaves none, for instance). One leading UTF-8 byte-order mark
+  // (a spreadsheet's "CSV UTF-8") is skipped.
+  static std::variant<RecordedSession, GraphReadError> readBytes(std::string_view bytes);
 
   // The same as `readBytes`, read as `read` reads a large file: split at row boundaries into at
   // most `parts` parts parsed on their own threads, each taken `piece` bytes at a time. For the
   // tests and the fuzz target that hold the two readers to the same result. `partsRead`, when
   // given, is set to the number of parts parsed: 1 when the bytes allowed no split and were
   // read in one.
-  static std::variant<GraphSession, GraphReadError> readBytesInParts(
+  static std::variant<RecordedSession, GraphReadError> readBytesInParts(
       std::string_view bytes, std::size_t parts, std::size_t piece,
       std::size_t* partsRead = nullptr);
 
   // Domain "Graph log", code 1, "Choose a Veltrow session CSV containing signal samples.".
   static GraphReadError formatError();
 
-  bool operator==(const GraphSession&) const = default;
+  bool operator==(const RecordedSession&) const = default;
 };
 
-using GraphReadResult = std::variant<GraphSession, GraphReadError>;
+using GraphReadResult = std::variant<RecordedSession, GraphReadError>;
 
 }  // namespace veltrow
