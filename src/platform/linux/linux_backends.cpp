@@ -31,7 +31,7 @@ bool systemBusConfigured(const LinuxBackendOptions& options) {
 // The bus first: members go in reverse order, so everything that holds the bus goes before it.
 struct LinuxBackends::Parts {
   std::unique_ptr<BluezBus> bus;
-  std::unique_ptr<HciLinkSignal> linkSignal;
+  std::shared_ptr<HciLinkSignal> linkSignal;
   std::unique_ptr<BleCentralFactory> centrals;
   std::unique_ptr<BluezReportSource> report;
   std::unique_ptr<BluezCache> cache;
@@ -45,9 +45,10 @@ std::unique_ptr<LinuxBackends> LinuxBackends::make(Runtime& runtime, LinuxBacken
 
   // Made whether or not BlueZ is there, and probed at once on the serial queue, so that the
   // window can say from the start that the kernel has no Bluetooth.
+  // The probe holds the reader, so backends gone before the queue ran it leave it nothing freed.
   parts->linkSignal =
-      std::make_unique<HciLinkSignal>(options.hciCalls ? *options.hciCalls : systemHciSocketCalls());
-  runtime.runSerial([signal = parts->linkSignal.get()] { signal->probe(); });
+      std::make_shared<HciLinkSignal>(options.hciCalls ? *options.hciCalls : systemHciSocketCalls());
+  runtime.runSerial([signal = parts->linkSignal] { signal->probe(); });
 
   if (systemBusConfigured(options)) {
     // Connected in the background: a bus that then cannot be reached, or has no BlueZ on it,
@@ -55,7 +56,7 @@ std::unique_ptr<LinuxBackends> LinuxBackends::make(Runtime& runtime, LinuxBacken
     choice.bluez = true;
     parts->bus = std::make_unique<BluezBus>(options.systemBus);
     parts->centrals =
-        std::make_unique<BluezCentralFactory>(runtime, *parts->bus, parts->linkSignal.get());
+        std::make_unique<BluezCentralFactory>(runtime, *parts->bus, parts->linkSignal);
     parts->report = std::make_unique<BluezReportSource>(*parts->bus, parts->linkSignal.get());
     parts->cache = std::make_unique<BluezCache>(*parts->bus);
   } else {

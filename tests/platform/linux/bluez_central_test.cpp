@@ -97,6 +97,8 @@ class BluezCentralTest : public ::testing::Test {
     return adapter ? bus_->current().device(adapter->path, address) : nullptr;
   }
 
+  // Before the runtime: a read still queued at the end reaches a kernel that is still there.
+  testing::ScriptedHci kernel_;
   QtRuntime runtime_;
   MockBluez bluez_;
   BluezRecorder recorder_;
@@ -189,9 +191,9 @@ class BluezKeypadTest : public BluezCentralTest {
   }
 
   // A central of a factory that reads link signals through `signal`.
-  void readLinksWith(HciLinkSignal& signal) {
+  void readLinksWith(std::shared_ptr<HciLinkSignal> signal) {
     central_.reset();
-    factory_ = std::make_unique<BluezCentralFactory>(runtime_, *bus_, &signal);
+    factory_ = std::make_unique<BluezCentralFactory>(runtime_, *bus_, std::move(signal));
     makeCentral();
     ASSERT_TRUE(waitForEvents(1));
     recorder_.events.clear();
@@ -252,13 +254,12 @@ TEST_F(BluezKeypadTest, ABorrowedSystemLinkIsNeverDroppedAndHasNoReadableSignal)
 }
 
 TEST_F(BluezKeypadTest, AnLeLinkSignalIsReadFromTheKernelOffTheMainThread) {
-  testing::ScriptedHci kernel;
+  testing::ScriptedHci& kernel = kernel_;
   kernel.links = {testing::link(kPad1, 0x0040, hci::kLeLink)};
   kernel.answer = [](const testing::Packet&) {
     return std::vector<testing::Packet>{testing::readRssiComplete(0x0040, 0, -58)};
   };
-  HciLinkSignal signal(kernel, std::chrono::milliseconds(200));
-  readLinksWith(signal);
+  readLinksWith(std::make_shared<HciLinkSignal>(kernel, std::chrono::milliseconds(200)));
   EXPECT_EQ(readSignal(kPad1), "rssi pad1 -58: none");
   EXPECT_EQ(kernel.bound, std::vector<std::uint16_t>{0});  // hci0, the mock's adapter
   EXPECT_NE(kernel.writer, std::this_thread::get_id());
@@ -267,10 +268,9 @@ TEST_F(BluezKeypadTest, AnLeLinkSignalIsReadFromTheKernelOffTheMainThread) {
 }
 
 TEST_F(BluezKeypadTest, AClassicLinkOrAFailedReadGivesNoSignal) {
-  testing::ScriptedHci kernel;
+  testing::ScriptedHci& kernel = kernel_;
   kernel.links = {testing::link(kPad1, 0x000C, hci::kAclLink)};
-  HciLinkSignal signal(kernel, std::chrono::milliseconds(20));
-  readLinksWith(signal);
+  readLinksWith(std::make_shared<HciLinkSignal>(kernel, std::chrono::milliseconds(20)));
   EXPECT_EQ(readSignal(kPad1), "rssi pad1 0: " + std::string(kClassicLinkSignal));
   EXPECT_TRUE(kernel.written.empty());
 
@@ -283,10 +283,10 @@ TEST_F(BluezKeypadTest, AClassicLinkOrAFailedReadGivesNoSignal) {
 
 // This machine's kernel has no Bluetooth: the read says so, with no socket made.
 TEST_F(BluezKeypadTest, AKernelWithoutBluetoothAnswersWhy) {
-  HciLinkSignal signal(systemHciSocketCalls());
+  auto signal = std::make_shared<HciLinkSignal>(systemHciSocketCalls());
   readLinksWith(signal);
   const std::string answer = readSignal(kPad1);
-  if (!signal.unavailable()) GTEST_SKIP() << "this kernel has Bluetooth: " << answer;
+  if (!signal->unavailable()) GTEST_SKIP() << "this kernel has Bluetooth: " << answer;
   EXPECT_EQ(answer, "rssi pad1 0: " + std::string(kNoKernelBluetooth));
 }
 

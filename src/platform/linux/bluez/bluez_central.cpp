@@ -145,11 +145,11 @@ struct Discovery {
 
 class BluezCentral final : public BleCentral, private BluezBus::Listener {
  public:
-  BluezCentral(Runtime& runtime, BluezBus& bus, HciLinkSignal* linkSignal,
+  BluezCentral(Runtime& runtime, BluezBus& bus, std::shared_ptr<HciLinkSignal> linkSignal,
                BleCentralDelegate* delegate)
       : runtime_(runtime),
         bus_(bus),
-        linkSignal_(linkSignal),
+        linkSignal_(std::move(linkSignal)),
         busAlive_(bus.liveness()),
         delegate_(delegate),
         token_(std::make_shared<CentralToken>(CentralToken{this})),
@@ -281,7 +281,7 @@ class BluezCentral final : public BleCentral, private BluezBus::Listener {
   // For the peripherals.
   Runtime& runtime() const { return runtime_; }
   BluezBus& bus() const { return bus_; }
-  HciLinkSignal* linkSignal() const { return linkSignal_; }
+  const std::shared_ptr<HciLinkSignal>& linkSignal() const { return linkSignal_; }
   const std::string& adapterPath() const { return adapterPath_; }
   bool busAlive() const { return !busAlive_.expired(); }
   // None also once the bus is gone.
@@ -451,7 +451,7 @@ class BluezCentral final : public BleCentral, private BluezBus::Listener {
 
   Runtime& runtime_;
   BluezBus& bus_;  // used only while `busAlive_` holds
-  HciLinkSignal* linkSignal_;  // none: link signals are not read
+  std::shared_ptr<HciLinkSignal> linkSignal_;  // none: link signals are not read
   std::weak_ptr<void> busAlive_;
   BleCentralDelegate* delegate_;
   std::shared_ptr<CentralToken> token_;
@@ -495,7 +495,7 @@ void BluezPeripheral::post(std::function<void(BlePeripheralDelegate&, BlePeriphe
 void BluezPeripheral::readRSSI() {
   if (link != Link::connected) return;
   BluezCentral* c = central();
-  HciLinkSignal* hci = c ? c->linkSignal() : nullptr;
+  std::shared_ptr<HciLinkSignal> hci = c ? c->linkSignal() : nullptr;
   const std::optional<std::uint16_t> controller =
       c ? controllerIndex(c->adapterPath()) : std::nullopt;
   if (!hci || !controller) {
@@ -509,7 +509,7 @@ void BluezPeripheral::readRSSI() {
   Runtime& runtime = c->runtime();
   std::weak_ptr<BluezPeripheral> weak = weak_from_this();
   const std::uint64_t asked = attempt;
-  runtime.runSerial([&runtime, hci, controller = *controller, address = address_, weak, asked] {
+  runtime.runSerial([&runtime, hci = std::move(hci), controller = *controller, address = address_, weak, asked] {
     HciLinkRead answer = hci->read(controller, address);
     runtime.postToMain([weak, asked, answer = std::move(answer)] {
       auto self = weak.lock();
@@ -675,8 +675,8 @@ AdvertisementData advertisementData(const BluezDevice& device) {
 }
 
 BluezCentralFactory::BluezCentralFactory(Runtime& runtime, BluezBus& bus,
-                                         HciLinkSignal* linkSignal)
-    : runtime_(runtime), bus_(bus), linkSignal_(linkSignal) {}
+                                         std::shared_ptr<HciLinkSignal> linkSignal)
+    : runtime_(runtime), bus_(bus), linkSignal_(std::move(linkSignal)) {}
 
 BluezCentralFactory::~BluezCentralFactory() = default;
 

@@ -41,8 +41,10 @@ struct BluezDevice;
 // call that caused the answer. The factory, and the bus, must outlive every central made.
 class BluezCentralFactory final : public BleCentralFactory {
  public:
-  // `linkSignal`, when given, must outlive the runtime's serial jobs.
-  BluezCentralFactory(Runtime& runtime, BluezBus& bus, HciLinkSignal* linkSignal = nullptr);
+  // `linkSignal`, when given, is shared with the serial jobs that read through it, so a read still
+  // queued when the factory goes never meets a destroyed reader.
+  BluezCentralFactory(Runtime& runtime, BluezBus& bus,
+                      std::shared_ptr<HciLinkSignal> linkSignal = nullptr);
   ~BluezCentralFactory() override;
 
   std::unique_ptr<BleCentral> makeCentral(BleCentralDelegate* delegate) override;
@@ -50,7 +52,7 @@ class BluezCentralFactory final : public BleCentralFactory {
  private:
   Runtime& runtime_;
   BluezBus& bus_;
-  HciLinkSignal* linkSignal_;
+  std::shared_ptr<HciLinkSignal> linkSignal_;
 };
 
 // The advertisement data of a device as BlueZ last heard it: its name as the local name, the
