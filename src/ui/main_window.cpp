@@ -4,11 +4,14 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -16,6 +19,7 @@
 
 #include "alerts/alerts.h"
 #include "engine/monitor.h"
+#include "seams/preferences.h"
 #include "ui/alert_widgets.h"
 #include "ui/basic_widgets.h"
 #include "ui/file_reveal.h"
@@ -86,8 +90,10 @@ MainWindow::MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path
   column->addWidget(makeDivider(central));
   column->addWidget(buildFooter());
   setCentralWidget(central);
+  buildFileMenu();
   buildMenu();
   buildAlertsMenu();
+  buildHelpMenu();
   resize(970, 720);
 
   if (extensions_.engineChanged) {
@@ -267,6 +273,94 @@ QWidget* MainWindow::buildFooter() {
   return footer;
 }
 
+void MainWindow::buildFileMenu() {
+  QMenu* menu = menuBar()->addMenu(QStringLiteral("&File"));
+  quitAction_ = menu->addAction(QStringLiteral("&Quit"));
+  quitAction_->setShortcut(QKeySequence::Quit);
+  quitAction_->setMenuRole(QAction::QuitRole);
+  connect(quitAction_, &QAction::triggered, this, &MainWindow::requestQuit);
+}
+
+void MainWindow::buildHelpMenu() {
+  QMenu* menu = menuBar()->addMenu(QStringLiteral("&Help"));
+  manualAction_ = menu->addAction(QStringLiteral("&Manual"));
+  manualAction_->setShortcut(QKeySequence::HelpContents);
+  connect(manualAction_, &QAction::triggered, this, &MainWindow::openManual);
+  menu->addSeparator();
+  aboutAction_ = menu->addAction(QStringLiteral("&About Veltrow"));
+  aboutAction_->setMenuRole(QAction::AboutRole);
+  connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+bool MainWindow::openLink(const std::string& url) {
+  if (extensions_.openUrl) return extensions_.openUrl(url);
+  return QDesktopServices::openUrl(QUrl(qs(url)));
+}
+
+void MainWindow::openManual() {
+  // The man page where a help viewer shows one, else the installed README, else the web's.
+  if (openLink(std::string(kManualUrl))) return;
+  const QFileInfo readme(qs(kInstalledReadme));
+  if (readme.exists() && openLink(QUrl::fromLocalFile(readme.filePath()).toString().toStdString()))
+    return;
+  openLink(std::string(kOnlineManualUrl));
+}
+
+void MainWindow::showAbout() {
+  const QString text =
+      QStringLiteral("<h3>%1 %2</h3><p>Watches the Bluetooth scoring keypads of a judging "
+                     "session.</p><p>%3</p><p><a href=\"%4\">%4</a><br>Report a problem: "
+                     "<a href=\"%5\">%5</a></p>")
+          .arg(qs(kAppName), QCoreApplication::applicationVersion().toHtmlEscaped(),
+               qs(kLicence).toHtmlEscaped(), qs(kProjectUrl), qs(kBugReportUrl));
+  auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About Veltrow"), text,
+                              QMessageBox::Close, this);
+  box->setObjectName(QStringLiteral("about"));
+  box->setTextFormat(Qt::RichText);
+  box->setTextInteractionFlags(Qt::TextBrowserInteraction);
+  box->setIconPixmap(windowIcon().pixmap(64, 64));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+}
+
+void MainWindow::requestQuit() {
+  if (!monitor_.running() || quitConfirmed_) {
+    close();
+    return;
+  }
+  if (quitQuestion_) {
+    quitQuestion_->raise();
+    return;
+  }
+  quitQuestion_ = new QMessageBox(QMessageBox::Question, qs(kQuitWhileRecordingTitle),
+                                  qs(kQuitWhileRecordingText), QMessageBox::NoButton, this);
+  quitQuestion_->setObjectName(QStringLiteral("quitQuestion"));
+  QPushButton* quit = quitQuestion_->addButton(QStringLiteral("&Stop and Quit"),
+                                               QMessageBox::DestructiveRole);
+  QPushButton* keep = quitQuestion_->addButton(QStringLiteral("&Keep Recording"),
+                                               QMessageBox::RejectRole);
+  quitQuestion_->setDefaultButton(keep);
+  quitQuestion_->setEscapeButton(keep);
+  quitQuestion_->setAttribute(Qt::WA_DeleteOnClose);
+  connect(quitQuestion_, &QObject::destroyed, this, [this] { quitQuestion_ = nullptr; });
+  connect(quitQuestion_, &QMessageBox::buttonClicked, this, [this, quit](QAbstractButton* b) {
+    if (b != quit) return;
+    quitConfirmed_ = true;
+    // Once the question has gone, so that the window closes on its own event.
+    QTimer::singleShot(0, this, [this] { close(); });
+  });
+  quitQuestion_->setWindowModality(Qt::WindowModal);
+  quitQuestion_->open();
+}
+
+void MainWindow::restoreSavedGeometry() {
+  if (!extensions_.preferences) return;
+  if (const auto kept = extensions_.preferences->data(std::string(kWindowGeometryKey))) {
+    restoreGeometry(QByteArray(reinterpret_cast<const char*>(kept->data()),
+                               static_cast<qsizetype>(kept->size())));
+  }
+}
+
 void MainWindow::buildMenu() {
   radioMenu_ = menuBar()->addMenu(qs(kRadioMenuTitle));
   bool first = true;
@@ -283,17 +377,19 @@ void MainWindow::buildMenu() {
 }
 
 void MainWindow::buildAlertsMenu() {
-  QMenu* menu = menuBar()->addMenu(QStringLiteral("Alerts"));
-  missedPressAction_ = menu->addAction(QStringLiteral("Report missed press\u2026"));
+  QMenu* menu = menuBar()->addMenu(QStringLiteral("&Alerts"));
+  missedPressAction_ = menu->addAction(QStringLiteral("&Report missed press\u2026"));
   missedPressAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
   connect(missedPressAction_, &QAction::triggered, this,
           [this] { reportMissedPress(std::nullopt); });
   if (!extensions_.alerts) return;
-  QAction* acknowledge = menu->addAction(QStringLiteral("Acknowledge alerts"));
-  connect(acknowledge, &QAction::triggered, this, [this] { extensions_.alerts->acknowledge(); });
+  acknowledgeAction_ = menu->addAction(QStringLiteral("A&cknowledge alerts"));
+  acknowledgeAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+  connect(acknowledgeAction_, &QAction::triggered, this,
+          [this] { extensions_.alerts->acknowledge(); });
   if (!extensions_.preferences) return;
   menu->addSeparator();
-  QAction* settings = menu->addAction(QStringLiteral("Alert settings\u2026"));
+  QAction* settings = menu->addAction(QStringLiteral("Alert &settings\u2026"));
   connect(settings, &QAction::triggered, this, [this] {
     if (sheet_ || selection_) return;
     auto* dialog =
@@ -463,6 +559,17 @@ void MainWindow::opened(QDialog* dialog) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // The user's own close asks as Quit does; a close by the program or the session ends it.
+  if (event->spontaneous() && monitor_.running() && !quitConfirmed_) {
+    event->ignore();
+    requestQuit();
+    return;
+  }
+  if (extensions_.preferences) {
+    const QByteArray geometry = saveGeometry();
+    extensions_.preferences->setData(std::string(kWindowGeometryKey),
+                                     Bytes(geometry.begin(), geometry.end()));
+  }
   monitor_.stop();
   QMainWindow::closeEvent(event);
 }

@@ -95,6 +95,9 @@ struct WindowExtensions {
   std::function<void()> engineChanged;
   // The footer's link line, asked at every change and every second; empty: no line.
   std::function<LinkLine()> linkLine;
+  // Opens a link (Help ▸ Manual, the About's links) with the desktop's handler and says whether
+  // one took it; none: QDesktopServices.
+  std::function<bool(const std::string& url)> openUrl;
 };
 
 }  // namespace veltrow

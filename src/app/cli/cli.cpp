@@ -11,6 +11,7 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/report_command.h"
 #include "app/cli/summarize_command.h"
+#include "app/version.h"
 
 namespace veltrow::cli {
 namespace {
@@ -25,7 +26,8 @@ constexpr std::string_view kUsageHead =
 
 constexpr std::string_view kUsageTail =
     "\n"
-    "Run \u201Cveltrow-cli COMMAND --help\u201D for the options of a command.\n";
+    "Run \u201Cveltrow-cli COMMAND --help\u201D for the options of a command, and\n"
+    "\u201Cveltrow-cli --version\u201D for the release.\n";
 
 constexpr std::string_view kMonitorHelp =
     "Usage: veltrow-cli monitor [--simulate[=FILE]] [--virtual-time] [--duration SECONDS]\n"
@@ -71,9 +73,10 @@ constexpr std::string_view kMonitorHelp =
     "terminal, \u201Cm N [NOTE]\u201D and Enter reports a missed press on keypad N (0 for an\n"
     "unknown keypad), \u201Cp NAME\u201D and Enter marks the position NAME.\n"
     "\n"
-    "Exit status: 0 when the session ran and kept its log, 1 when the session log failed or\n"
-    "the live view cannot be written, 2 for a wrong call, no folder for the session files, or a\n"
-    "scenario, password, CA, certificate or key file that cannot be read.\n"
+    "Exit status: 0 when the session ran and kept its log, 1 when the session log failed, the\n"
+    "live view cannot be written or another monitor records into the session folder, 2 for a\n"
+    "wrong call, no folder for the session files, or a scenario, password, CA, certificate or\n"
+    "key file that cannot be read.\n"
     "\n"
     "Example:\n"
     "  veltrow-cli monitor --simulate --virtual-time --duration 86400 --quiet\n";
@@ -241,6 +244,10 @@ int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
   const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
   if (command == "--help" || command == "-h" || command == "help") {
     out << usageText();
+    return finishOutput(kExitSuccess, out, err);
+  }
+  if (command == "--version") {
+    out << "veltrow-cli " << kVersion << "\n";
     return finishOutput(kExitSuccess, out, err);
   }
   for (const CommandEntry& entry : kCommands) {

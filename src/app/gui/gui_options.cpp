@@ -18,7 +18,53 @@ const std::pair<std::string_view, std::optional<std::string> cli::MqttOptions::*
     {"--mqtt-key", &cli::MqttOptions::keyFile},
     {"--mqtt-password-file", &cli::MqttOptions::passwordFile}};
 
+// QGuiApplication's and QApplication's own options, with one dash or two.
+constexpr std::string_view kToolkitWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger", "qwindowgeometry",
+    "geometry", "qwindowtitle", "title", "qwindowicon", "icon", "style", "stylesheet", "session",
+    "display", "name"};
+constexpr std::string_view kToolkitFlags[] = {"reverse", "nograb", "dograb", "sync", "widgetcount"};
+
 }  // namespace
+
+std::vector<std::string> withoutToolkitOptions(const std::vector<std::string>& arguments) {
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& arg = arguments[i];
+    std::string_view name(arg);
+    if (name.starts_with("--")) {
+      name.remove_prefix(2);
+    } else if (name.starts_with("-")) {
+      name.remove_prefix(1);
+    } else {
+      kept.push_back(arg);
+      continue;
+    }
+    if (std::find(std::begin(kToolkitFlags), std::end(kToolkitFlags), name) !=
+        std::end(kToolkitFlags)) {
+      continue;
+    }
+    if (std::find(std::begin(kToolkitWithValue), std::end(kToolkitWithValue), name) !=
+        std::end(kToolkitWithValue)) {
+      ++i;  // its value
+      continue;
+    }
+    kept.push_back(arg);
+  }
+  return kept;
+}
+
+bool displayNamed(const std::vector<std::string>& arguments,
+                  const char* (*environment)(const char*)) {
+  for (const std::string& arg : arguments) {
+    if (arg == "-platform" || arg == "--platform") return true;
+  }
+  for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = environment(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
 
 std::variant<GuiOptions, GuiUsageError> parseGuiArguments(const std::vector<std::string>& args) {
   GuiOptions options;
@@ -26,6 +72,8 @@ std::variant<GuiOptions, GuiUsageError> parseGuiArguments(const std::vector<std:
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--start") {
       options.start = true;
     } else if (arg == "--no-notify") {
@@ -117,10 +165,16 @@ std::string guiUsage() {
          "                        else it is taken from VELTROW_MQTT_PASSWORD. Only the file name\n"
          "                        is kept.\n"
          "  --no-mqtt             Forget the kept broker settings and publish nothing.\n"
+         "  --version             Show the release.\n"
          "  -h, --help            Show this help.\n"
          "\n"
-         "Exit status: 0 when the window was closed or the pictures were written, 1 when the\n"
-         "session could not be opened or no picture was written, 2 for a wrong call.\n";
+         "One window runs per user and desktop session: a second launch hands its options to it\n"
+         "(--start starts monitoring there) and brings it forward.\n"
+         "\n"
+         "Exit status: 0 when the window was closed, the pictures were written or the options\n"
+         "were handed to the open window, 1 when the session could not be opened, no picture\n"
+         "was written, there is no display or the open window refused the options, 2 for a\n"
+         "wrong call.\n";
 }
 
 }  // namespace veltrow::gui

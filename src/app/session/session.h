@@ -4,11 +4,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "alerts/alerts.h"
 #include "app/session/radio_world.h"
 #include "engine/monitor.h"
+#include "platform/posix/folder_lock.h"
 #include "seams/manual_runtime.h"
 #include "seams/preferences.h"
 #include "seams/runtime.h"
@@ -36,6 +38,9 @@ struct Session {
   std::unique_ptr<Alerts> alerts;
   std::filesystem::path sessionsFolder;  // empty: the platform names none
   bool simulated = false;
+  // Held from lockSessionsFolder to the session's end: no second monitor records into the same
+  // folder meanwhile.
+  std::unique_ptr<FolderLock> folderLock;
 
   Session() = default;
   Session(const Session&) = delete;
@@ -55,9 +60,10 @@ struct SessionRequest {
 };
 
 struct SessionError {
-  enum class Kind { scenario, noSessionsFolder };
+  enum class Kind { scenario, noSessionsFolder, folderInUse };
   Kind kind;
-  std::string message;  // for a scenario: "Scenario …: …"
+  // For a scenario: "Scenario …: …"; for a folder in use: who records into it.
+  std::string message;
 };
 
 // Builds the session with `timeFormatter` for its clock texts, or says why it cannot. Call on
@@ -70,5 +76,9 @@ std::variant<std::unique_ptr<Session>, SessionError> openSession(
 // more to tear down before the shared part.
 std::optional<SessionError> openSessionInto(Session& into, const SessionRequest& request,
                                             std::unique_ptr<TimeFormatter> timeFormatter);
+
+// Takes the lock of the session's folder for `holder` (the program, "veltrow-cli monitor"), or
+// says who records into it (`folderInUse`). Creates the folder. Nothing to lock without one.
+std::optional<SessionError> lockSessionsFolder(Session& session, std::string_view holder);
 
 }  // namespace veltrow::session

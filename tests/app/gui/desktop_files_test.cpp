@@ -124,7 +124,7 @@ TEST(ManPages, NameEveryOptionOfTheHelpAndEveryExitStatus) {
   EXPECT_EQ(guiOptions, (std::set<std::string>{"--help", "--mqtt", "--mqtt-ca", "--mqtt-cert",
                                                "--mqtt-key", "--mqtt-password-file", "--no-mqtt",
                                                "--no-notify", "--panel", "--screenshot",
-                                               "--simulate", "--start"}));
+                                               "--simulate", "--start", "--version"}));
   for (const std::string& option : guiOptions) {
     EXPECT_NE(gui.find(option), std::string::npos) << "veltrow.1 lacks " << option;
   }
