@@ -41,9 +41,9 @@ QVBoxLayout* sheetColumn(QDialog* sheet, std::string_view title, std::string_vie
 QPushButton* addButtons(QDialog* sheet, QVBoxLayout* column, std::string_view confirm) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), sheet);
+  auto* cancel = new QPushButton(withAccessKey("Cancel", u'c'), sheet);
   cancel->setAutoDefault(false);
-  auto* ok = new QPushButton(qs(confirm), sheet);
+  auto* ok = new QPushButton(withAccessKey(confirm, confirm.empty() ? QChar() : QChar(confirm[0])), sheet);
   ok->setDefault(true);
   buttons->addWidget(cancel);
   buttons->addWidget(ok);
@@ -68,7 +68,7 @@ AlertBanner::AlertBanner(Alerts& alerts, QWidget* parent) : QFrame(parent), aler
   count_ = new QLabel(this);
   styleLabel(count_, TextStyle::callout, SemanticColor::secondary);
   row->addWidget(count_);
-  acknowledge_ = new QPushButton(QStringLiteral("Acknowledge"), this);
+  acknowledge_ = new QPushButton(withAccessKey("Acknowledge", u'k'), this);
   acknowledge_->setAutoDefault(false);
   row->addWidget(acknowledge_);
   connect(acknowledge_, &QPushButton::clicked, this, [this] { alerts_.acknowledge(); });

@@ -136,9 +136,9 @@ AssignmentView::AssignmentView(PageContext& context, HidInput* hid, QWidget* par
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  cancel_ = new QPushButton(qs(kAssignCancel), this);
+  cancel_ = new QPushButton(withAccessKey(kAssignCancel, u'c'), this);
   cancel_->setAutoDefault(false);
-  save_ = new QPushButton(qs(kAssignSave), this);
+  save_ = new QPushButton(withAccessKey(kAssignSave, u's'), this);
   save_->setDefault(true);
   buttons->addWidget(cancel_);
   buttons->addWidget(save_);

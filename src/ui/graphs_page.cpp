@@ -113,7 +113,7 @@ GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* paren
     refresh();
   });
   header->addWidget(window_);
-  return_ = new QPushButton(qs(kReturnToLive), content);
+  return_ = new QPushButton(withAccessKey(kReturnToLive, u'i'), content);
   connect(return_, &QPushButton::clicked, this, [this] {
     returnToLive(state_);
     refresh();
@@ -122,7 +122,7 @@ GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* paren
   open_ = new QPushButton(content);
   connect(open_, &QPushButton::clicked, this, &GraphsPage::openLog);
   header->addWidget(open_);
-  export_ = new QPushButton(qs(report::kExportButton), content);
+  export_ = new QPushButton(withAccessKey(report::kExportButton, u'e'), content);
   connect(export_, &QPushButton::clicked, this, &GraphsPage::exportReport);
   header->addWidget(export_);
   column->addLayout(header);
@@ -287,9 +287,9 @@ void GraphsPage::refresh() {
     if (kWindowChoices[i].seconds == state_.duration) window_->setCurrentIndex(static_cast<int>(i));
   }
   return_->setVisible(v.recorded);
-  open_->setText(qs(v.openButton));
+  open_->setText(withAccessKey(v.openButton, u'o'));
   open_->setEnabled(v.openEnabled);
-  export_->setText(qs(exporting_ ? report::kExportingButton : report::kExportButton));
+  export_->setText(withAccessKey(exporting_ ? report::kExportingButton : report::kExportButton, u'e'));
   export_->setEnabled(!exporting_ && report::exportSource(state_.archive ? recording_ : std::nullopt,
                                                           context_.monitor.logURL()));
   problem_->setVisible(!state_.problem.empty());

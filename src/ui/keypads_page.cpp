@@ -189,7 +189,7 @@ KeypadsPage::KeypadsPage(PageContext& context, QWidget* parent)
   sessionDisconnects_->setFont(fontOf(TextStyle::body, QFont::Bold));
   groupRow->addWidget(sessionDisconnects_);
   titleRow->addWidget(group);
-  assign_ = new QPushButton(qs(kAssignButton), this);
+  assign_ = new QPushButton(withAccessKey(kAssignButton, u'g'), this);
   assign_->setEnabled(context_.actions.canOpen(Sheet::assign));
   connect(assign_, &QPushButton::clicked, this,
           [this] { context_.actions.openSheet(Sheet::assign); });

@@ -35,9 +35,9 @@ namespace veltrow {
 
 namespace {
 
-constexpr int kPadding = 22;
-constexpr int kMinimumWidth = 865;
-constexpr int kMinimumHeight = 625;
+constexpr int kPadding = 16;
+constexpr int kMinimumWidth = 760;
+constexpr int kMinimumHeight = 400;
 
 // The filled accent style of the start/stop control.
 constexpr const char* kProminentStyle =
@@ -46,6 +46,28 @@ constexpr const char* kProminentStyle =
     "QPushButton:pressed { background-color: palette(dark); }"
     // A ring in the text colour while it has keyboard focus, in place of the border-less face.
     "QPushButton:focus { border: 2px solid palette(window-text); padding: 5px 14px; }";
+
+// Gives each action of `menu` its own access key: the first letter of a word no other action
+// has taken, else any letter of its text not taken.
+void giveAccessKeys(QMenu* menu) {
+  QString taken;
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator() || action->text().contains(QLatin1Char('&'))) continue;
+    const QString text = action->text();
+    QChar key;
+    for (qsizetype i = 0; i < text.size() && key.isNull(); ++i) {
+      const QChar c = text[i].toLower();
+      if (c.isLetter() && (i == 0 || text[i - 1] == QLatin1Char(' ')) && !taken.contains(c)) key = c;
+    }
+    for (qsizetype i = 0; i < text.size() && key.isNull(); ++i) {
+      const QChar c = text[i].toLower();
+      if (c.isLetter() && !taken.contains(c)) key = c;
+    }
+    if (key.isNull()) continue;
+    taken += key;
+    action->setText(withAccessKey(text.toStdString(), key));
+  }
+}
 
 }  // namespace
 
@@ -72,7 +94,7 @@ MainWindow::MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path
   central->setMinimumSize(kMinimumWidth, kMinimumHeight);
   auto* column = new QVBoxLayout(central);
   column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-  column->setSpacing(18);
+  column->setSpacing(12);
   column->addWidget(buildHeader());
   column->addWidget(buildTiles());
   column->addWidget(buildSwitcher());
@@ -193,7 +215,7 @@ QWidget* MainWindow::buildSwitcher() {
   auto* switcher = new QWidget(this);
   auto* row = new QHBoxLayout(switcher);
   row->setContentsMargins(0, 0, 0, 0);
-  auto* label = new QLabel(qs(kPagePickerLabel), switcher);
+  auto* label = new QLabel(withAccessKey(kPagePickerLabel, u'v'), switcher);
   row->addWidget(label);
   // A push button with a menu keeps room for its arrow beside the page title.
   picker_ = new QPushButton(switcher);
@@ -215,11 +237,12 @@ QWidget* MainWindow::buildSwitcher() {
       pickerActions_[page] = action;
     }
   }
+  giveAccessKeys(pickerMenu_);
   picker_->setMenu(pickerMenu_);
   row->addWidget(picker_);
   row->addStretch(1);
   mark_ = new QPushButton(symbolIcon("mappin", colorOf(SemanticColor::primary, switcher)),
-                          qs(kMarkPositionButton), switcher);
+                          withAccessKey(kMarkPositionButton, u'm'), switcher);
   connect(mark_, &QPushButton::clicked, this, [this] { openSheet(Sheet::position); });
   row->addWidget(mark_);
   return switcher;
@@ -263,7 +286,7 @@ QWidget* MainWindow::buildFooter() {
     linkStatus_->setWordWrap(true);
     row->addWidget(linkStatus_);
   }
-  showLog_ = new QPushButton(qs(kShowLogButton), footer);
+  showLog_ = new QPushButton(withAccessKey(kShowLogButton, u'l'), footer);
   connect(showLog_, &QPushButton::clicked, this, [this] {
     if (const auto& path = monitor_.logURL()) extensions_.reveal(*path);
   });
@@ -362,7 +385,7 @@ void MainWindow::restoreSavedGeometry() {
 }
 
 void MainWindow::buildMenu() {
-  radioMenu_ = menuBar()->addMenu(qs(kRadioMenuTitle));
+  radioMenu_ = menuBar()->addMenu(withAccessKey(kRadioMenuTitle, u'r'));
   bool first = true;
   for (PageGroup g : {PageGroup::bluetooth, PageGroup::wireless}) {
     if (!first) radioMenu_->addSeparator();
@@ -374,6 +397,7 @@ void MainWindow::buildMenu() {
       menuActions_[page] = action;
     }
   }
+  giveAccessKeys(radioMenu_);
 }
 
 void MainWindow::buildAlertsMenu() {
@@ -460,7 +484,7 @@ void MainWindow::refresh() {
   statusTime_->setText(status.time ? qs(*status.time) : QString());
 
   const StartButton button = veltrow::startButton(monitor_.running());
-  start_->setText(qs(button.text));
+  start_->setText(withAccessKey(button.text, u's'));
   if (startIcon_ != button.icon) {
     startIcon_ = button.icon;
     start_->setIcon(symbolIcon(button.icon, start_->palette().color(QPalette::HighlightedText)));

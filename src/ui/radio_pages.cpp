@@ -270,7 +270,7 @@ void SurveyPane::refresh() {
   const Monitor& monitor = context_.monitor;
   const SurveyView view = surveyView(monitor.running(), monitor.surveying(), monitor.surveyStatus(),
                                      monitor.surveyChannels());
-  button_->setText(qs(view.button));
+  button_->setText(withAccessKey(view.button, u'w'));
   button_->setEnabled(view.buttonEnabled);
   status_->setText(qs(view.status));
   gridHolder_->setVisible(!view.rows.empty());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/style.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -39,7 +41,7 @@ TEST_F(KeypadsPageTest, NothingAssigned) {
   EXPECT_EQ(page->sessionDisconnects()->text(), "0");
   EXPECT_EQ(page->sessionDisconnects()->parentWidget()->toolTip(),
             "Each observed change from connected to disconnected counts once for that keypad.");
-  EXPECT_EQ(page->assignButton()->text(), "Assign keypads…");
+  EXPECT_EQ(withoutAccessKey(page->assignButton()->text()), "Assign keypads…");
   for (int id = 1; id <= 6; ++id) {
     KeypadRowWidget* row = page->row(id);
     EXPECT_EQ(row->titleText(), QString("Keypad %1").arg(id));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/style.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QEnterEvent>
@@ -169,7 +171,7 @@ TEST_F(RadioPagesTest, RunningASurvey) {
   auto window = makeWindow();
   auto* page = showPage<SurveyPane>(*window, MonitorPage::survey);
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->surveyButton()->text(), "Survey Wi-Fi channels");
+  EXPECT_EQ(withoutAccessKey(page->surveyButton()->text()), "Survey Wi-Fi channels");
   EXPECT_FALSE(page->surveyButton()->isEnabled());
   EXPECT_EQ(page->status()->text(),
             "Take a survey at each position to compare which Wi-Fi channels are in use.");
@@ -183,7 +185,7 @@ TEST_F(RadioPagesTest, RunningASurvey) {
   EXPECT_EQ(page->status()->text(), QString::fromStdString(monitor->surveyStatus()));
   runtime.releaseAll();
   EXPECT_FALSE(monitor->surveying());
-  EXPECT_EQ(page->surveyButton()->text(), "Survey Wi-Fi channels");
+  EXPECT_EQ(withoutAccessKey(page->surveyButton()->text()), "Survey Wi-Fi channels");
   EXPECT_EQ(page->status()->text(), QString::fromStdString(monitor->surveyStatus()));
   ASSERT_EQ(page->rowCount(), 3);
   EXPECT_EQ((QStringList{page->cell(0, 0), page->cell(0, 1), page->cell(0, 2)}),
