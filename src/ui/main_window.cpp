@@ -69,6 +69,14 @@ void giveAccessKeys(QMenu* menu) {
   }
 }
 
+// Outside a dialog a push button takes only Space; Return presses the focused one too, as it
+// does in the sheets.
+void pressOnReturn(QWidget* root) {
+  for (QPushButton* button : root->findChildren<QPushButton*>()) {
+    if (!button->window()->inherits("QDialog")) button->setAutoDefault(true);
+  }
+}
+
 }  // namespace
 
 MainWindow::MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path sessionsFolder,
@@ -133,6 +141,7 @@ MainWindow::MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path
             [this] { monitor_.stop(); });
   }
   showPage(MonitorPage::keypads);
+  pressOnReturn(central);
   refresh();
 }
 
@@ -469,6 +478,7 @@ void MainWindow::showPage(MonitorPage page) {
     pageWidget_->deleteLater();
   }
   pageWidget_ = makePage(page);
+  pressOnReturn(pageWidget_);
   content_->addWidget(pageWidget_);
   pickerActions_.at(page)->setChecked(true);
   picker_->setText(qs(title(page)));

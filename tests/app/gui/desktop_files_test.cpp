@@ -17,6 +17,7 @@
 #include "app/cli/cli.h"
 #include "app/cli/session_report_command.h"
 #include "app/gui/gui_options.h"
+#include "ui/logic/shell_view.h"
 
 namespace veltrow::gui {
 namespace {
@@ -219,6 +220,25 @@ TEST(BashCompletion, OffersTheFilesEachOptionTakes) {
     EXPECT_EQ(offered, c.offered) << c.words;
   }
   std::filesystem::remove_all(folder);
+}
+
+TEST(DesktopEntry, TheMetainfoLinksAreTheAboutsAndTheSymbolicIconHasOneColour) {
+  const std::string metainfo = fileText(kDesktop / "org.veltrow.Veltrow.metainfo.xml");
+  EXPECT_NE(metainfo.find("<url type=\"homepage\">" + std::string(kProjectUrl) + "</url>"),
+            std::string::npos);
+  EXPECT_NE(metainfo.find("<url type=\"bugtracker\">" + std::string(kBugReportUrl) + "</url>"),
+            std::string::npos);
+  const std::string icon =
+      fileText(kDesktop / "icons" / "symbolic" / "org.veltrow.Veltrow-symbolic.svg");
+  ASSERT_FALSE(icon.empty());
+  std::set<std::string> colours;
+  const std::regex colour(R"(#[0-9a-fA-F]{3,6})");
+  for (auto it = std::sregex_iterator(icon.begin(), icon.end(), colour);
+       it != std::sregex_iterator(); ++it) {
+    colours.insert(it->str());
+  }
+  EXPECT_EQ(colours.size(), 1u) << "a symbolic icon is drawn in one colour the theme replaces";
+  EXPECT_EQ(icon.find("stroke"), std::string::npos) << "symbolic icons are filled shapes";
 }
 
 TEST(UdevRule, GivesTheSeatOnlyBluetoothEventNodesWithKeys) {

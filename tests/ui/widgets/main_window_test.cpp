@@ -19,6 +19,7 @@
 #include <QStyleOptionButton>
 
 #include <QCheckBox>
+#include <set>
 #include <QComboBox>
 #include <QSpinBox>
 
@@ -726,6 +727,103 @@ TEST_F(DesktopConventionsTest, TheWindowFitsASmallScreenAndShowsSixSlotsAt1280By
     EXPECT_TRUE(viewport.contains(place)) << "row " << rows << " is cut off";
   }
   EXPECT_EQ(rows, 6);
+}
+
+}  // namespace
+}  // namespace veltrow
+
+namespace veltrow {
+namespace {
+
+class KeyboardTest : public testing::EngineFixture {};
+
+// Every widget Tab reaches draws a difference while it has the focus.
+TEST_F(KeyboardTest, EveryTabStopShowsItsFocus) {
+  WindowExtensions extensions;
+  extensions.timeFormatter = &clock;
+  extensions.reveal = [](const std::filesystem::path&) {};
+  Alerts alerts(runtime, clock, nullptr, nullptr, false);
+  extensions.alerts = &alerts;
+  MainWindow window(*monitor, runtime, "/fake/Veltrow/Sessions", false, std::move(extensions));
+  assignPad(1, "AA:BB:CC:DD:EE:01");
+  report.devices = {{"AA:BB:CC:DD:EE:01", "Pad", true, -58}};
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  startSession();
+  report.devices[0].connected = false;
+  nextSample();  // the banner and its button
+  for (MonitorPage page : {MonitorPage::keypads, MonitorPage::graphs, MonitorPage::positions,
+                           MonitorPage::log}) {
+    window.showPage(page);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    window.startButton()->setFocus(Qt::TabFocusReason);
+    std::set<QWidget*> seen;
+    for (QWidget* w = QApplication::focusWidget(); w && !seen.contains(w);
+         w = QApplication::focusWidget()) {
+      seen.insert(w);
+      const QImage focused = w->grab().toImage();
+      w->clearFocus();
+      for (int i = 0; i < 2; ++i) QApplication::processEvents();
+      const QImage unfocused = w->grab().toImage();
+      EXPECT_NE(focused, unfocused) << "no visible focus on " << w->metaObject()->className()
+                                    << " \"" << w->objectName().toStdString() << "\" "
+                                    << w->accessibleName().toStdString() << " on page "
+                                    << static_cast<int>(page);
+      w->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(w, Qt::Key_Tab);
+      for (int i = 0; i < 2; ++i) QApplication::processEvents();
+    }
+    EXPECT_GE(seen.size(), 3u);
+  }
+}
+
+}  // namespace
+}  // namespace veltrow
+
+namespace veltrow {
+namespace {
+
+class ReturnKeyTest : public testing::EngineFixture {};
+
+// Return presses the default button, also while it has the focus itself.
+TEST_F(ReturnKeyTest, ReturnPressesTheFocusedDefaultButtonOfEverySheet) {
+  WindowExtensions extensions;
+  extensions.timeFormatter = &clock;
+  extensions.reveal = [](const std::filesystem::path&) {};
+  MainWindow window(*monitor, runtime, "/fake/Veltrow/Sessions", false, std::move(extensions));
+  window.show();
+  startSession();
+  for (Sheet sheet : {Sheet::position, Sheet::missedPress}) {
+    window.openSheet(sheet);
+    QDialog* dialog = window.sheetDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    if (auto* field = dialog->findChild<QLineEdit*>()) QTest::keyClicks(field, "Stage left");
+    QPushButton* chosen = nullptr;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+      if (button->isDefault()) chosen = button;
+    }
+    ASSERT_NE(chosen, nullptr) << static_cast<int>(sheet);
+    ASSERT_TRUE(chosen->isEnabled());
+    chosen->setFocus(Qt::TabFocusReason);
+    QSignalSpy clicked(chosen, &QPushButton::clicked);
+    QTest::keyClick(chosen, Qt::Key_Return);
+    QTRY_COMPARE(clicked.count(), 1);
+    QTRY_VERIFY(!window.sheet().has_value());
+  }
+  EXPECT_EQ(monitor->location(), "Stage left");
+
+  // The window's default action, the start/stop control.
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.startButton()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(window.startButton(), Qt::Key_Return);
+  EXPECT_FALSE(monitor->running());
+  window.markButton()->setFocus(Qt::TabFocusReason);
+  window.startButton()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(window.startButton(), Qt::Key_Enter);
+  EXPECT_TRUE(monitor->running());
 }
 
 }  // namespace
