@@ -270,8 +270,10 @@ bool KeypadsPage::eventFilter(QObject* watched, QEvent* event) {
 
 void KeypadsPage::alignHeader() {
   const QScrollBar* bar = scroll_->verticalScrollBar();
-  const int trailing = kRowPadding + (bar->isVisibleTo(scroll_) ? bar->width() : 0);
-  header_->setContentsMargins(kRowPadding, 0, trailing, 0);
+  // The list's focus ring insets the rows on both sides.
+  const int ring = scroll_->frameWidth();
+  const int trailing = ring + kRowPadding + (bar->isVisibleTo(scroll_) ? bar->width() : 0);
+  header_->setContentsMargins(ring + kRowPadding, 0, trailing, 0);
 }
 
 void KeypadsPage::refresh() {
