@@ -212,6 +212,10 @@ AdapterPane::AdapterPane(PageContext& context, QWidget* parent) : QWidget(parent
   column->addWidget(pageTitle(kAdapterTitle, this));
   status_ = secondaryText(this);
   column->addWidget(status_);
+  help_ = secondaryText(this, TextStyle::callout);
+  help_->setWordWrap(true);
+  help_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  column->addWidget(help_);
   fields_ = new DiagnosticFields(this);
   column->addWidget(fields_);
   connect(&context_.observer, &MonitorObserver::changed, this, &AdapterPane::refresh);
@@ -219,9 +223,13 @@ AdapterPane::AdapterPane(PageContext& context, QWidget* parent) : QWidget(parent
 }
 
 void AdapterPane::refresh() {
-  status_->setText(qs(shownValue(context_.monitor.radioStatus())));
+  const std::string& status = context_.monitor.radioStatus();
+  status_->setText(qs(shownValue(status)));
+  const RadioGuidance* guidance = radioGuidance(status);
+  help_->setVisible(guidance != nullptr);
+  help_->setText(guidance ? qs(guidance->help) : QString());
   const auto& controller = context_.monitor.controller();
-  fields_->setValues(controller);
+  fields_->setValues(shownReportFields(controller));
   fields_->setVisible(!controller.empty());
 }
 

@@ -112,6 +112,8 @@ class AdapterPane final : public QWidget {
  public:
   AdapterPane(PageContext& context, QWidget* parent = nullptr);
   QLabel* status() const { return status_; }
+  // How to fix what the status says; hidden when nothing needs fixing.
+  QLabel* help() const { return help_; }
   DiagnosticFields* fields() const { return fields_; }
 
  public Q_SLOTS:
@@ -120,6 +122,7 @@ class AdapterPane final : public QWidget {
  private:
   PageContext& context_;
   QLabel* status_;
+  QLabel* help_;
   DiagnosticFields* fields_;
 };
 

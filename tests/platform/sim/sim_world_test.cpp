@@ -433,7 +433,7 @@ TEST(SimWifiTest, TheCoreMapsTheRawLinkValues) {
   EXPECT_EQ(reading.network, "Venue Staff");
   EXPECT_EQ(reading.bssid, "a4:2b:8c:10:22:3e");
   EXPECT_EQ(reading.country, "DE");
-  EXPECT_EQ(reading.interfaceName, "en0");
+  EXPECT_EQ(reading.interfaceName, "wlan0");
 
   room.runtime.advance(185);
   EXPECT_EQ(Radio::wifi(room.world.radioSeams()).noise, -74);  // inside the noise burst

@@ -152,7 +152,10 @@ TEST_F(RadioPagesTest, AdapterAndWifiPages) {
   EXPECT_EQ(adapter->status()->text(), QString::fromStdString(monitor->radioStatus()));
   ASSERT_FALSE(monitor->controller().empty());
   EXPECT_FALSE(adapter->fields()->isHidden());
-  EXPECT_EQ(adapter->fields()->values(), monitor->controller());
+  // The report's keys and values by their names.
+  EXPECT_EQ(adapter->fields()->values(),
+            (std::map<std::string, std::string>{{"Address", "F0:18:98:2A:4C:7E"}, {"State", "On"}}));
+  EXPECT_TRUE(adapter->help()->isHidden());
 
   WifiLinkValues link = FakeWifi::poweredLink(6);
   wifi.setLink(link);
@@ -163,6 +166,23 @@ TEST_F(RadioPagesTest, AdapterAndWifiPages) {
   EXPECT_EQ(values.at("Channel"), monitor->wifi().label());
   EXPECT_EQ(values, wifiLinkFields(monitor->wifi()));
   EXPECT_EQ(page->fields()->labels().front(), values.begin()->first.c_str());
+}
+
+TEST_F(RadioPagesTest, TheAdapterPageSaysHowToUnblockBluetooth) {
+  auto window = makeWindow();
+  auto* adapter = showPage<AdapterPane>(*window, MonitorPage::adapter);
+  ASSERT_TRUE(adapter);
+  startSession();
+  centrals.setState(BleState::poweredOff, BleUnavailable::blocked);
+  runtime.drain();
+  EXPECT_EQ(adapter->status()->text(), "Bluetooth is blocked");
+  EXPECT_FALSE(adapter->help()->isHidden());
+  EXPECT_TRUE(adapter->help()->text().contains("rfkill unblock bluetooth"))
+      << adapter->help()->text().toStdString();
+  EXPECT_TRUE(window->footerStatus()->text().contains("rfkill unblock bluetooth"));
+  centrals.setState(BleState::poweredOn);
+  runtime.drain();
+  EXPECT_TRUE(adapter->help()->isHidden());
 }
 
 TEST_F(RadioPagesTest, RunningASurvey) {
