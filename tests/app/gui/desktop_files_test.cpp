@@ -140,7 +140,7 @@ TEST(ManPages, NameEveryOptionOfTheHelpAndEveryExitStatus) {
 
 // What bash offers after `words` (the last one is being typed), each followed by `separator`.
 std::string completions(const std::string& words, const std::string& separator = " ") {
-  const std::string command = "bash -c 'source \"" + (kDesktop / "veltrow-cli.bash").string() +
+  const std::string command = "bash -c 'source \"" + std::string(VELTROW_COMPLETION) +
                               "\"; COMP_WORDS=(" + words +
                               "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _veltrow_cli; "
                               "for w in \"${COMPREPLY[@]}\"; do printf \"%s" + separator +
@@ -159,7 +159,7 @@ TEST(BashCompletion, OffersCommandsThenEachCommandsOptions) {
     std::string offered;
   };
   const Case cases[] = {
-      {"veltrow-cli \"\"", "monitor summarize report session-report venue --help "},
+      {"veltrow-cli \"\"", "monitor summarize report session-report venue --version -h --help "},
       {"veltrow-cli se", "session-report "},
       {"veltrow-cli su", "summarize "},
       {"veltrow-cli monitor --v", "--virtual-time "},
@@ -170,7 +170,7 @@ TEST(BashCompletion, OffersCommandsThenEachCommandsOptions) {
       {"veltrow-cli monitor --mqtt-p", "--mqtt-password-file "},
       {"veltrow-cli monitor --mqtt \"\"", ""},
       {"veltrow-cli monitor --panel \"\"", ""},
-      {"veltrow-cli session-report -", "-o --output --help "},
+      {"veltrow-cli session-report -", "-o --output -h --help "},
       {"veltrow-cli venue --d", "--duration "},
       {"veltrow-cli venue --duration \"\"", ""},
   };
