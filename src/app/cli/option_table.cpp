@@ -10,7 +10,7 @@ constexpr unsigned kBroker = kMonitor | kVenue | kWindow;
 constexpr unsigned kEveryCommand = kMonitor | kSummarize | kReport | kSessionReport | kVenue;
 
 // In the order the help texts list them.
-constexpr std::array<OptionInfo, 22> kOptions{{
+constexpr OptionInfo kOptions[] = {
     {"--simulate", "", Takes::optionalValue, "FILE", Completion::jsonFile, kMonitor | kWindow,
      "Watch a simulated radio world instead of this computer\u2019s radios: the built-in "
      "scenario, or the one in FILE. Simulated runs keep assignments of their own and write to "
@@ -61,7 +61,7 @@ constexpr std::array<OptionInfo, 22> kOptions{{
     {"--version", "", Takes::nothing, "", Completion::none, kWindow | kCli, "Show the release."},
     {"--help", "-h", Takes::nothing, "", Completion::none, kWindow | kCli | kEveryCommand,
      "Show this help."},
-}};
+};
 
 // Where the help lines start, and how wide the text may run.
 constexpr std::size_t kHelpColumn = 24;

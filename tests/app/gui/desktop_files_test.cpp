@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/cli/cli.h"
+#include "app/cli/option_table.h"
 #include "app/cli/session_report_command.h"
 #include "app/gui/gui_options.h"
 #include "ui/logic/shell_view.h"
@@ -220,6 +221,77 @@ TEST(BashCompletion, OffersTheFilesEachOptionTakes) {
     EXPECT_EQ(offered, c.offered) << c.words;
   }
   std::filesystem::remove_all(folder);
+}
+
+// The options a man page's part describes: those its entries (the line after each ".TP") name.
+std::set<std::string> manEntries(const std::string& part) {
+  std::set<std::string> found;
+  std::istringstream lines(part);
+  bool entry = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (entry) {
+      const std::regex option(R"((?:^|[\s"(])(--?[a-z][a-z-]*))");
+      for (auto it = std::sregex_iterator(line.begin(), line.end(), option);
+           it != std::sregex_iterator(); ++it) {
+        found.insert((*it)[1].str());
+      }
+    }
+    entry = line == ".TP";
+  }
+  return found;
+}
+
+// The spellings the option table gives `program`.
+std::set<std::string> tableOptions(cli::Program program) {
+  std::set<std::string> found;
+  for (const cli::OptionInfo& option : cli::optionTable()) {
+    if ((option.takenBy & program) == 0) continue;
+    found.insert(std::string(option.name));
+    if (!option.shortName.empty()) found.insert(std::string(option.shortName));
+  }
+  return found;
+}
+
+TEST(ManPages, DescribeExactlyTheOptionsOfTheTable) {
+  const std::string cli = manText("veltrow-cli.1");
+  const std::pair<std::string, cli::Program> commands[] = {
+      {"monitor", cli::kMonitor},        {"summarize", cli::kSummarize},
+      {"report", cli::kReport},          {"session-report", cli::kSessionReport},
+      {"venue", cli::kVenue}};
+  for (const auto& [command, program] : commands) {
+    EXPECT_EQ(manEntries(section(cli, command)), tableOptions(program)) << command;
+  }
+  const std::string gui = manText("veltrow.1");
+  const auto start = gui.find(".SH OPTIONS");
+  ASSERT_NE(start, std::string::npos);
+  const std::string options = gui.substr(start, gui.find("\n.SH ", start + 1) - start);
+  EXPECT_EQ(manEntries(options), tableOptions(cli::kWindow));
+  // The top of veltrow-cli: its synopsis names them.
+  for (const std::string& option : tableOptions(cli::kCli)) {
+    EXPECT_NE(cli.substr(0, cli.find(".SH DESCRIPTION")).find(option), std::string::npos)
+        << option;
+  }
+}
+
+TEST(HelpTexts, EveryOptionOfTheTableWithItsHelpLineAndNoOther) {
+  const std::pair<std::string_view, cli::Program> helps[] = {
+      {cli::monitorHelp(), cli::kMonitor}, {cli::summarizeHelp(), cli::kSummarize},
+      {cli::reportHelp(), cli::kReport},   {cli::sessionReportHelp(), cli::kSessionReport},
+      {cli::venueHelp(), cli::kVenue}};
+  for (const auto& [help, program] : helps) {
+    EXPECT_NE(help.find(cli::optionsBlock(program)), std::string_view::npos);
+    // The usage line names no option the table does not give the command.
+    const std::string usage(help.substr(0, help.find("\n\n")));
+    for (const std::string& option : options(usage)) {
+      EXPECT_TRUE(tableOptions(program).contains(option)) << option << " in " << usage;
+    }
+  }
+  const std::string window = guiUsage();
+  EXPECT_NE(window.find(cli::optionsBlock(cli::kWindow)), std::string::npos);
+  for (const cli::OptionInfo& option : cli::optionTable()) {
+    EXPECT_FALSE(option.help.empty()) << option.name;
+    EXPECT_TRUE(option.takes == cli::Takes::nothing || !option.valueName.empty()) << option.name;
+  }
 }
 
 TEST(DesktopEntry, TheMetainfoLinksAreTheAboutsAndTheSymbolicIconHasOneColour) {
