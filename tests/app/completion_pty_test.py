@@ -94,8 +94,13 @@ def main():
             # Tab, then to the line's start to turn it into an echo of itself between markers.
             line = typed + '\t\x01echo ' + marker + '\x05' + marker + '\n'
             os.write(fd, line.encode())
-            output = read_until(fd, ('\n' + marker).encode()).decode('utf-8', 'replace')
-            output += read_until(fd, (marker + '\r\n').encode(), 2).decode('utf-8', 'replace')
+            # The echo's own line: from the line's start to the marker before its end.
+            output = read_until(fd, ('\n' + marker).encode())
+            if not output.endswith(b'\n'):
+                rest = output[output.rfind(('\n' + marker).encode()) + 1:]
+                if (marker + '\r\n').encode() not in rest[len(marker):]:
+                    output += read_until(fd, b'\n', 2)
+            output = output.decode('utf-8', 'replace')
             got = None
             for row in output.replace('\r', '').split('\n'):
                 if row.startswith(marker) and row.endswith(marker) and len(row) > 2 * len(marker) - 1:
