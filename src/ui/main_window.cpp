@@ -35,7 +35,7 @@ namespace veltrow {
 
 namespace {
 
-constexpr int kPadding = 16;
+constexpr int kPadding = 14;
 constexpr int kMinimumWidth = 760;
 constexpr int kMinimumHeight = 400;
 
@@ -102,7 +102,7 @@ MainWindow::MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path
   central->setMinimumSize(kMinimumWidth, kMinimumHeight);
   auto* column = new QVBoxLayout(central);
   column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-  column->setSpacing(12);
+  column->setSpacing(9);
   column->addWidget(buildHeader());
   column->addWidget(buildTiles());
   column->addWidget(buildSwitcher());
