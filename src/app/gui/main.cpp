@@ -55,6 +55,10 @@ std::string takeLaterLaunch(const std::vector<std::string>& arguments, veltrow::
       refusal =
           "Veltrow already runs a simulated session in its open window. Close that window "
           "first to watch this computer\u2019s radios.";
+    } else if (options.mqtt.url || options.noMqtt || options.screenshot) {
+      refusal =
+          "Veltrow already runs in its open window, with the broker settings it started with. "
+          "Close that window first to start it with others.";
     } else if (options.start && !monitor.running()) {
       window.startButton()->click();
     }

@@ -207,6 +207,11 @@ TEST(Launch, ASimulatedLaunchBesideARealSessionIsRefusedWithAReason) {
   EXPECT_EQ(simulated.status, 1) << simulated.output;
   EXPECT_NE(simulated.output.find("a simulated session cannot run beside it"), std::string::npos)
       << simulated.output;
+  // The open window keeps the broker it started with.
+  const Ran broker = run(environment, {VELTROW_GUI, "--mqtt", "mqtt://127.0.0.1:1"});
+  EXPECT_EQ(broker.status, 1) << broker.output;
+  EXPECT_NE(broker.output.find("with the broker settings it started with"), std::string::npos)
+      << broker.output;
   // A plain second launch only brings the first forward.
   const Ran again = run(environment, {VELTROW_GUI});
   EXPECT_EQ(again.status, 0) << again.output;

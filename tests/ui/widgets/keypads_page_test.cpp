@@ -154,5 +154,29 @@ TEST_F(KeypadsPageTest, ColumnTitlesStayOverTheirColumns) {
   }
 }
 
+// A desktop with larger text (qt6ct, text scaling) clips no column title.
+TEST_F(KeypadsPageTest, ColumnTitlesFitInALargerFont) {
+  const QFont before = QApplication::font();
+  QFont large = before;
+  large.setPointSizeF(before.pointSizeF() * 1.4);
+  QApplication::setFont(large);
+  {
+    auto window = makeWindow();
+    window->show();
+    window->resize(1400, 900);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    KeypadsPage* page = pageOf(*window);
+    for (int c : {1, 2, 4}) {
+      const QLabel* header = page->columnHeader(c);
+      EXPECT_GE(header->width(), header->fontMetrics().horizontalAdvance(header->text()))
+          << header->text().toStdString();
+    }
+    KeypadRowWidget* row = page->row(1);
+    const auto left = [page](const QWidget* w) { return w->mapTo(page, QPoint(0, 0)).x(); };
+    EXPECT_EQ(left(page->columnHeader(3)), left(row->chart()));
+  }
+  QApplication::setFont(before);
+}
+
 }  // namespace
 }  // namespace veltrow
