@@ -332,7 +332,8 @@ bool MainWindow::openLink(const std::string& url) {
 void MainWindow::openManual() {
   // The man page where a help viewer shows one, else the installed README, else the web's.
   if (openLink(std::string(kManualUrl))) return;
-  const QFileInfo readme(qs(kInstalledReadme));
+  const QFileInfo readme(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                         qs(kInstalledReadme));
   if (readme.exists() && openLink(QUrl::fromLocalFile(readme.filePath()).toString().toStdString()))
     return;
   openLink(std::string(kOnlineManualUrl));

@@ -112,7 +112,8 @@ inline constexpr std::string_view kBugReportUrl = "https://veltrow.org/bugs/";
 inline constexpr std::string_view kLicence = "Proprietary: all rights reserved.";
 // Help ▸ Manual: the man page where the desktop shows one, else the README.
 inline constexpr std::string_view kManualUrl = "man:veltrow(1)";
-inline constexpr std::string_view kInstalledReadme = "/usr/share/doc/veltrow/README.md";
+// The README as installed, beside the program's prefix ("bin/../share/doc/veltrow").
+inline constexpr std::string_view kInstalledReadme = "../share/doc/veltrow/README.md";
 inline constexpr std::string_view kOnlineManualUrl = "https://veltrow.org/manual/";
 // Where the window's size and place are kept between runs.
 inline constexpr std::string_view kWindowGeometryKey = "windowGeometry.v1";

@@ -175,6 +175,15 @@ TEST(Launch, ASecondLaunchHandsItsOptionsToTheFirstAndExits) {
   }
   EXPECT_TRUE(recording) << "the first window did not start monitoring";
 
+  // A terminal monitor on the same folder is refused and told who records there.
+  const Ran terminal = run(environment, {VELTROW_CLI, "monitor", "--simulate", "--virtual-time",
+                                         "--duration", "3", "--quiet"});
+  EXPECT_EQ(terminal.status, 1) << terminal.output;
+  EXPECT_NE(terminal.output.find("records into \u201C" + sessions.string() +
+                                 "\u201D: veltrow (process " + std::to_string(first) + ")"),
+            std::string::npos)
+      << terminal.output;
+
   // This computer's radios cannot be watched beside a simulated window.
   const Ran real = run(environment, {VELTROW_GUI});
   EXPECT_EQ(real.status, 1) << real.output;
