@@ -111,10 +111,10 @@ MissedPressSheet::MissedPressSheet(Monitor& monitor, std::optional<int> slot, QW
   }
   slot_->addItem(QStringLiteral("Unknown keypad"), 0);
   if (slot && *slot == 0) slot_->setCurrentIndex(slot_->count() - 1);
-  form->addRow(QStringLiteral("Keypad"), slot_);
+  form->addRow(withAccessKey("Keypad", u'k'), slot_);
   note_ = new QLineEdit(this);
   note_->setPlaceholderText(QStringLiteral("Optional note, e.g. judge 3, routine 12"));
-  form->addRow(QStringLiteral("Note"), note_);
+  form->addRow(withAccessKey("Note", u'n'), note_);
   column->addLayout(form);
   report_ = addButtons(this, column, "Report");
   report_->setEnabled(monitor_.running());
@@ -135,7 +135,7 @@ AlertSettingsSheet::AlertSettingsSheet(Alerts& alerts, Monitor& monitor, Prefere
       "you.");
   const AlertPreferences stored = AlertPreferences::load(preferences);
   auto* form = new QFormLayout;
-  notify_ = new QCheckBox(QStringLiteral("Desktop notifications"), this);
+  notify_ = new QCheckBox(withAccessKey("Desktop notifications", u'd'), this);
   notify_->setChecked(stored.alerts.notify);
   form->addRow(QString(), notify_);
   sound_ = new QComboBox(this);
@@ -143,7 +143,7 @@ AlertSettingsSheet::AlertSettingsSheet(Alerts& alerts, Monitor& monitor, Prefere
   sound_->addItem(QStringLiteral("Once"));
   sound_->addItem(QStringLiteral("Repeat every 10 s until acknowledged"));
   sound_->setCurrentIndex(static_cast<int>(stored.alerts.sound));
-  form->addRow(QStringLiteral("Sound"), sound_);
+  form->addRow(withAccessKey("Sound", u'o'), sound_);
   auto dbm = [this](int value) {
     auto* box = new QSpinBox(this);
     box->setRange(-127, 0);
@@ -152,9 +152,9 @@ AlertSettingsSheet::AlertSettingsSheet(Alerts& alerts, Monitor& monitor, Prefere
     return box;
   };
   weak_ = dbm(stored.weakSignal.weakDbm);
-  form->addRow(QStringLiteral("Weak signal at or below"), weak_);
+  form->addRow(withAccessKey("Weak signal at or below", u'w'), weak_);
   recovered_ = dbm(stored.weakSignal.recoveredDbm);
-  form->addRow(QStringLiteral("Recovered at"), recovered_);
+  form->addRow(withAccessKey("Recovered at", u'r'), recovered_);
   column->addLayout(form);
   save_ = addButtons(this, column, "Save");
   auto check = [this] { save_->setEnabled(recovered_->value() > weak_->value()); };

@@ -83,7 +83,7 @@ AssignmentView::AssignmentView(PageContext& context, HidInput* hid, QWidget* par
   column_->addWidget(wrappedLabel(kAssignIntro, TextStyle::body, SemanticColor::secondary, this));
   radioLine_ = wrappedLabel("", TextStyle::body, SemanticColor::orange, this);
   column_->addWidget(radioLine_);
-  toggle_ = new QCheckBox(qs(kAssignAdvertToggle), this);
+  toggle_ = new QCheckBox(withAccessKey(kAssignAdvertToggle, u'a'), this);
   column_->addWidget(toggle_);
   advertNote_ = wrappedLabel(kAssignAdvertNote, TextStyle::callout, SemanticColor::secondary, this);
   column_->addWidget(advertNote_);

@@ -143,7 +143,7 @@ GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* paren
   sliderRow_ = new QWidget(content);
   auto* sliderLayout = new QHBoxLayout(sliderRow_);
   sliderLayout->setContentsMargins(0, 0, 0, 0);
-  auto* sliderLabel = new QLabel(qs(kScrubLabel), sliderRow_);
+  auto* sliderLabel = new QLabel(withAccessKey(kScrubLabel, u't'), sliderRow_);
   sliderLayout->addWidget(sliderLabel);
   slider_ = new QSlider(Qt::Horizontal, sliderRow_);
   slider_->setAccessibleName(qs(kScrubLabel));

@@ -828,3 +828,55 @@ TEST_F(ReturnKeyTest, ReturnPressesTheFocusedDefaultButtonOfEverySheet) {
 
 }  // namespace
 }  // namespace veltrow
+
+namespace veltrow {
+namespace {
+
+class SheetKeysTest : public testing::EngineFixture {};
+
+// In each sheet every button and every field's label has an access key of its own.
+TEST_F(SheetKeysTest, EverySheetGivesEachButtonAndFieldItsOwnKey) {
+  WindowExtensions extensions;
+  extensions.timeFormatter = &clock;
+  extensions.reveal = [](const std::filesystem::path&) {};
+  Alerts alerts(runtime, clock, nullptr, nullptr, false);
+  extensions.alerts = &alerts;
+  extensions.preferences = &preferences;
+  MainWindow window(*monitor, runtime, "/fake/Veltrow/Sessions", false, std::move(extensions));
+  window.show();
+  startSession();
+  const auto check = [](QDialog* dialog, const char* name) {
+    ASSERT_NE(dialog, nullptr) << name;
+    QStringList keys;
+    QStringList texts;
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) texts << button->text();
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+      if (label->buddy()) texts << label->text();
+    }
+    EXPECT_GE(texts.size(), 2) << name;
+    for (const QString& text : texts) {
+      const qsizetype at = text.indexOf(QLatin1Char('&'));
+      ASSERT_GE(at, 0) << name << ": no access key on " << text.toStdString();
+      const QString key = text.mid(at + 1, 1).toLower();
+      EXPECT_FALSE(keys.contains(key)) << name << ": " << text.toStdString();
+      keys << key;
+    }
+  };
+  window.openSheet(Sheet::position);
+  check(window.sheetDialog(), "position");
+  window.sheetDialog()->reject();
+  QApplication::processEvents();
+  window.openSheet(Sheet::missedPress);
+  check(window.sheetDialog(), "missed press");
+  window.sheetDialog()->reject();
+  QApplication::processEvents();
+  for (QAction* menu : window.menuBar()->actions()) {
+    for (QAction* action : menu->menu()->actions()) {
+      if (withoutAccessKey(action->text()) == "Alert settings\u2026") action->trigger();
+    }
+  }
+  check(window.findChild<AlertSettingsSheet*>(), "alert settings");
+}
+
+}  // namespace
+}  // namespace veltrow
