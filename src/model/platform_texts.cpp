@@ -22,15 +22,15 @@ const RadioGuidance* radioGuidance(std::string_view stored, const PlatformTexts&
 }
 
 std::map<std::string, std::string> shownReportFields(
-    const std::map<std::string, std::string>& fields) {
+    const std::map<std::string, std::string>& fields, const PlatformTexts& texts) {
   std::map<std::string, std::string> shown;
   for (const auto& [key, value] : fields) {
     std::string name = key;
-    for (const auto& [from, to] : kReportFieldNames) {
+    for (const auto& [from, to] : texts.reportFieldNames) {
       if (from == key) name = to;
     }
     std::string word = value;
-    for (const auto& [from, to] : kReportValueWords) {
+    for (const auto& [from, to] : texts.reportValueWords) {
       if (from == value) word = to;
     }
     // Two keys of one name (never in one report) keep the first.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,30 +24,6 @@ struct RadioGuidance {
   std::string_view status;  // a stored radio status, e.g. kStoredBluetoothBlocked
   std::string_view hint;    // the footer's
   std::string_view help;    // the adapter page's
-};
-
-// The texts shown to the user that name the computer, its system or the way to grant a
-// permission, per desktop platform. Views and components take them from `kPlatformTexts`; no
-// view asks which platform it runs on.
-struct PlatformTexts {
-  std::string_view wifiTileLabel;            // summary tile 2
-  std::string_view keypadsGapNote;           // the keypads page note once a slot is assigned
-  std::string_view assignWaitingForReport;   // assignment sheet, while no report has come
-  std::string_view assignAdvertNote;         // assignment sheet, the advertising column's note
-  std::string_view detailsSystemRecord;      // device details: the paired side's section
-  std::string_view detailsAbsent;            // device details: no such device in the report
-  std::string_view detailsSystemFields;      // device details: the report's own fields
-  std::string_view detailsAdvertIdentifier;  // device details: the advertiser's identifier
-  std::string_view knownEmpty;               // known devices: the report lists none
-  std::string_view knownStopped;             // known devices: no session
-  std::string_view nameReportedBySystem;     // advertisement field label
-  std::string_view inputPermission;          // key presses cannot be read
-  std::string_view bluetoothUnavailable;     // Device Information read without Bluetooth
-  // Values the engine stores in the session CSV (sources, event details) keep their words on
-  // every platform so that files stay comparable; on screen each `stored` part reads `shown`.
-  std::array<std::pair<std::string_view, std::string_view>, 5> shownValues;
-  // What to do when Bluetooth is not on, by the status the engine gives; one per reason.
-  std::array<RadioGuidance, 5> radioGuidance;
 };
 
 // The Bluetooth report's own keys and values as the adapter page and the device details name
@@ -97,6 +74,34 @@ inline constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kR
     {"attrib_off", "Off"},
 }};
 
+// The texts shown to the user that name the computer, its system or the way to grant a
+// permission, per desktop platform. Views and components take them from `kPlatformTexts`; no
+// view asks which platform it runs on.
+struct PlatformTexts {
+  std::string_view wifiTileLabel;            // summary tile 2
+  std::string_view keypadsGapNote;           // the keypads page note once a slot is assigned
+  std::string_view assignWaitingForReport;   // assignment sheet, while no report has come
+  std::string_view assignAdvertNote;         // assignment sheet, the advertising column's note
+  std::string_view detailsSystemRecord;      // device details: the paired side's section
+  std::string_view detailsAbsent;            // device details: no such device in the report
+  std::string_view detailsSystemFields;      // device details: the report's own fields
+  std::string_view detailsAdvertIdentifier;  // device details: the advertiser's identifier
+  std::string_view knownEmpty;               // known devices: the report lists none
+  std::string_view knownStopped;             // known devices: no session
+  std::string_view nameReportedBySystem;     // advertisement field label
+  std::string_view inputPermission;          // key presses cannot be read
+  std::string_view bluetoothUnavailable;     // Device Information read without Bluetooth
+  // Values the engine stores in the session CSV (sources, event details) keep their words on
+  // every platform so that files stay comparable; on screen each `stored` part reads `shown`.
+  std::array<std::pair<std::string_view, std::string_view>, 5> shownValues;
+  // What to do when Bluetooth is not on, by the status the engine gives; one per reason.
+  std::array<RadioGuidance, 5> radioGuidance;
+  // The names of the Bluetooth report's keys and values on screen.
+  std::span<const std::pair<std::string_view, std::string_view>> reportFieldNames;
+  std::span<const std::pair<std::string_view, std::string_view>> reportValueWords;
+};
+
+
 
 // The stored parts that name the Mac, as the engine writes them.
 inline constexpr std::string_view kStoredBluetoothDenied =
@@ -139,6 +144,8 @@ inline constexpr PlatformTexts kMacTexts{
                        {kStoredNoAdapter, "", ""},
                        {kStoredServiceUnreachable, "", ""},
                        {kStoredScanningUnavailable, "", ""}}},
+    .reportFieldNames = kReportFieldNames,
+    .reportValueWords = kReportValueWords,
 };
 
 inline constexpr PlatformTexts kLinuxTexts{
@@ -200,6 +207,8 @@ inline constexpr PlatformTexts kLinuxTexts{
            "Check that the bluetooth service runs (\u201Csystemctl status bluetooth\u201D), that "
            "rfkill does not block the adapter (\u201Crfkill unblock bluetooth\u201D) and that "
            "\u201Cbluetoothctl list\u201D shows an adapter."}}},
+    .reportFieldNames = kReportFieldNames,
+    .reportValueWords = kReportValueWords,
 };
 
 // The texts of the platform this program was built for. Desktops without a table of their
@@ -220,6 +229,7 @@ const RadioGuidance* radioGuidance(std::string_view stored,
                                    const PlatformTexts& texts = kPlatformTexts);
 
 // Report fields (keys and values as the report has them) with their names and words.
-std::map<std::string, std::string> shownReportFields(const std::map<std::string, std::string>& fields);
+std::map<std::string, std::string> shownReportFields(const std::map<std::string, std::string>& fields,
+                                                     const PlatformTexts& texts = kPlatformTexts);
 
 }  // namespace veltrow

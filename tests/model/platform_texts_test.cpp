@@ -86,13 +86,13 @@ TEST(PlatformTexts, ReportFieldsReadByTheirNames) {
       {"device_batteryLevelMain", "80%"},
       {"device_paired", "Yes"},
       {"someone_elses_key", "attrib_on"}};
-  EXPECT_EQ(shownReportFields(report),
+  EXPECT_EQ(shownReportFields(report, kLinuxTexts),
             (std::map<std::string, std::string>{{"State", "On"},
                                                 {"Discoverable", "Off"},
                                                 {"Battery", "80%"},
                                                 {"Paired", "Yes"},
                                                 {"someone_elses_key", "On"}}));
-  for (const auto& [key, name] : kReportFieldNames) {
+  for (const auto& [key, name] : kLinuxTexts.reportFieldNames) {
     EXPECT_TRUE(key.starts_with("controller_") || key.starts_with("device_")) << key;
     EXPECT_EQ(name.find('_'), std::string_view::npos) << name;
   }
