@@ -201,6 +201,17 @@ QWidget* MainWindow::buildHeader() {
     if (veltrow::startButton(monitor_.running()).stops) {
       monitor_.stop();
     } else {
+      if (extensions_.beforeStart) {
+        if (const std::string refusal = extensions_.beforeStart(); !refusal.empty()) {
+          auto* box = new QMessageBox(QMessageBox::Warning, qs(kAppName), qs(refusal),
+                                      QMessageBox::Ok, this);
+          box->setObjectName(QStringLiteral("startRefused"));
+          box->setAttribute(Qt::WA_DeleteOnClose);
+          box->setWindowModality(Qt::WindowModal);
+          box->open();
+          return;
+        }
+      }
       monitor_.start();
     }
   });
@@ -505,6 +516,7 @@ void MainWindow::refresh() {
                                   monitor_.wifi());
   for (std::size_t i = 0; i < tiles.size(); ++i) tiles_[i]->setTile(tiles[i]);
 
+  if (!monitor_.running() && extensions_.afterStop) extensions_.afterStop();
   mark_->setEnabled(monitor_.running());
   missedPressAction_->setEnabled(monitor_.running());
 

@@ -35,10 +35,6 @@ std::variant<std::unique_ptr<DesktopSession>, std::string> openDesktopSession(
                                             std::make_unique<LocaleTimeFormatter>())) {
     return std::move(error->message);
   }
-  // Pictures of a simulated minute in virtual time record nothing anyone watches.
-  if (!request.virtualTime) {
-    if (auto error = session::lockSessionsFolder(*desktop, "veltrow")) return std::move(error->message);
-  }
 
 #if VELTROW_HAS_LINUX_BACKENDS
   if (!request.virtualTime) {

@@ -880,3 +880,48 @@ TEST_F(SheetKeysTest, EverySheetGivesEachButtonAndFieldItsOwnKey) {
 
 }  // namespace
 }  // namespace veltrow
+
+namespace veltrow {
+namespace {
+
+class StartClaimTest : public testing::EngineFixture {};
+
+// The window asks before each start (another monitor may record into the folder) and says
+// when it has stopped.
+TEST_F(StartClaimTest, ARefusedStartShowsWhyAndAStopReleases) {
+  std::string refusal = "Another monitor already records into \u201C/s\u201D: veltrow-cli monitor "
+                        "(process 42). Stop it first.";
+  int asked = 0;
+  int released = 0;
+  WindowExtensions extensions;
+  extensions.timeFormatter = &clock;
+  extensions.reveal = [](const std::filesystem::path&) {};
+  extensions.beforeStart = [&] {
+    ++asked;
+    return refusal;
+  };
+  extensions.afterStop = [&] { ++released; };
+  MainWindow window(*monitor, runtime, "/fake/Veltrow/Sessions", false, std::move(extensions));
+  window.show();
+  window.startButton()->click();
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(monitor->running());
+  auto* box = window.findChild<QMessageBox*>(QStringLiteral("startRefused"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text().toStdString(), refusal);
+  box->close();
+
+  refusal.clear();
+  released = 0;
+  window.startButton()->click();
+  runtime.drain();
+  EXPECT_TRUE(monitor->running());
+  EXPECT_EQ(released, 0) << "released while recording";
+  window.startButton()->click();
+  runtime.drain();
+  EXPECT_FALSE(monitor->running());
+  EXPECT_GE(released, 1);
+}
+
+}  // namespace
+}  // namespace veltrow
