@@ -112,6 +112,7 @@ AssignmentView::AssignmentView(PageContext& context, HidInput* hid, QWidget* par
     row.title->setFont(fontOf(TextStyle::body, QFont::Medium));
     grid_->addWidget(row.title, r, 0);
     row.device = makeList(this);
+    row.title->setBuddy(row.device);
     grid_->addWidget(row.device, r, 1);
     row.press = new QPushButton(this);
     row.press->setAutoDefault(false);
@@ -207,7 +208,8 @@ void AssignmentView::refresh() {
   for (std::size_t i = 0; i < rows_.size() && i < view.rows.size(); ++i) {
     Row& row = rows_[i];
     const AssignmentRowView& shown = view.rows[i];
-    row.title->setText(qs(shown.title));
+    // Alt and the slot's number reach its list.
+    row.title->setText(withAccessKey(shown.title, QChar(u'1' + static_cast<char16_t>(i))));
     showOptions(row.device, row.deviceOptions, shown.deviceOptions, shown.device);
     row.device->setAccessibleName(qs(shown.deviceAccessibleName));
     row.device->setEnabled(shown.listsEnabled);
