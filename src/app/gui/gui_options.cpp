@@ -46,9 +46,10 @@ std::vector<std::string> withoutToolkitOptions(const std::vector<std::string>& a
         std::end(kToolkitFlags)) {
       continue;
     }
-    if (std::find(std::begin(kToolkitWithValue), std::end(kToolkitWithValue), name) !=
-        std::end(kToolkitWithValue)) {
-      ++i;  // its value
+    const std::size_t equals = name.find('=');
+    if (std::find(std::begin(kToolkitWithValue), std::end(kToolkitWithValue),
+                  name.substr(0, equals)) != std::end(kToolkitWithValue)) {
+      if (equals == std::string_view::npos) ++i;  // its value follows
       continue;
     }
     kept.push_back(arg);
