@@ -18,6 +18,7 @@
 #include "app/cli/option_table.h"
 #include "app/cli/session_report_command.h"
 #include "app/gui/gui_options.h"
+#include "platform/sim/scenario.h"
 #include "ui/logic/shell_view.h"
 
 namespace veltrow::gui {
@@ -271,6 +272,30 @@ TEST(ManPages, DescribeExactlyTheOptionsOfTheTable) {
     EXPECT_NE(cli.substr(0, cli.find(".SH DESCRIPTION")).find(option), std::string::npos)
         << option;
   }
+}
+
+// What the documents say of the built-in scenario and the files is what the program does.
+TEST(Documents, SayWhatTheProgramDoes) {
+  const char* const words[] = {"no", "one", "two", "three", "four", "five", "six", "seven"};
+  const std::size_t keypads = Scenario::builtIn().keypads.size();
+  ASSERT_LT(keypads, std::size(words));
+  const std::string plays = std::string("plays ") + words[keypads] + " keypads";
+  EXPECT_NE(manText("veltrow.1").find("The built-in scenario " + plays), std::string::npos) << plays;
+  EXPECT_NE(fileText(kDesktop.parent_path().parent_path() / "README.md").find(plays),
+            std::string::npos)
+      << plays;
+  const std::string cli = manText("veltrow-cli.1");
+  const std::string files = cli.substr(cli.find(".SH FILES"));
+  EXPECT_NE(files.find("~/.config/Veltrow/Veltrow.conf"), std::string::npos);
+}
+
+// The report a Linux user is handed comes from a Mac; both texts say so.
+TEST(HelpTexts, ReportSaysItsFileComesFromMacOS) {
+  EXPECT_NE(cli::reportHelp().find("macOS\u2019s System Information tool"), std::string_view::npos);
+  EXPECT_NE(cli::reportHelp().find("Linux has no such tool"), std::string_view::npos);
+  const std::string page = section(manText("veltrow-cli.1"), "report");
+  EXPECT_NE(page.find("macOS's System Information tool"), std::string::npos) << page;
+  EXPECT_NE(page.find("Linux has no such tool"), std::string::npos);
 }
 
 TEST(HelpTexts, EveryOptionOfTheTableWithItsHelpLineAndNoOther) {
