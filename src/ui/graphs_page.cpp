@@ -199,7 +199,9 @@ GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* paren
     auto* cellRow = new QHBoxLayout(cell);
     cellRow->setContentsMargins(0, 0, 0, 0);
     cellRow->setSpacing(4);
-    auto* box = new QCheckBox(qs(series.name), cell);
+    // Alt and a keypad's number toggle its line; W and N the Wi-Fi signal and noise.
+    const QChar key = i == 0 ? QChar(u'w') : i == 1 ? QChar(u'n') : QChar(u'1' + static_cast<char16_t>(i - 2));
+    auto* box = new QCheckBox(withAccessKey(series.name, key), cell);
     box->setIcon(dotIcon(colorOf(series.color, box)));
     box->setIconSize(QSize(7, 7));
     box->setChecked(true);

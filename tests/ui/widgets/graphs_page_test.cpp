@@ -91,7 +91,8 @@ TEST_F(GraphsPageTest, LiveAndEmpty) {
   EXPECT_TRUE(page->emptyNote()->isHidden());
   const RadioFrame& last = monitor->frames().back();
   ASSERT_TRUE(last.traces.contains("Wi-Fi signal"));
-  EXPECT_EQ(page->legendBox(0)->text(), "Wi-Fi signal");
+  EXPECT_EQ(page->legendBox(0)->text(), "&Wi-Fi signal");
+  EXPECT_EQ(page->legendBox(2)->text(), "Keypad &1");
   EXPECT_EQ(page->legendValue(0)->text(), QString::number(last.traces.at("Wi-Fi signal").value));
   EXPECT_EQ(page->legendValue(7)->text(), "—");
   EXPECT_EQ(page->windowEnd()->text(), QString::fromStdString(clock.timeOfDay(last.date)));
@@ -110,7 +111,7 @@ TEST_F(GraphsPageTest, HidingASeriesKeepsItsBoxAndValue) {
   GraphsPage* page = pageOf(*window);
   startSession();
   QCheckBox* noise = page->legendBox(1);
-  ASSERT_EQ(noise->text(), "Wi-Fi noise");
+  ASSERT_EQ(withoutAccessKey(noise->text()), "Wi-Fi noise");
   const QString value = page->legendValue(1)->text();
   noise->click();
   EXPECT_FALSE(noise->isChecked());
