@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <set>
+
 #include "ui/style.h"
 
 #include <QAction>
@@ -183,6 +186,37 @@ TEST_F(RadioPagesTest, TheAdapterPageSaysHowToUnblockBluetooth) {
   centrals.setState(BleState::poweredOn);
   runtime.drain();
   EXPECT_TRUE(adapter->help()->isHidden());
+}
+
+// Every widget Tab reaches on the radio pages draws a difference while it has the focus.
+TEST_F(RadioPagesTest, EveryTabStopShowsItsFocus) {
+  auto window = makeWindow();
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  advertise(kTagY, "Tag Y", -60);
+  startSession();
+  for (MonitorPage page : {MonitorPage::nearby, MonitorPage::known, MonitorPage::adapter,
+                           MonitorPage::wifi, MonitorPage::survey}) {
+    window->showPage(page);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    window->startButton()->setFocus(Qt::TabFocusReason);
+    std::set<QWidget*> seen;
+    for (QWidget* w = QApplication::focusWidget(); w && !seen.contains(w);
+         w = QApplication::focusWidget()) {
+      seen.insert(w);
+      const QImage focused = w->grab().toImage();
+      w->clearFocus();
+      for (int i = 0; i < 2; ++i) QApplication::processEvents();
+      EXPECT_NE(focused, w->grab().toImage())
+          << "no visible focus on " << w->metaObject()->className() << " on page "
+          << static_cast<int>(page);
+      w->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(w, Qt::Key_Tab);
+      for (int i = 0; i < 2; ++i) QApplication::processEvents();
+    }
+    EXPECT_GE(seen.size(), 3u);
+  }
 }
 
 TEST_F(RadioPagesTest, RunningASurvey) {
