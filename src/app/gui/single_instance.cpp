@@ -60,7 +60,10 @@ SingleInstance::~SingleInstance() {
 }
 
 QString SingleInstance::HandOver(const QStringList& arguments) {
-  if (!handler_) return {};
+  // Answered only while a dialog of its own runs before the window opens or after it closed.
+  if (!handler_) {
+    return QStringLiteral("The Veltrow window that runs is opening or closing; try again in a moment.");
+  }
   std::vector<std::string> words;
   for (const QString& argument : arguments) words.push_back(argument.toStdString());
   return QString::fromStdString(handler_(words));

@@ -39,7 +39,8 @@ class SingleInstance final : public QObject {
   ~SingleInstance() override;
 
   bool holdsName() const { return registered_; }
-  // Calls arrive once the event loop runs; until a handler is set they are taken as given.
+  // Calls arrive once the event loop runs; without a handler they are refused (the window is
+  // not up yet, or no longer).
   void setHandler(Handler handler) { handler_ = std::move(handler); }
 
  public Q_SLOTS:
