@@ -383,13 +383,29 @@ void Monitor::centralDidUpdateState(BleCentral& central) {
       radioStatus_ = "Bluetooth is restarting";
       break;
     case BleState::unsupported:
-      radioStatus_ = "Bluetooth scanning unavailable";
+    case BleState::poweredOff:
+      // The platform may know why: the service, the adapter or an rfkill block.
+      switch (central.unavailable()) {
+        case BleUnavailable::serviceUnreachable:
+          radioStatus_ = kStoredServiceUnreachable;
+          break;
+        case BleUnavailable::noAdapter:
+          radioStatus_ = kStoredNoAdapter;
+          break;
+        case BleUnavailable::blocked:
+          radioStatus_ = kStoredBluetoothBlocked;
+          break;
+        case BleUnavailable::off:
+          radioStatus_ = kStoredBluetoothOff;
+          break;
+        case BleUnavailable::unknown:
+          radioStatus_ = state == BleState::poweredOff ? kStoredBluetoothOff
+                                                       : kStoredScanningUnavailable;
+          break;
+      }
       break;
     case BleState::unauthorized:
       radioStatus_ = kStoredBluetoothDenied;
-      break;
-    case BleState::poweredOff:
-      radioStatus_ = "Bluetooth is off";
       break;
     case BleState::poweredOn:
       radioStatus_ = "Bluetooth on";

@@ -14,4 +14,29 @@ std::string shownValue(std::string_view stored, const PlatformTexts& texts) {
   return shown;
 }
 
+const RadioGuidance* radioGuidance(std::string_view stored, const PlatformTexts& texts) {
+  for (const RadioGuidance& guidance : texts.radioGuidance) {
+    if (guidance.status == stored && !guidance.hint.empty()) return &guidance;
+  }
+  return nullptr;
+}
+
+std::map<std::string, std::string> shownReportFields(
+    const std::map<std::string, std::string>& fields, const PlatformTexts& texts) {
+  std::map<std::string, std::string> shown;
+  for (const auto& [key, value] : fields) {
+    std::string name = key;
+    for (const auto& [from, to] : texts.reportFieldNames) {
+      if (from == key) name = to;
+    }
+    std::string word = value;
+    for (const auto& [from, to] : texts.reportValueWords) {
+      if (from == value) word = to;
+    }
+    // Two keys of one name (never in one report) keep the first.
+    shown.emplace(std::move(name), std::move(word));
+  }
+  return shown;
+}
+
 }  // namespace veltrow

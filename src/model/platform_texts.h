@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -8,6 +10,69 @@
 #include "model/accessory.h"
 
 namespace veltrow {
+
+// The radio status the engine stores (and shows) when Bluetooth is not on, by reason.
+inline constexpr std::string_view kStoredBluetoothOff = "Bluetooth is off";
+inline constexpr std::string_view kStoredBluetoothBlocked = "Bluetooth is blocked";
+inline constexpr std::string_view kStoredNoAdapter = "No Bluetooth adapter";
+inline constexpr std::string_view kStoredServiceUnreachable = "Bluetooth service unreachable";
+inline constexpr std::string_view kStoredScanningUnavailable = "Bluetooth scanning unavailable";
+
+// How to fix one radio status: a short sentence after the status in the footer, and the
+// adapter page's fuller help. Empty where the platform has nothing to say.
+struct RadioGuidance {
+  std::string_view status;  // a stored radio status, e.g. kStoredBluetoothBlocked
+  std::string_view hint;    // the footer's
+  std::string_view help;    // the adapter page's
+};
+
+// The Bluetooth report's own keys and values as the adapter page and the device details name
+// them ("controller_state" reads "State", "attrib_on" reads "On"); the report is the same on
+// every platform, so are its names.
+inline constexpr std::array<std::pair<std::string_view, std::string_view>, 38> kReportFieldNames{{
+    {"controller_address", "Address"},
+    {"controller_addressType", "Address type"},
+    {"controller_alias", "Alias"},
+    {"controller_chipset", "Chipset"},
+    {"controller_classOfDevice", "Class of device"},
+    {"controller_discoverable", "Discoverable"},
+    {"controller_firmwareVersion", "Firmware version"},
+    {"controller_name", "Name"},
+    {"controller_pairable", "Pairable"},
+    {"controller_productID", "Product ID"},
+    {"controller_productVersion", "Product version"},
+    {"controller_state", "State"},
+    {"controller_supportedServices", "Supported services"},
+    {"controller_transport", "Transport"},
+    {"controller_uuids", "Service UUIDs"},
+    {"controller_vendorID", "Vendor ID"},
+    {"device_address", "Address"},
+    {"device_addressType", "Address type"},
+    {"device_appearance", "Appearance"},
+    {"device_batteryLevelMain", "Battery"},
+    {"device_blocked", "Blocked"},
+    {"device_classOfDevice", "Class of device"},
+    {"device_firmwareVersion", "Firmware version"},
+    {"device_icon", "Icon"},
+    {"device_majorType", "Major type"},
+    {"device_manufacturer", "Manufacturer"},
+    {"device_minorType", "Minor type"},
+    {"device_name", "Name"},
+    {"device_paired", "Paired"},
+    {"device_productID", "Product ID"},
+    {"device_productVersion", "Product version"},
+    {"device_rssi", "Signal (RSSI)"},
+    {"device_serialNumber", "Serial number"},
+    {"device_services", "Services"},
+    {"device_trusted", "Trusted"},
+    {"device_txPower", "Transmit power"},
+    {"device_uuids", "Service UUIDs"},
+    {"device_vendorID", "Vendor ID"},
+}};
+inline constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kReportValueWords{{
+    {"attrib_on", "On"},
+    {"attrib_off", "Off"},
+}};
 
 // The texts shown to the user that name the computer, its system or the way to grant a
 // permission, per desktop platform. Views and components take them from `kPlatformTexts`; no
@@ -29,7 +94,14 @@ struct PlatformTexts {
   // Values the engine stores in the session CSV (sources, event details) keep their words on
   // every platform so that files stay comparable; on screen each `stored` part reads `shown`.
   std::array<std::pair<std::string_view, std::string_view>, 5> shownValues;
+  // What to do when Bluetooth is not on, by the status the engine gives; one per reason.
+  std::array<RadioGuidance, 5> radioGuidance;
+  // The names of the Bluetooth report's keys and values on screen.
+  std::span<const std::pair<std::string_view, std::string_view>> reportFieldNames;
+  std::span<const std::pair<std::string_view, std::string_view>> reportValueWords;
 };
+
+
 
 // The stored parts that name the Mac, as the engine writes them.
 inline constexpr std::string_view kStoredBluetoothDenied =
@@ -65,6 +137,15 @@ inline constexpr PlatformTexts kMacTexts{
                      {kStoredReadingsUnavailable, kStoredReadingsUnavailable},
                      {kStoredConnectionReport, kStoredConnectionReport},
                      {kStoredMacReport, kStoredMacReport}}},
+    .radioGuidance = {{{kStoredBluetoothOff, "Turn it on in Control Centre.",
+                        "Turn Bluetooth on in Control Centre or in System Settings \u203A "
+                        "Bluetooth."},
+                       {kStoredBluetoothBlocked, "", ""},
+                       {kStoredNoAdapter, "", ""},
+                       {kStoredServiceUnreachable, "", ""},
+                       {kStoredScanningUnavailable, "", ""}}},
+    .reportFieldNames = kReportFieldNames,
+    .reportValueWords = kReportValueWords,
 };
 
 inline constexpr PlatformTexts kLinuxTexts{
@@ -104,6 +185,30 @@ inline constexpr PlatformTexts kLinuxTexts{
                       "Connection readings of this computer unavailable."},
                      {kStoredConnectionReport, "this computer\u2019s connection report"},
                      {kStoredMacReport, "Bluetooth report"}}},
+    .radioGuidance =
+        {{{kStoredBluetoothOff, "Turn it on in the desktop\u2019s Bluetooth settings.",
+           "The adapter is powered off. Turn Bluetooth on in the desktop\u2019s Bluetooth "
+           "settings, or run \u201Cbluetoothctl power on\u201D."},
+          {kStoredBluetoothBlocked, "Unblock it with \u201Crfkill unblock bluetooth\u201D.",
+           "rfkill blocks the adapter. Unblock it with \u201Crfkill unblock bluetooth\u201D; "
+           "if \u201Crfkill list bluetooth\u201D still says \u201CHard blocked: yes\u201D, turn "
+           "on the computer\u2019s wireless switch or key."},
+          {kStoredNoAdapter, "Plug in or enable a Bluetooth adapter.",
+           "BlueZ lists no Bluetooth adapter. Plug in a USB Bluetooth adapter, or enable the "
+           "built-in one in the firmware settings; \u201Cbluetoothctl list\u201D shows the adapters "
+           "BlueZ found."},
+          {kStoredServiceUnreachable,
+           "Start the bluetooth service: \u201Csudo systemctl start bluetooth\u201D.",
+           "The bluetooth service (BlueZ) does not answer. Start it with \u201Csudo systemctl "
+           "start bluetooth\u201D, and have it start with the computer with \u201Csudo systemctl "
+           "enable bluetooth\u201D; \u201Csystemctl status bluetooth\u201D says why it stopped."},
+          {kStoredScanningUnavailable,
+           "Check the bluetooth service and rfkill.",
+           "Check that the bluetooth service runs (\u201Csystemctl status bluetooth\u201D), that "
+           "rfkill does not block the adapter (\u201Crfkill unblock bluetooth\u201D) and that "
+           "\u201Cbluetoothctl list\u201D shows an adapter."}}},
+    .reportFieldNames = kReportFieldNames,
+    .reportValueWords = kReportValueWords,
 };
 
 // The texts of the platform this program was built for. Desktops without a table of their
@@ -117,5 +222,14 @@ inline constexpr const PlatformTexts& kPlatformTexts = kLinuxTexts;
 // A stored value (a reading's source, an event's detail, the radio status) as `texts` shows it:
 // every stored part replaced by its shown form, the rest unchanged.
 std::string shownValue(std::string_view stored, const PlatformTexts& texts = kPlatformTexts);
+
+// How to fix the radio status `stored`, or none when it needs no fixing or `texts` has no
+// words for it.
+const RadioGuidance* radioGuidance(std::string_view stored,
+                                   const PlatformTexts& texts = kPlatformTexts);
+
+// Report fields (keys and values as the report has them) with their names and words.
+std::map<std::string, std::string> shownReportFields(const std::map<std::string, std::string>& fields,
+                                                     const PlatformTexts& texts = kPlatformTexts);
 
 }  // namespace veltrow

@@ -25,6 +25,17 @@ enum class BleState : int {
   poweredOn = 5,
 };
 
+// Why a central is not powered on, where the platform can tell more than its state says:
+// BlueZ knows whether bluetoothd answers, whether there is an adapter and whether rfkill
+// blocks it.
+enum class BleUnavailable {
+  unknown,             // the state says all there is
+  serviceUnreachable,  // the Bluetooth service (bluetoothd) does not answer
+  noAdapter,           // the service runs but lists no adapter
+  blocked,             // the adapter is switched off by rfkill (software or a hardware switch)
+  off,                 // the adapter is there and not blocked, only powered off
+};
+
 // Keys of advertisement data, with the platform's own key texts.
 namespace AdvertisementKey {
 inline constexpr std::string_view localName = "kCBAdvDataLocalName";
@@ -138,6 +149,8 @@ class BleCentral {
  public:
   virtual ~BleCentral() = default;
   virtual BleState state() const = 0;
+  // Why the state is not poweredOn; asked when the state changes.
+  virtual BleUnavailable unavailable() const { return BleUnavailable::unknown; }
   virtual void setDelegate(BleCentralDelegate* delegate) = 0;
   // No service filter; every advertisement is reported, repeats included.
   virtual void scanForPeripherals() = 0;

@@ -41,9 +41,9 @@ QVBoxLayout* sheetColumn(QDialog* sheet, std::string_view title, std::string_vie
 QPushButton* addButtons(QDialog* sheet, QVBoxLayout* column, std::string_view confirm) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), sheet);
+  auto* cancel = new QPushButton(withAccessKey("Cancel", u'c'), sheet);
   cancel->setAutoDefault(false);
-  auto* ok = new QPushButton(qs(confirm), sheet);
+  auto* ok = new QPushButton(withAccessKey(confirm, confirm.empty() ? QChar() : QChar(confirm[0])), sheet);
   ok->setDefault(true);
   buttons->addWidget(cancel);
   buttons->addWidget(ok);
@@ -68,7 +68,7 @@ AlertBanner::AlertBanner(Alerts& alerts, QWidget* parent) : QFrame(parent), aler
   count_ = new QLabel(this);
   styleLabel(count_, TextStyle::callout, SemanticColor::secondary);
   row->addWidget(count_);
-  acknowledge_ = new QPushButton(QStringLiteral("Acknowledge"), this);
+  acknowledge_ = new QPushButton(withAccessKey("Acknowledge", u'k'), this);
   acknowledge_->setAutoDefault(false);
   row->addWidget(acknowledge_);
   connect(acknowledge_, &QPushButton::clicked, this, [this] { alerts_.acknowledge(); });
@@ -111,10 +111,10 @@ MissedPressSheet::MissedPressSheet(Monitor& monitor, std::optional<int> slot, QW
   }
   slot_->addItem(QStringLiteral("Unknown keypad"), 0);
   if (slot && *slot == 0) slot_->setCurrentIndex(slot_->count() - 1);
-  form->addRow(QStringLiteral("Keypad"), slot_);
+  form->addRow(withAccessKey("Keypad", u'k'), slot_);
   note_ = new QLineEdit(this);
   note_->setPlaceholderText(QStringLiteral("Optional note, e.g. judge 3, routine 12"));
-  form->addRow(QStringLiteral("Note"), note_);
+  form->addRow(withAccessKey("Note", u'n'), note_);
   column->addLayout(form);
   report_ = addButtons(this, column, "Report");
   report_->setEnabled(monitor_.running());
@@ -135,7 +135,7 @@ AlertSettingsSheet::AlertSettingsSheet(Alerts& alerts, Monitor& monitor, Prefere
       "you.");
   const AlertPreferences stored = AlertPreferences::load(preferences);
   auto* form = new QFormLayout;
-  notify_ = new QCheckBox(QStringLiteral("Desktop notifications"), this);
+  notify_ = new QCheckBox(withAccessKey("Desktop notifications", u'd'), this);
   notify_->setChecked(stored.alerts.notify);
   form->addRow(QString(), notify_);
   sound_ = new QComboBox(this);
@@ -143,7 +143,7 @@ AlertSettingsSheet::AlertSettingsSheet(Alerts& alerts, Monitor& monitor, Prefere
   sound_->addItem(QStringLiteral("Once"));
   sound_->addItem(QStringLiteral("Repeat every 10 s until acknowledged"));
   sound_->setCurrentIndex(static_cast<int>(stored.alerts.sound));
-  form->addRow(QStringLiteral("Sound"), sound_);
+  form->addRow(withAccessKey("Sound", u'o'), sound_);
   auto dbm = [this](int value) {
     auto* box = new QSpinBox(this);
     box->setRange(-127, 0);
@@ -152,14 +152,14 @@ AlertSettingsSheet::AlertSettingsSheet(Alerts& alerts, Monitor& monitor, Prefere
     return box;
   };
   weak_ = dbm(stored.weakSignal.weakDbm);
-  form->addRow(QStringLiteral("Weak signal at or below"), weak_);
+  form->addRow(withAccessKey("Weak signal at or below", u'w'), weak_);
   recovered_ = dbm(stored.weakSignal.recoveredDbm);
-  form->addRow(QStringLiteral("Recovered at"), recovered_);
+  form->addRow(withAccessKey("Recovered at", u'r'), recovered_);
   fall_ = new QSpinBox(this);
   fall_->setRange(1, 100);
   fall_->setSuffix(QStringLiteral(" dB"));
   fall_->setValue(stored.weakSignal.fallDb);
-  form->addRow(QStringLiteral("Signal falling by"), fall_);
+  form->addRow(withAccessKey("Signal falling by", u'f'), fall_);
   column->addLayout(form);
   save_ = addButtons(this, column, "Save");
   auto check = [this] { save_->setEnabled(recovered_->value() > weak_->value()); };

@@ -83,7 +83,7 @@ AssignmentView::AssignmentView(PageContext& context, HidInput* hid, QWidget* par
   column_->addWidget(wrappedLabel(kAssignIntro, TextStyle::body, SemanticColor::secondary, this));
   radioLine_ = wrappedLabel("", TextStyle::body, SemanticColor::orange, this);
   column_->addWidget(radioLine_);
-  toggle_ = new QCheckBox(qs(kAssignAdvertToggle), this);
+  toggle_ = new QCheckBox(withAccessKey(kAssignAdvertToggle, u'a'), this);
   column_->addWidget(toggle_);
   advertNote_ = wrappedLabel(kAssignAdvertNote, TextStyle::callout, SemanticColor::secondary, this);
   column_->addWidget(advertNote_);
@@ -112,6 +112,7 @@ AssignmentView::AssignmentView(PageContext& context, HidInput* hid, QWidget* par
     row.title->setFont(fontOf(TextStyle::body, QFont::Medium));
     grid_->addWidget(row.title, r, 0);
     row.device = makeList(this);
+    row.title->setBuddy(row.device);
     grid_->addWidget(row.device, r, 1);
     row.press = new QPushButton(this);
     row.press->setAutoDefault(false);
@@ -136,9 +137,9 @@ AssignmentView::AssignmentView(PageContext& context, HidInput* hid, QWidget* par
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  cancel_ = new QPushButton(qs(kAssignCancel), this);
+  cancel_ = new QPushButton(withAccessKey(kAssignCancel, u'c'), this);
   cancel_->setAutoDefault(false);
-  save_ = new QPushButton(qs(kAssignSave), this);
+  save_ = new QPushButton(withAccessKey(kAssignSave, u's'), this);
   save_->setDefault(true);
   buttons->addWidget(cancel_);
   buttons->addWidget(save_);
@@ -207,7 +208,8 @@ void AssignmentView::refresh() {
   for (std::size_t i = 0; i < rows_.size() && i < view.rows.size(); ++i) {
     Row& row = rows_[i];
     const AssignmentRowView& shown = view.rows[i];
-    row.title->setText(qs(shown.title));
+    // Alt and the slot's number reach its list.
+    row.title->setText(withAccessKey(shown.title, QChar(u'1' + static_cast<char16_t>(i))));
     showOptions(row.device, row.deviceOptions, shown.deviceOptions, shown.device);
     row.device->setAccessibleName(qs(shown.deviceAccessibleName));
     row.device->setEnabled(shown.listsEnabled);

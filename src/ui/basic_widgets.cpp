@@ -148,6 +148,12 @@ QScrollArea* makeVerticalScrollArea(QWidget* parent) {
   area->setFrameShape(QFrame::NoFrame);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // A Tab stop (the arrow keys scroll it), so it shows a ring while it has the focus; the
+  // transparent ring keeps the page in place when the focus comes and goes.
+  area->setProperty("focusRing", true);
+  area->setStyleSheet(QStringLiteral(
+      "QScrollArea[focusRing=\"true\"] { border: 2px solid transparent; border-radius: 4px; }"
+      "QScrollArea[focusRing=\"true\"]:focus { border-color: palette(highlight); }"));
   return area;
 }
 

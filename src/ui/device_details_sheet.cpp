@@ -60,7 +60,7 @@ DeviceInfo::DeviceInfo(PageContext& context, DeviceSelection selection, BleCentr
   title_->setWordWrap(true);
   title_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   header->addWidget(title_, 1);
-  done_ = new QPushButton(qs(kDetailsDone), this);
+  done_ = new QPushButton(withAccessKey(kDetailsDone, u'd'), this);
   done_->setDefault(true);
   connect(done_, &QPushButton::clicked, this, &QDialog::accept);
   header->addWidget(done_, 0, Qt::AlignTop);
@@ -100,13 +100,13 @@ void DeviceInfo::buildIdentification(QWidget* content) {
   column->addWidget(headline(kDetailsIdentification, w.box));
   w.advertised = new DiagnosticFields(w.box);
   column->addWidget(w.advertised);
-  w.cancel = new QPushButton(qs(kDetailsCancelRead), w.box);
+  w.cancel = new QPushButton(withAccessKey(kDetailsCancelRead, u'c'), w.box);
   w.cancel->setAutoDefault(false);
   connect(w.cancel, &QPushButton::clicked, this, [this] { identity_.cancel(); });
   column->addWidget(w.cancel, 0, Qt::AlignLeft);
   w.broadcast = note(kDetailsBroadcastOnly, TextStyle::callout, w.box);
   column->addWidget(w.broadcast);
-  w.read = new QPushButton(qs(kDetailsReadButton), w.box);
+  w.read = new QPushButton(withAccessKey(kDetailsReadButton, u'r'), w.box);
   w.read->setAutoDefault(false);
   connect(w.read, &QPushButton::clicked, this, [this] {
     if (const auto identifier = Uuid::parse(selection_.beaconID)) identity_.start(*identifier);

@@ -113,7 +113,7 @@ GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* paren
     refresh();
   });
   header->addWidget(window_);
-  return_ = new QPushButton(qs(kReturnToLive), content);
+  return_ = new QPushButton(withAccessKey(kReturnToLive, u'i'), content);
   connect(return_, &QPushButton::clicked, this, [this] {
     returnToLive(state_);
     refresh();
@@ -122,7 +122,7 @@ GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* paren
   open_ = new QPushButton(content);
   connect(open_, &QPushButton::clicked, this, &GraphsPage::openLog);
   header->addWidget(open_);
-  export_ = new QPushButton(qs(report::kExportButton), content);
+  export_ = new QPushButton(withAccessKey(report::kExportButton, u'e'), content);
   connect(export_, &QPushButton::clicked, this, &GraphsPage::exportReport);
   header->addWidget(export_);
   column->addLayout(header);
@@ -143,7 +143,7 @@ GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* paren
   sliderRow_ = new QWidget(content);
   auto* sliderLayout = new QHBoxLayout(sliderRow_);
   sliderLayout->setContentsMargins(0, 0, 0, 0);
-  auto* sliderLabel = new QLabel(qs(kScrubLabel), sliderRow_);
+  auto* sliderLabel = new QLabel(withAccessKey(kScrubLabel, u't'), sliderRow_);
   sliderLayout->addWidget(sliderLabel);
   slider_ = new QSlider(Qt::Horizontal, sliderRow_);
   slider_->setAccessibleName(qs(kScrubLabel));
@@ -199,7 +199,9 @@ GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* paren
     auto* cellRow = new QHBoxLayout(cell);
     cellRow->setContentsMargins(0, 0, 0, 0);
     cellRow->setSpacing(4);
-    auto* box = new QCheckBox(qs(series.name), cell);
+    // Alt and a keypad's number toggle its line; W and N the Wi-Fi signal and noise.
+    const QChar key = i == 0 ? QChar(u'w') : i == 1 ? QChar(u'n') : QChar(u'1' + static_cast<char16_t>(i - 2));
+    auto* box = new QCheckBox(withAccessKey(series.name, key), cell);
     box->setIcon(dotIcon(colorOf(series.color, box)));
     box->setIconSize(QSize(7, 7));
     box->setChecked(true);
@@ -287,9 +289,9 @@ void GraphsPage::refresh() {
     if (kWindowChoices[i].seconds == state_.duration) window_->setCurrentIndex(static_cast<int>(i));
   }
   return_->setVisible(v.recorded);
-  open_->setText(qs(v.openButton));
+  open_->setText(withAccessKey(v.openButton, u'o'));
   open_->setEnabled(v.openEnabled);
-  export_->setText(qs(exporting_ ? report::kExportingButton : report::kExportButton));
+  export_->setText(withAccessKey(exporting_ ? report::kExportingButton : report::kExportButton, u'e'));
   export_->setEnabled(!exporting_ && report::exportSource(state_.archive ? recording_ : std::nullopt,
                                                           context_.monitor.logURL()));
   problem_->setVisible(!state_.problem.empty());

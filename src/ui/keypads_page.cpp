@@ -43,6 +43,14 @@ class Card final : public QWidget {
   }
 };
 
+// A text column's width: its design width, or what its title needs in this desktop's fonts
+// (a larger font, as qt6ct or a desktop's text scaling sets, would clip "Disconnects").
+int columnWidth(std::size_t c) {
+  const KeypadColumn& column = kKeypadColumns[c];
+  const QFontMetrics metrics(fontOf(TextStyle::caption, QFont::DemiBold));
+  return std::max(column.width, metrics.horizontalAdvance(qs(column.title)) + 2);
+}
+
 QLabel* fixedLabel(QWidget* parent, int width, Qt::Alignment alignment) {
   auto* label = new QLabel(parent);
   label->setFixedWidth(width);
@@ -84,7 +92,7 @@ KeypadRowWidget::KeypadRowWidget(QWidget* parent) : ClickableRow(parent) {
 
   // Connection column.
   auto* connection = new QWidget(this);
-  connection->setFixedWidth(kKeypadColumns[1].width);
+  connection->setFixedWidth(columnWidth(1));
   auto* connectionColumn = new QVBoxLayout(connection);
   connectionColumn->setContentsMargins(0, 0, 0, 0);
   connectionColumn->setSpacing(1);
@@ -103,14 +111,14 @@ KeypadRowWidget::KeypadRowWidget(QWidget* parent) : ClickableRow(parent) {
   connectionColumn->addStretch(1);
   row->addWidget(connection);
 
-  disconnects_ = fixedLabel(this, kKeypadColumns[2].width, Qt::AlignRight);
+  disconnects_ = fixedLabel(this, columnWidth(2), Qt::AlignRight);
   row->addWidget(disconnects_);
 
   chart_ = new SignalChart(this);
   row->addWidget(chart_);
 
   auto* signal = new QWidget(this);
-  signal->setFixedWidth(kKeypadColumns[4].width);
+  signal->setFixedWidth(columnWidth(4));
   auto* signalColumn = new QVBoxLayout(signal);
   signalColumn->setContentsMargins(0, 0, 0, 0);
   signalColumn->setSpacing(1);
@@ -189,7 +197,7 @@ KeypadsPage::KeypadsPage(PageContext& context, QWidget* parent)
   sessionDisconnects_->setFont(fontOf(TextStyle::body, QFont::Bold));
   groupRow->addWidget(sessionDisconnects_);
   titleRow->addWidget(group);
-  assign_ = new QPushButton(qs(kAssignButton), this);
+  assign_ = new QPushButton(withAccessKey(kAssignButton, u'g'), this);
   assign_->setEnabled(context_.actions.canOpen(Sheet::assign));
   connect(assign_, &QPushButton::clicked, this,
           [this] { context_.actions.openSheet(Sheet::assign); });
@@ -207,7 +215,8 @@ KeypadsPage::KeypadsPage(PageContext& context, QWidget* parent)
     styleLabel(label, TextStyle::caption, SemanticColor::secondary, QFont::DemiBold);
     label->setAlignment((column.trailing ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     if (column.width > 0) {
-      label->setFixedWidth(column.width);
+      // The chart's column is as wide as its sparkline; the text columns fit their titles.
+      label->setFixedWidth(c == 3 ? column.width : columnWidth(c));
       header->addWidget(label);
     } else {
       header->addWidget(label, 1);
@@ -270,8 +279,10 @@ bool KeypadsPage::eventFilter(QObject* watched, QEvent* event) {
 
 void KeypadsPage::alignHeader() {
   const QScrollBar* bar = scroll_->verticalScrollBar();
-  const int trailing = kRowPadding + (bar->isVisibleTo(scroll_) ? bar->width() : 0);
-  header_->setContentsMargins(kRowPadding, 0, trailing, 0);
+  // The list's focus ring insets the rows on both sides.
+  const int ring = scroll_->frameWidth();
+  const int trailing = ring + kRowPadding + (bar->isVisibleTo(scroll_) ? bar->width() : 0);
+  header_->setContentsMargins(ring + kRowPadding, 0, trailing, 0);
 }
 
 void KeypadsPage::refresh() {

@@ -4,11 +4,14 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -16,6 +19,7 @@
 
 #include "alerts/alerts.h"
 #include "engine/monitor.h"
+#include "seams/preferences.h"
 #include "ui/alert_widgets.h"
 #include "ui/basic_widgets.h"
 #include "ui/file_reveal.h"
@@ -31,9 +35,9 @@ namespace veltrow {
 
 namespace {
 
-constexpr int kPadding = 22;
-constexpr int kMinimumWidth = 865;
-constexpr int kMinimumHeight = 625;
+constexpr int kPadding = 14;
+constexpr int kMinimumWidth = 760;
+constexpr int kMinimumHeight = 400;
 
 // The filled accent style of the start/stop control.
 constexpr const char* kProminentStyle =
@@ -42,6 +46,36 @@ constexpr const char* kProminentStyle =
     "QPushButton:pressed { background-color: palette(dark); }"
     // A ring in the text colour while it has keyboard focus, in place of the border-less face.
     "QPushButton:focus { border: 2px solid palette(window-text); padding: 5px 14px; }";
+
+// Gives each action of `menu` its own access key: the first letter of a word no other action
+// has taken, else any letter of its text not taken.
+void giveAccessKeys(QMenu* menu) {
+  QString taken;
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator() || action->text().contains(QLatin1Char('&'))) continue;
+    const QString text = action->text();
+    QChar key;
+    for (qsizetype i = 0; i < text.size() && key.isNull(); ++i) {
+      const QChar c = text[i].toLower();
+      if (c.isLetter() && (i == 0 || text[i - 1] == QLatin1Char(' ')) && !taken.contains(c)) key = c;
+    }
+    for (qsizetype i = 0; i < text.size() && key.isNull(); ++i) {
+      const QChar c = text[i].toLower();
+      if (c.isLetter() && !taken.contains(c)) key = c;
+    }
+    if (key.isNull()) continue;
+    taken += key;
+    action->setText(withAccessKey(text.toStdString(), key));
+  }
+}
+
+// Outside a dialog a push button takes only Space; Return presses the focused one too, as it
+// does in the sheets.
+void pressOnReturn(QWidget* root) {
+  for (QPushButton* button : root->findChildren<QPushButton*>()) {
+    if (!button->window()->inherits("QDialog")) button->setAutoDefault(true);
+  }
+}
 
 }  // namespace
 
@@ -68,7 +102,7 @@ MainWindow::MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path
   central->setMinimumSize(kMinimumWidth, kMinimumHeight);
   auto* column = new QVBoxLayout(central);
   column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-  column->setSpacing(18);
+  column->setSpacing(9);
   column->addWidget(buildHeader());
   column->addWidget(buildTiles());
   column->addWidget(buildSwitcher());
@@ -97,8 +131,10 @@ MainWindow::MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path
   column->addWidget(makeDivider(central));
   column->addWidget(buildFooter());
   setCentralWidget(central);
+  buildFileMenu();
   buildMenu();
   buildAlertsMenu();
+  buildHelpMenu();
   resize(970, 720);
 
   if (extensions_.engineChanged) {
@@ -116,6 +152,7 @@ MainWindow::MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path
             [this] { monitor_.stop(); });
   }
   showPage(MonitorPage::keypads);
+  pressOnReturn(central);
   refresh();
 }
 
@@ -178,6 +215,17 @@ QWidget* MainWindow::buildHeader() {
     if (veltrow::startButton(monitor_.running()).stops) {
       monitor_.stop();
     } else {
+      if (extensions_.beforeStart) {
+        if (const std::string refusal = extensions_.beforeStart(); !refusal.empty()) {
+          auto* box = new QMessageBox(QMessageBox::Warning, qs(kAppName), qs(refusal),
+                                      QMessageBox::Ok, this);
+          box->setObjectName(QStringLiteral("startRefused"));
+          box->setAttribute(Qt::WA_DeleteOnClose);
+          box->setWindowModality(Qt::WindowModal);
+          box->open();
+          return;
+        }
+      }
       monitor_.start();
     }
   });
@@ -201,7 +249,7 @@ QWidget* MainWindow::buildSwitcher() {
   auto* switcher = new QWidget(this);
   auto* row = new QHBoxLayout(switcher);
   row->setContentsMargins(0, 0, 0, 0);
-  auto* label = new QLabel(qs(kPagePickerLabel), switcher);
+  auto* label = new QLabel(withAccessKey(kPagePickerLabel, u'v'), switcher);
   row->addWidget(label);
   // A push button with a menu keeps room for its arrow beside the page title.
   picker_ = new QPushButton(switcher);
@@ -223,11 +271,12 @@ QWidget* MainWindow::buildSwitcher() {
       pickerActions_[page] = action;
     }
   }
+  giveAccessKeys(pickerMenu_);
   picker_->setMenu(pickerMenu_);
   row->addWidget(picker_);
   row->addStretch(1);
   mark_ = new QPushButton(symbolIcon("mappin", colorOf(SemanticColor::primary, switcher)),
-                          qs(kMarkPositionButton), switcher);
+                          withAccessKey(kMarkPositionButton, u'm'), switcher);
   connect(mark_, &QPushButton::clicked, this, [this] { openSheet(Sheet::position); });
   row->addWidget(mark_);
   return switcher;
@@ -292,7 +341,7 @@ QWidget* MainWindow::buildFooter() {
     setTextColor(outletStatus_, SemanticColor::orange);
     row->addWidget(outletStatus_);
   }
-  showLog_ = new QPushButton(qs(kShowLogButton), footer);
+  showLog_ = new QPushButton(withAccessKey(kShowLogButton, u'l'), footer);
   connect(showLog_, &QPushButton::clicked, this, [this] {
     if (const auto& path = monitor_.logURL()) extensions_.reveal(*path);
   });
@@ -302,8 +351,97 @@ QWidget* MainWindow::buildFooter() {
   return footer;
 }
 
+void MainWindow::buildFileMenu() {
+  QMenu* menu = menuBar()->addMenu(QStringLiteral("&File"));
+  quitAction_ = menu->addAction(QStringLiteral("&Quit"));
+  quitAction_->setShortcut(QKeySequence::Quit);
+  quitAction_->setMenuRole(QAction::QuitRole);
+  connect(quitAction_, &QAction::triggered, this, &MainWindow::requestQuit);
+}
+
+void MainWindow::buildHelpMenu() {
+  QMenu* menu = menuBar()->addMenu(QStringLiteral("&Help"));
+  manualAction_ = menu->addAction(QStringLiteral("&Manual"));
+  manualAction_->setShortcut(QKeySequence::HelpContents);
+  connect(manualAction_, &QAction::triggered, this, &MainWindow::openManual);
+  menu->addSeparator();
+  aboutAction_ = menu->addAction(QStringLiteral("&About Veltrow"));
+  aboutAction_->setMenuRole(QAction::AboutRole);
+  connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+bool MainWindow::openLink(const std::string& url) {
+  if (extensions_.openUrl) return extensions_.openUrl(url);
+  return QDesktopServices::openUrl(QUrl(qs(url)));
+}
+
+void MainWindow::openManual() {
+  // The man page where a help viewer shows one, else the installed README, else the web's.
+  if (openLink(std::string(kManualUrl))) return;
+  const QFileInfo readme(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                         qs(kInstalledReadme));
+  if (readme.exists() && openLink(QUrl::fromLocalFile(readme.filePath()).toString().toStdString()))
+    return;
+  openLink(std::string(kOnlineManualUrl));
+}
+
+void MainWindow::showAbout() {
+  const QString text =
+      QStringLiteral("<h3>%1 %2</h3><p>Watches the Bluetooth scoring keypads of a judging "
+                     "session.</p><p>%3</p><p><a href=\"%4\">%4</a><br>Report a problem: "
+                     "<a href=\"%5\">%5</a></p>")
+          .arg(qs(kAppName), QCoreApplication::applicationVersion().toHtmlEscaped(),
+               qs(kLicence).toHtmlEscaped(), qs(kProjectUrl), qs(kBugReportUrl));
+  auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About Veltrow"), text,
+                              QMessageBox::Close, this);
+  box->setObjectName(QStringLiteral("about"));
+  box->setTextFormat(Qt::RichText);
+  box->setTextInteractionFlags(Qt::TextBrowserInteraction);
+  box->setIconPixmap(windowIcon().pixmap(64, 64));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+}
+
+void MainWindow::requestQuit() {
+  if (!monitor_.running() || quitConfirmed_) {
+    close();
+    return;
+  }
+  if (quitQuestion_) {
+    quitQuestion_->raise();
+    return;
+  }
+  quitQuestion_ = new QMessageBox(QMessageBox::Question, qs(kQuitWhileRecordingTitle),
+                                  qs(kQuitWhileRecordingText), QMessageBox::NoButton, this);
+  quitQuestion_->setObjectName(QStringLiteral("quitQuestion"));
+  QPushButton* quit = quitQuestion_->addButton(QStringLiteral("&Stop and Quit"),
+                                               QMessageBox::DestructiveRole);
+  QPushButton* keep = quitQuestion_->addButton(QStringLiteral("&Keep Recording"),
+                                               QMessageBox::RejectRole);
+  quitQuestion_->setDefaultButton(keep);
+  quitQuestion_->setEscapeButton(keep);
+  quitQuestion_->setAttribute(Qt::WA_DeleteOnClose);
+  connect(quitQuestion_, &QObject::destroyed, this, [this] { quitQuestion_ = nullptr; });
+  connect(quitQuestion_, &QMessageBox::buttonClicked, this, [this, quit](QAbstractButton* b) {
+    if (b != quit) return;
+    quitConfirmed_ = true;
+    // Once the question has gone, so that the window closes on its own event.
+    QTimer::singleShot(0, this, [this] { close(); });
+  });
+  quitQuestion_->setWindowModality(Qt::WindowModal);
+  quitQuestion_->open();
+}
+
+void MainWindow::restoreSavedGeometry() {
+  if (!extensions_.preferences) return;
+  if (const auto kept = extensions_.preferences->data(std::string(kWindowGeometryKey))) {
+    restoreGeometry(QByteArray(reinterpret_cast<const char*>(kept->data()),
+                               static_cast<qsizetype>(kept->size())));
+  }
+}
+
 void MainWindow::buildMenu() {
-  radioMenu_ = menuBar()->addMenu(qs(kRadioMenuTitle));
+  radioMenu_ = menuBar()->addMenu(withAccessKey(kRadioMenuTitle, u'r'));
   bool first = true;
   for (PageGroup g : {PageGroup::bluetooth, PageGroup::wireless}) {
     if (!first) radioMenu_->addSeparator();
@@ -315,20 +453,23 @@ void MainWindow::buildMenu() {
       menuActions_[page] = action;
     }
   }
+  giveAccessKeys(radioMenu_);
 }
 
 void MainWindow::buildAlertsMenu() {
-  QMenu* menu = menuBar()->addMenu(QStringLiteral("Alerts"));
-  missedPressAction_ = menu->addAction(QStringLiteral("Report missed press\u2026"));
+  QMenu* menu = menuBar()->addMenu(QStringLiteral("&Alerts"));
+  missedPressAction_ = menu->addAction(QStringLiteral("&Report missed press\u2026"));
   missedPressAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
   connect(missedPressAction_, &QAction::triggered, this,
           [this] { reportMissedPress(std::nullopt); });
   if (!extensions_.alerts) return;
-  QAction* acknowledge = menu->addAction(QStringLiteral("Acknowledge alerts"));
-  connect(acknowledge, &QAction::triggered, this, [this] { extensions_.alerts->acknowledge(); });
+  acknowledgeAction_ = menu->addAction(QStringLiteral("A&cknowledge alerts"));
+  acknowledgeAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+  connect(acknowledgeAction_, &QAction::triggered, this,
+          [this] { extensions_.alerts->acknowledge(); });
   if (!extensions_.preferences) return;
   menu->addSeparator();
-  QAction* settings = menu->addAction(QStringLiteral("Alert settings\u2026"));
+  QAction* settings = menu->addAction(QStringLiteral("Alert &settings\u2026"));
   connect(settings, &QAction::triggered, this, [this] {
     if (sheet_ || selection_) return;
     auto* dialog =
@@ -384,6 +525,7 @@ void MainWindow::showPage(MonitorPage page) {
     pageWidget_->deleteLater();
   }
   pageWidget_ = makePage(page);
+  pressOnReturn(pageWidget_);
   content_->addWidget(pageWidget_);
   pickerActions_.at(page)->setChecked(true);
   picker_->setText(qs(title(page)));
@@ -399,7 +541,7 @@ void MainWindow::refresh() {
   statusTime_->setText(status.time ? qs(*status.time) : QString());
 
   const StartButton button = veltrow::startButton(monitor_.running());
-  start_->setText(qs(button.text));
+  start_->setText(withAccessKey(button.text, u's'));
   if (startIcon_ != button.icon) {
     startIcon_ = button.icon;
     start_->setIcon(symbolIcon(button.icon, start_->palette().color(QPalette::HighlightedText)));
@@ -409,6 +551,7 @@ void MainWindow::refresh() {
                                   monitor_.wifi());
   for (std::size_t i = 0; i < tiles.size(); ++i) tiles_[i]->setTile(tiles[i]);
 
+  if (!monitor_.running() && extensions_.afterStop) extensions_.afterStop();
   mark_->setEnabled(monitor_.running());
   missedPressAction_->setEnabled(monitor_.running());
 
@@ -514,6 +657,17 @@ void MainWindow::opened(QDialog* dialog) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // The user's own close asks as Quit does; a close by the program or the session ends it.
+  if (event->spontaneous() && monitor_.running() && !quitConfirmed_) {
+    event->ignore();
+    requestQuit();
+    return;
+  }
+  if (extensions_.preferences) {
+    const QByteArray geometry = saveGeometry();
+    extensions_.preferences->setData(std::string(kWindowGeometryKey),
+                                     Bytes(geometry.begin(), geometry.end()));
+  }
   monitor_.stop();
   QMainWindow::closeEvent(event);
 }

@@ -15,6 +15,7 @@ class QAction;
 class QDialog;
 class QLabel;
 class QMenu;
+class QMessageBox;
 class QPushButton;
 class QVBoxLayout;
 
@@ -81,6 +82,18 @@ class MainWindow final : public QMainWindow, public WindowActions {
   // None without alerts.
   AlertBanner* alertBanner() const { return banner_; }
   QAction* missedPressAction() const { return missedPressAction_; }
+  QAction* acknowledgeAction() const { return acknowledgeAction_; }
+  QAction* quitAction() const { return quitAction_; }
+  QAction* manualAction() const { return manualAction_; }
+  QAction* aboutAction() const { return aboutAction_; }
+  // The question Quit asks while a session records; none while it is not open.
+  QMessageBox* quitQuestion() const { return quitQuestion_; }
+
+  // Takes the size and place kept in the preferences at the last close, if any; call before
+  // show().
+  void restoreSavedGeometry();
+  // Quit: closes the window (and so the program), asking first while a session records.
+  void requestQuit();
 
   // WindowActions
   void inspect(std::string_view paired, std::string_view beacon, std::string_view name) override;
@@ -103,8 +116,13 @@ class MainWindow final : public QMainWindow, public WindowActions {
   QWidget* buildTiles();
   QWidget* buildSwitcher();
   QWidget* buildFooter();
+  void buildFileMenu();
   void buildMenu();
   void buildAlertsMenu();
+  void buildHelpMenu();
+  void openManual();
+  void showAbout();
+  bool openLink(const std::string& url);
   bool hasPage(MonitorPage page) const;
   QWidget* makePage(MonitorPage page);
   void opened(QDialog* dialog);
@@ -148,6 +166,12 @@ class MainWindow final : public QMainWindow, public WindowActions {
   QPushButton* showLog_ = nullptr;
   AlertBanner* banner_ = nullptr;
   QAction* missedPressAction_ = nullptr;
+  QAction* acknowledgeAction_ = nullptr;
+  QAction* quitAction_ = nullptr;
+  QAction* manualAction_ = nullptr;
+  QAction* aboutAction_ = nullptr;
+  QMessageBox* quitQuestion_ = nullptr;
+  bool quitConfirmed_ = false;
   std::optional<int> missedPressSlot_;
   std::optional<std::string> startIcon_;
 };

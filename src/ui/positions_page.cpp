@@ -226,9 +226,9 @@ MarkPositionSheet::MarkPositionSheet(Monitor& monitor, QWidget* parent)
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  cancel_ = new QPushButton(qs(kMarkSheetCancel), this);
+  cancel_ = new QPushButton(withAccessKey(kMarkSheetCancel, u'c'), this);
   cancel_->setAutoDefault(false);
-  mark_ = new QPushButton(qs(kMarkSheetConfirm), this);
+  mark_ = new QPushButton(withAccessKey(kMarkSheetConfirm, u'm'), this);
   mark_->setDefault(true);
   mark_->setEnabled(false);
   buttons->addWidget(cancel_);

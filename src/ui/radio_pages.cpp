@@ -218,6 +218,10 @@ AdapterPane::AdapterPane(PageContext& context, QWidget* parent, std::function<st
   noteLabel_->setWordWrap(true);
   noteLabel_->hide();
   column->addWidget(noteLabel_);
+  help_ = secondaryText(this, TextStyle::callout);
+  help_->setWordWrap(true);
+  help_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  column->addWidget(help_);
   fields_ = new DiagnosticFields(this);
   column->addWidget(fields_);
   connect(&context_.observer, &MonitorObserver::changed, this, &AdapterPane::refresh);
@@ -225,12 +229,16 @@ AdapterPane::AdapterPane(PageContext& context, QWidget* parent, std::function<st
 }
 
 void AdapterPane::refresh() {
-  status_->setText(qs(shownValue(context_.monitor.radioStatus())));
+  const std::string& status = context_.monitor.radioStatus();
+  status_->setText(qs(shownValue(status)));
   const std::string note = note_ ? note_() : std::string();
   noteLabel_->setText(qs(note));
   noteLabel_->setVisible(!note.empty());
+  const RadioGuidance* guidance = radioGuidance(status);
+  help_->setVisible(guidance != nullptr);
+  help_->setText(guidance ? qs(guidance->help) : QString());
   const auto& controller = context_.monitor.controller();
-  fields_->setValues(controller);
+  fields_->setValues(shownReportFields(controller));
   fields_->setVisible(!controller.empty());
 }
 
@@ -279,7 +287,7 @@ void SurveyPane::refresh() {
   const Monitor& monitor = context_.monitor;
   const SurveyView view = surveyView(monitor.running(), monitor.surveying(), monitor.surveyStatus(),
                                      monitor.surveyChannels());
-  button_->setText(qs(view.button));
+  button_->setText(withAccessKey(view.button, u'w'));
   button_->setEnabled(view.buttonEnabled);
   status_->setText(qs(view.status));
   gridHolder_->setVisible(!view.rows.empty());

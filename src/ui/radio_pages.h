@@ -115,6 +115,8 @@ class AdapterPane final : public QWidget {
               std::function<std::string()> note = {});
   QLabel* status() const { return status_; }
   QLabel* note() const { return noteLabel_; }
+  // How to fix what the status says; hidden when nothing needs fixing.
+  QLabel* help() const { return help_; }
   DiagnosticFields* fields() const { return fields_; }
 
  public Q_SLOTS:
@@ -125,6 +127,7 @@ class AdapterPane final : public QWidget {
   std::function<std::string()> note_;
   QLabel* status_;
   QLabel* noteLabel_;
+  QLabel* help_;
   DiagnosticFields* fields_;
 };
 

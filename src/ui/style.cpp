@@ -13,6 +13,29 @@
 
 namespace veltrow {
 
+QString withoutAccessKey(QString text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&')) text.remove(i, 1);  // "&&" keeps one
+  }
+  return text;
+}
+
+QString withAccessKey(std::string_view text, QChar key) {
+  QString out = qs(text);
+  if (out.contains(QLatin1Char('&'))) out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  qsizetype at = -1;
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    if (out[i].toLower() != key.toLower()) continue;
+    if (i == 0 || !out[i - 1].isLetterOrNumber()) {
+      at = i;
+      break;
+    }
+    if (at < 0) at = i;
+  }
+  if (at >= 0) out.insert(at, QLatin1Char('&'));
+  return out;
+}
+
 namespace {
 
 QColor secondaryOf(const QPalette& palette) {

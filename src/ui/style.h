@@ -17,6 +17,13 @@ inline QString qs(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// `text` for a button, label or menu with the access key `key` (Alt+key): the key's first
+// letter that starts a word, else its first letter at all, is underlined. A text without the
+// letter stays as it is. Each window gives every key once.
+QString withAccessKey(std::string_view text, QChar key);
+// The text as it reads, without its access-key mark ("&Quit" reads "Quit").
+QString withoutAccessKey(QString text);
+
 // The colour behind a semantic colour, for `widget`'s palette (secondary text follows the
 // palette so that dark themes stay readable).
 QColor colorOf(SemanticColor color, const QWidget* widget);

@@ -103,6 +103,13 @@ struct WindowExtensions {
   // footer and the adapter page; asked at every change; an empty text shows nothing. Set it
   // before radioEnvironmentExtensions builds the adapter page, or after with that page too.
   std::function<std::string()> radioNote;
+  // Opens a link (Help ▸ Manual, the About's links) with the desktop's handler and says whether
+  // one took it; none: QDesktopServices.
+  std::function<bool(const std::string& url)> openUrl;
+  // Asked before each start: "" to go on, or why the session cannot start (another monitor
+  // records into the same folder), which the window shows. Told when the session has stopped.
+  std::function<std::string()> beforeStart;
+  std::function<void()> afterStop;
 };
 
 }  // namespace veltrow

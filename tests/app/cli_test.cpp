@@ -32,6 +32,15 @@ TEST(Cli, HelpGoesToStandardOutput) {
   EXPECT_TRUE(monitorHelp().starts_with("Usage: veltrow-cli monitor [--simulate[=FILE]]"));
 }
 
+TEST(Cli, VersionNamesTheRelease) {
+  const CliRun run = runCommand({"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "veltrow-cli 0.1.0\n");
+  EXPECT_EQ(run.err, "");
+  // A command's options are its own: --version is not one of monitor's.
+  EXPECT_EQ(runCommand({"summarize", "--version"}).status, 2);
+}
+
 TEST(Cli, UsageListsTheCommandsWithTheirSummariesInOneColumn) {
   const std::string usage(usageText());
   const std::string lines =

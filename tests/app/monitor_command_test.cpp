@@ -397,6 +397,43 @@ TEST_F(MonitorCommandTest, TerminationSignalStopsTheSessionCleanly) {
   EXPECT_NE(lastLine(contents(files[0])).find(",\"Session stopped\","), std::string::npos);
 }
 
+TEST_F(MonitorCommandTest, ASecondMonitorOnTheSameFolderIsRefusedAndNamesTheFirst) {
+  const std::string folder = sessions().string();
+  std::vector<std::string> words = {VELTROW_CLI, "monitor",        "--simulate",
+                                    "--quiet",   "--sessions-dir", folder};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  ASSERT_EQ(::posix_spawn(&child, VELTROW_CLI, nullptr, nullptr, argv.data(), environ), 0);
+  bool recording = false;
+  for (int i = 0; i < 600 && !recording; ++i) {
+    recording = !csvFiles(sessions()).empty();
+    if (!recording) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const std::vector<std::string> second = {"monitor", "--simulate", "--virtual-time", "--duration",
+                                           "3", "--quiet", "--sessions-dir", folder};
+  const CliRun refused = runCommand(second);
+  // Another folder is no trouble.
+  const CliRun elsewhere = runCommand({"monitor", "--simulate", "--virtual-time", "--duration",
+                                       "3", "--quiet", "--sessions-dir", folder + "-other"});
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(recording);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "Another monitor already records into \u201C" + folder +
+                             "\u201D: veltrow-cli monitor (process " + std::to_string(child) +
+                             "). Stop it first. Or record into another folder with "
+                             "\u201C--sessions-dir\u201D.\n");
+  EXPECT_EQ(csvFiles(sessions()).size(), 1u);
+  EXPECT_EQ(elsewhere.status, 0) << elsewhere.err;
+  // Once the first has ended, the folder is free again.
+  const CliRun after = runCommand(second);
+  EXPECT_EQ(after.status, 0) << after.err;
+  EXPECT_EQ(csvFiles(sessions()).size(), 2u);
+}
+
 TEST(Assignments, LaidOverTheCurrentSlots) {
   std::vector<Slot> current = defaultSlots();
   current[0] = Slot(1, "C4:7C:8D:6A:11:01", "Pad A", "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0", "Tag");

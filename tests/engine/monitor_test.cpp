@@ -409,6 +409,24 @@ TEST_F(MonitorTest, StateTextsTable) {
   }
 }
 
+// Where the platform knows why Bluetooth is not on, the status says which.
+TEST_F(MonitorTest, TheRadioStatusNamesWhyBluetoothIsNotOn) {
+  const std::tuple<BleState, BleUnavailable, std::string> cases[] = {
+      {BleState::unsupported, BleUnavailable::serviceUnreachable, "Bluetooth service unreachable"},
+      {BleState::unsupported, BleUnavailable::noAdapter, "No Bluetooth adapter"},
+      {BleState::poweredOff, BleUnavailable::blocked, "Bluetooth is blocked"},
+      {BleState::poweredOff, BleUnavailable::off, "Bluetooth is off"},
+      {BleState::unsupported, BleUnavailable::unknown, "Bluetooth scanning unavailable"},
+  };
+  startSession();
+  for (const auto& [state, why, text] : cases) {
+    centrals.setState(state, why);
+    runtime.drain();
+    EXPECT_EQ(monitor.radioStatus(), text);
+    EXPECT_EQ(monitor.events().front().detail, text) << "recorded as it is shown";
+  }
+}
+
 TEST_F(MonitorTest, AdvertisementsFeedNearbyAndBeaconSlots) {
   const Uuid beacon = *Uuid::parse("E2C56DB5-DFFB-48D2-B060-D0F5A71096E0");
   centrals.addDevice(beacon, "Tag");

@@ -17,6 +17,10 @@ std::vector<std::string_view> shownTexts(const PlatformTexts& t) {
       t.knownEmpty,          t.knownStopped,   t.nameReportedBySystem,   t.inputPermission,
       t.bluetoothUnavailable};
   for (const auto& [stored, shown] : t.shownValues) texts.push_back(shown);
+  for (const RadioGuidance& g : t.radioGuidance) {
+    texts.push_back(g.hint);
+    texts.push_back(g.help);
+  }
   return texts;
 }
 
@@ -44,6 +48,54 @@ TEST(PlatformTexts, LinuxSaysHowToGrantEachPermission) {
       shownValue(kStoredBluetoothDenied, kLinuxTexts),
       "Allow Bluetooth: start the bluetooth service (\u201Csudo systemctl start bluetooth\u201D) "
       "and unblock the adapter (\u201Crfkill unblock bluetooth\u201D).");
+}
+
+// Each reason Bluetooth is not on comes with its fix, in the footer's short form and the
+// adapter page's long one.
+TEST(PlatformTexts, LinuxSaysHowToFixEachReasonBluetoothIsNotOn) {
+  const std::pair<std::string_view, std::vector<std::string_view>> cases[] = {
+      {kStoredBluetoothOff, {"bluetoothctl power on"}},
+      {kStoredBluetoothBlocked, {"rfkill unblock bluetooth", "rfkill list bluetooth"}},
+      {kStoredNoAdapter, {"adapter", "bluetoothctl list"}},
+      {kStoredServiceUnreachable, {"sudo systemctl start bluetooth", "systemctl status bluetooth"}},
+      {kStoredScanningUnavailable, {"rfkill unblock bluetooth", "systemctl status bluetooth"}},
+  };
+  for (const auto& [status, fixes] : cases) {
+    const RadioGuidance* guidance = radioGuidance(status, kLinuxTexts);
+    ASSERT_NE(guidance, nullptr) << status;
+    EXPECT_FALSE(guidance->hint.empty()) << status;
+    for (std::string_view fix : fixes) {
+      EXPECT_NE(guidance->help.find(fix), std::string_view::npos) << status << ": " << fix;
+    }
+  }
+  // The footer's hint names the one command that fixes it where there is one.
+  EXPECT_NE(radioGuidance(kStoredBluetoothBlocked, kLinuxTexts)->hint.find("rfkill unblock"),
+            std::string_view::npos);
+  EXPECT_NE(radioGuidance(kStoredServiceUnreachable, kLinuxTexts)->hint.find("systemctl start"),
+            std::string_view::npos);
+  EXPECT_EQ(radioGuidance("Bluetooth on", kLinuxTexts), nullptr);
+  // The Mac has words only for powered off; its other states say all there is.
+  EXPECT_NE(radioGuidance(kStoredBluetoothOff, kMacTexts), nullptr);
+  EXPECT_EQ(radioGuidance(kStoredBluetoothBlocked, kMacTexts), nullptr);
+}
+
+TEST(PlatformTexts, ReportFieldsReadByTheirNames) {
+  const std::map<std::string, std::string> report = {
+      {"controller_state", "attrib_on"},
+      {"controller_discoverable", "attrib_off"},
+      {"device_batteryLevelMain", "80%"},
+      {"device_paired", "Yes"},
+      {"someone_elses_key", "attrib_on"}};
+  EXPECT_EQ(shownReportFields(report, kLinuxTexts),
+            (std::map<std::string, std::string>{{"State", "On"},
+                                                {"Discoverable", "Off"},
+                                                {"Battery", "80%"},
+                                                {"Paired", "Yes"},
+                                                {"someone_elses_key", "On"}}));
+  for (const auto& [key, name] : kLinuxTexts.reportFieldNames) {
+    EXPECT_TRUE(key.starts_with("controller_") || key.starts_with("device_")) << key;
+    EXPECT_EQ(name.find('_'), std::string_view::npos) << name;
+  }
 }
 
 TEST(PlatformTexts, TheMacKeepsItsOwnWords) {

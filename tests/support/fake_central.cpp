@@ -13,6 +13,7 @@ class FakeWorld {
 
   Runtime& runtime;
   BleState state;
+  BleUnavailable why = BleUnavailable::unknown;
   std::map<Uuid, std::unique_ptr<FakeDevice>> devices;
   std::vector<std::unique_ptr<FakeCentral>> centrals;
   std::map<Uuid, int> connectCalls;
@@ -54,6 +55,10 @@ class FakeCentral::Handle final : public BleCentral {
   ~Handle() override { central_->released(this); }
 
   BleState state() const override { return central_->state(); }
+  BleUnavailable unavailable() const override {
+    auto w = central_->world();
+    return w ? w->why : BleUnavailable::unknown;
+  }
   void setDelegate(BleCentralDelegate* delegate) override { central_->setDelegate(delegate); }
   void scanForPeripherals() override { central_->scanForPeripherals(); }
   void stopScan() override { central_->stopScan(); }
@@ -351,8 +356,9 @@ BleState FakeCentralFactory::state() const {
   return world_->state;
 }
 
-void FakeCentralFactory::setState(BleState state) {
+void FakeCentralFactory::setState(BleState state, BleUnavailable why) {
   world_->state = state;
+  world_->why = why;
   for (const auto& central : world_->centrals) {
     if (central->released()) continue;
     if (state != BleState::poweredOn) central->powerLost();

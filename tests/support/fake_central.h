@@ -178,7 +178,7 @@ class FakeCentralFactory final : public BleCentralFactory {
   BleState state() const;
   // The system's Bluetooth changes state: every central reports it. Leaving powered on ends
   // every scan and link without a disconnect report, as the platform does.
-  void setState(BleState state);
+  void setState(BleState state, BleUnavailable why = BleUnavailable::unknown);
 
   // A device in the world; the reference stays valid for the factory's life.
   FakeDevice& addDevice(const Uuid& identifier, std::optional<std::string> name = std::nullopt);

@@ -136,6 +136,19 @@ TEST(Footer, PositionStatusAndLog) {
   EXPECT_EQ(windowTitle(true), "Veltrow — simulated radios");
 }
 
+TEST(Footer, SaysWhyBluetoothIsNotOnAndHowToFixIt) {
+  EXPECT_EQ(footer("", "", "Bluetooth is blocked", std::nullopt).status,
+            "Bluetooth is blocked. Unblock it with \u201Crfkill unblock bluetooth\u201D.");
+  EXPECT_EQ(footer("", "", "Bluetooth service unreachable", std::nullopt).status,
+            "Bluetooth service unreachable. Start the bluetooth service: \u201Csudo systemctl "
+            "start bluetooth\u201D.");
+  EXPECT_EQ(footer("", "", "No Bluetooth adapter", std::nullopt).status,
+            "No Bluetooth adapter. Plug in or enable a Bluetooth adapter.");
+  EXPECT_EQ(footer("", "", "Bluetooth on", std::nullopt).status, "Bluetooth on");
+  // A failing log says so first; the radio can wait.
+  EXPECT_EQ(footer("", "Disk full.", "Bluetooth is blocked", std::nullopt).status, "Disk full.");
+}
+
 class Inspect : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/cli/in_quotes.h"
+#include "app/cli/option_table.h"
 #include "model/accessory.h"
 #include "model/text.h"
 #include "model/uuid.h"
@@ -14,13 +15,6 @@
 
 namespace veltrow::cli {
 namespace {
-
-enum class Value { none, required, optional };
-
-struct OptionSpec {
-  std::string_view name;  // with the leading "--"
-  Value value;
-};
 
 struct Occurrence {
   std::string_view name;
@@ -37,9 +31,8 @@ bool isHelp(std::string_view argument) {
   return argument == "--help" || argument == "-h";
 }
 
-// Splits the arguments into options (checked against `specs`) and positionals.
-Parsed<Scanned> scan(const std::vector<std::string>& arguments,
-                     const std::vector<OptionSpec>& specs) {
+// Splits the arguments into options (the option table's for `program`) and positionals.
+Parsed<Scanned> scan(const std::vector<std::string>& arguments, Program program) {
   Scanned out;
   for (const std::string& argument : arguments) {
     if (argument == "--") break;
@@ -61,20 +54,17 @@ Parsed<Scanned> scan(const std::vector<std::string>& arguments,
     }
     const std::size_t equals = argument.find('=');
     const std::string_view name = std::string_view(argument).substr(0, equals);
-    const OptionSpec* option = nullptr;
-    for (const OptionSpec& candidate : specs) {
-      if (candidate.name == name) option = &candidate;
-    }
-    if (!option || !name.starts_with("--")) {
+    const OptionInfo* option = findOption(program, name);
+    if (!option || option->name == "--help") {
       return UsageError{"Unknown option " + inQuotes(name) + "."};
     }
     Occurrence occurrence{option->name, std::nullopt};
     if (equals != std::string::npos) {
-      if (option->value == Value::none) {
+      if (option->takes == Takes::nothing) {
         return UsageError{"The option " + inQuotes(option->name) + " takes no value."};
       }
       occurrence.value = argument.substr(equals + 1);
-    } else if (option->value == Value::required) {
+    } else if (option->takes == Takes::value) {
       if (i + 1 == arguments.size()) {
         return UsageError{"The option " + inQuotes(option->name) + " needs a value."};
       }
@@ -93,11 +83,6 @@ Parsed<std::string> oneFile(const Scanned& scanned, std::string_view what) {
   }
   return scanned.positionals.front();
 }
-
-const std::vector<OptionSpec> kMqttSpecs = {
-    {"--mqtt", Value::required},    {"--mqtt-ca", Value::required},
-    {"--mqtt-cert", Value::required}, {"--mqtt-key", Value::required},
-    {"--mqtt-password-file", Value::required}};
 
 // Takes one broker option (or --panel) into `mqtt`.
 std::optional<UsageError> mqttOption(const Occurrence& o, MqttOptions& mqtt) {
@@ -181,7 +166,7 @@ Parsed<SlotAssignment> parseAssignment(std::string_view text) {
 }
 
 Parsed<SummarizeOptions> parseSummarizeArguments(const std::vector<std::string>& arguments) {
-  auto scanned = scan(arguments, {{"--json", Value::none}});
+  auto scanned = scan(arguments, kSummarize);
   if (auto* error = std::get_if<UsageError>(&scanned)) return *error;
   const Scanned& s = std::get<Scanned>(scanned);
   SummarizeOptions options;
@@ -196,7 +181,7 @@ Parsed<SummarizeOptions> parseSummarizeArguments(const std::vector<std::string>&
 }
 
 Parsed<ReportOptions> parseReportArguments(const std::vector<std::string>& arguments) {
-  auto scanned = scan(arguments, {{"--json", Value::none}});
+  auto scanned = scan(arguments, kReport);
   if (auto* error = std::get_if<UsageError>(&scanned)) return *error;
   const Scanned& s = std::get<Scanned>(scanned);
   ReportOptions options;
@@ -212,14 +197,7 @@ Parsed<ReportOptions> parseReportArguments(const std::vector<std::string>& argum
 }
 
 Parsed<SessionReportOptions> parseSessionReportArguments(const std::vector<std::string>& arguments) {
-  std::vector<std::string> spelled;
-  for (const std::string& argument : arguments) {
-    if (argument == "--") break;
-    spelled.push_back(argument == "-o" ? "--output" : argument);
-  }
-  spelled.insert(spelled.end(), arguments.begin() + static_cast<std::ptrdiff_t>(spelled.size()),
-                 arguments.end());
-  auto scanned = scan(spelled, {{"--output", Value::required}});
+  auto scanned = scan(arguments, kSessionReport);
   if (auto* error = std::get_if<UsageError>(&scanned)) return *error;
   const Scanned& s = std::get<Scanned>(scanned);
   SessionReportOptions options;
@@ -241,19 +219,7 @@ Parsed<SessionReportOptions> parseSessionReportArguments(const std::vector<std::
 }
 
 Parsed<MonitorOptions> parseMonitorArguments(const std::vector<std::string>& arguments) {
-  auto scanned = scan(arguments, {{"--simulate", Value::optional},
-                                  {"--virtual-time", Value::none},
-                                  {"--duration", Value::required},
-                                  {"--sessions-dir", Value::required},
-                                  {"--assign", Value::required},
-                                  {"--quiet", Value::none},
-                                  {"--no-notify", Value::none},
-                                  {"--weak-signal", Value::required},
-                                  {"--signal-fall", Value::required},
-                                  {"--incident-log", Value::required},
-                                  {"--panel", Value::required},
-                                  kMqttSpecs[0], kMqttSpecs[1], kMqttSpecs[2], kMqttSpecs[3],
-                                  kMqttSpecs[4]});
+  auto scanned = scan(arguments, kMonitor);
   if (auto* error = std::get_if<UsageError>(&scanned)) return *error;
   const Scanned& s = std::get<Scanned>(scanned);
   MonitorOptions options;
@@ -337,10 +303,7 @@ Parsed<MonitorOptions> parseMonitorArguments(const std::vector<std::string>& arg
 }
 
 Parsed<VenueOptions> parseVenueArguments(const std::vector<std::string>& arguments) {
-  std::vector<OptionSpec> specs = kMqttSpecs;
-  specs.push_back({"--json", Value::none});
-  specs.push_back({"--duration", Value::required});
-  auto scanned = scan(arguments, specs);
+  auto scanned = scan(arguments, kVenue);
   if (auto* error = std::get_if<UsageError>(&scanned)) return *error;
   const Scanned& s = std::get<Scanned>(scanned);
   VenueOptions options;

@@ -9,8 +9,10 @@
 #include "app/cli/arguments.h"
 #include "app/cli/command_dispatch.h"
 #include "app/cli/exit_status.h"
+#include "app/cli/option_table.h"
 #include "app/cli/report_command.h"
 #include "app/cli/summarize_command.h"
+#include "app/version.h"
 
 namespace veltrow::cli {
 namespace {
@@ -25,9 +27,10 @@ constexpr std::string_view kUsageHead =
 
 constexpr std::string_view kUsageTail =
     "\n"
-    "Run \u201Cveltrow-cli COMMAND --help\u201D for the options of a command.\n";
+    "Run \u201Cveltrow-cli COMMAND --help\u201D for the options of a command, and\n"
+    "\u201Cveltrow-cli --version\u201D for the release.\n";
 
-constexpr std::string_view kMonitorHelp =
+constexpr std::string_view kMonitorHead =
     "Usage: veltrow-cli monitor [--simulate[=FILE]] [--virtual-time] [--duration SECONDS]\n"
     "                           [--sessions-dir DIR] [--assign N=ADDRESS[,BEACON]]... [--quiet]\n"
     "                           [--no-notify] [--weak-signal DBM] [--signal-fall DB]\n"
@@ -37,79 +40,56 @@ constexpr std::string_view kMonitorHelp =
     "\n"
     "Runs one monitoring session: a sample every three seconds, each written to a new session\n"
     "CSV, until the duration has passed or Ctrl-C or SIGTERM stops the session cleanly.\n"
+    "\n";
+
+constexpr std::string_view kMonitorTail =
     "\n"
-    "Options:\n"
-    "  --simulate[=FILE]     Watch a simulated radio world: the built-in scenario, or the one\n"
-    "                        in FILE. Simulated runs keep assignments of their own and write\n"
-    "                        to \u201CVeltrow/Simulated sessions\u201D.\n"
-    "  --virtual-time        Run the simulated session on a virtual clock, as fast as the\n"
-    "                        machine can (needs --simulate and --duration).\n"
-    "  --duration SECONDS    Stop the session after this many seconds.\n"
-    "  --sessions-dir DIR    Write the session CSV into DIR.\n"
-    "  --assign N=ADDRESS[,BEACON]\n"
-    "                        Give slot N (1 to 6) the keypad ADDRESS and, optionally, the\n"
-    "                        advertising signal BEACON before the start; saved like any\n"
-    "                        assignment. \u201CN=\u201D clears slot N. May be repeated.\n"
-    "  --quiet               Show no live view and ring no bell on a drop.\n"
-    "  --no-notify           Send no desktop notifications.\n"
-    "  --weak-signal DBM     Warn of a weak signal at or below DBM (-127 to 0; default -85)\n"
-    "                        for three samples in a row; again once it reached DBM + 5.\n"
-    "  --signal-fall DB      Warn of a falling signal when a keypad\u2019s reading falls by DB\n"
-    "                        (1 to 100; default 12) or more within ten samples.\n"
-    "  --incident-log FILE   Append every incident to FILE as one line of JSON: id, time,\n"
-    "                        kind, detail, position, slot and level.\n"
-    "  --mqtt URL            Publish the panel\u2019s status, state and incidents to the MQTT\n"
-    "                        broker at URL: mqtt://host[:port] or mqtts://[user@]host[:port].\n"
-    "                        A broker that is away holds up nothing: incidents wait and are\n"
-    "                        delivered once it is back. The session CSV stays the record.\n"
-    "  --panel NAME          The panel\u2019s name in the venue (default: the host name).\n"
-    "  --mqtt-ca FILE        The CA certificate that signed the broker\u2019s (mqtts).\n"
-    "  --mqtt-cert FILE, --mqtt-key FILE\n"
-    "                        A client certificate and its key (mqtts).\n"
-    "  --mqtt-password-file FILE\n"
-    "                        The password of the URL\u2019s user, on the file\u2019s first line;\n"
-    "                        else it is taken from VELTROW_MQTT_PASSWORD.\n"
-    "  -h, --help            Show this help.\n"
+    "With --mqtt the panel\u2019s status, state and incidents go to the broker as well. A broker\n"
+    "that is away holds up nothing: incidents wait and are delivered once it is back. The\n"
+    "session CSV stays the record.\n"
     "\n"
     "Drops, weak signals, low batteries, Bluetooth turning off and a failing session log\n"
     "notify the desktop when it has a notification service. When standard input is a\n"
     "terminal, \u201Cm N [NOTE]\u201D and Enter reports a missed press on keypad N (0 for an\n"
-    "unknown keypad), \u201Cp NAME\u201D and Enter marks the position NAME.\n"
+    "unknown keypad), \u201Cp NAME\u201D and Enter marks the position NAME. While another\n"
+    "monitor records into the same session folder, monitor refuses to start and names it.\n"
     "\n"
-    "Exit status: 0 when the session ran and kept its log, 1 when the session log failed or\n"
-    "the live view cannot be written, 2 for a wrong call, no folder for the session files, or a\n"
-    "scenario, password, CA, certificate or key file that cannot be read.\n"
+    "Exit status: 0 when the session ran and kept its log, 1 when the session log failed, the\n"
+    "live view cannot be written or another monitor records into the session folder, 2 for a\n"
+    "wrong call, no folder for the session files, or a scenario, password, CA, certificate or\n"
+    "key file that cannot be read.\n"
     "\n"
     "Example:\n"
     "  veltrow-cli monitor --simulate --virtual-time --duration 86400 --quiet\n";
 
-constexpr std::string_view kSummarizeHelp =
+constexpr std::string_view kSummarizeHead =
     "Usage: veltrow-cli summarize FILE.csv... [--json]\n"
     "\n"
     "Reads a recorded session CSV and prints its frames, the dates of the first and last\n"
     "frame, its events and recorded disconnects, and for each series the number of frames\n"
     "with a value and their minimum, mean and maximum. With several files each summary is\n"
-    "headed by its file\u2019s name, and each message starts with it.\n"
-    "\n"
-    "Options:\n"
-    "  --json       Print one JSON object per file instead, one a line, with a \u201Cfile\u201D\n"
-    "               member when there are several; series without values are left out.\n"
-    "  -h, --help   Show this help.\n"
+    "headed by its file\u2019s name, and each message starts with it. With --json it prints one\n"
+    "JSON object per file instead, one a line, with a \u201Cfile\u201D member when there are\n"
+    "several; series without values are left out.\n"
+    "\n";
+
+constexpr std::string_view kSummarizeTail =
     "\n"
     "Exit status: 0 on success, 1 when a file is no session CSV or the output cannot be\n"
     "written, 2 for a wrong call or an unreadable file; with several files, the highest.\n";
 
-constexpr std::string_view kReportHelp =
+constexpr std::string_view kReportHead =
     "Usage: veltrow-cli report FILE.json [--json]\n"
     "\n"
-    "Parses a saved Bluetooth report (the output of\n"
-    "\u201Csystem_profiler -json SPBluetoothDataType\u201D) the way a live report is read, and\n"
-    "prints the controller\u2019s properties and every device: address, name, connection,\n"
-    "strength, source and whether it counts as a Bluetooth LE keyboard or keypad.\n"
-    "\n"
-    "Options:\n"
-    "  --json       Print one JSON object instead, the devices in order of address.\n"
-    "  -h, --help   Show this help.\n"
+    "Parses a saved Bluetooth report, made on a Mac by macOS\u2019s System Information tool\n"
+    "(\u201Csystem_profiler -json SPBluetoothDataType\u201D; Linux has no such tool), the way\n"
+    "a live report is read, and prints the controller\u2019s properties and every device:\n"
+    "address, name, connection, strength, source and whether it counts as a Bluetooth LE\n"
+    "keyboard or keypad. With --json it prints one JSON object instead, the devices in order\n"
+    "of address.\n"
+    "\n";
+
+constexpr std::string_view kReportTail =
     "\n"
     "Exit status: 0 on success, 1 when the file holds no usable report or the output cannot\n"
     "be written, 2 for a wrong call or an unreadable file.\n";
@@ -117,13 +97,13 @@ constexpr std::string_view kReportHelp =
 int runSummarize(const std::vector<std::string>& rest, std::ostream& out, std::ostream& err,
                  bool) {
   return dispatch(
-      "summarize", kSummarizeHelp, rest, parseSummarizeArguments,
+      "summarize", summarizeHelp(), rest, parseSummarizeArguments,
       [&](const SummarizeOptions& o) { return summarizeCommand(o, out, err); }, out, err);
 }
 
 int runReport(const std::vector<std::string>& rest, std::ostream& out, std::ostream& err, bool) {
   return dispatch(
-      "report", kReportHelp, rest, parseReportArguments,
+      "report", reportHelp(), rest, parseReportArguments,
       [&](const ReportOptions& o) { return reportCommand(o, out, err); }, out, err);
 }
 
@@ -174,28 +154,19 @@ std::string usage() {
 
 }  // namespace
 
-constexpr std::string_view kVenueHelp =
+constexpr std::string_view kVenueHead =
     "Usage: veltrow-cli venue --mqtt URL [--json] [--duration SECONDS] [--mqtt-ca FILE]\n"
     "                         [--mqtt-cert FILE --mqtt-key FILE] [--mqtt-password-file FILE]\n"
     "\n"
     "Shows every panel that publishes to the MQTT broker at URL, with its keypads\u2019 link and\n"
     "strength, and the newest incidents across the venue, until the duration has passed or\n"
     "Ctrl-C or SIGTERM. A panel whose status is \u201Coffline\u201D is shown as offline, and one\n"
-    "that sent no state for 10 seconds as silent.\n"
-    "\n"
-    "Options:\n"
-    "  --mqtt URL            The broker: mqtt://host[:port] or mqtts://[user@]host[:port].\n"
-    "  --json                Print one JSON object per line for each update: a panel\n"
-    "                        ({\"update\":\"panel\",\u2026}) or an incident\n"
-    "                        ({\"update\":\"incident\",\u2026}).\n"
-    "  --duration SECONDS    Stop after this many seconds.\n"
-    "  --mqtt-ca FILE        The CA certificate that signed the broker\u2019s (mqtts).\n"
-    "  --mqtt-cert FILE, --mqtt-key FILE\n"
-    "                        A client certificate and its key (mqtts).\n"
-    "  --mqtt-password-file FILE\n"
-    "                        The password of the URL\u2019s user, on the file\u2019s first line;\n"
-    "                        else it is taken from VELTROW_MQTT_PASSWORD.\n"
-    "  -h, --help            Show this help.\n"
+    "that sent no state for 10 seconds as silent. With --json it prints one JSON object per\n"
+    "line for each update: a panel ({\"update\":\"panel\",\u2026}) or an incident\n"
+    "({\"update\":\"incident\",\u2026}).\n"
+    "\n";
+
+constexpr std::string_view kVenueTail =
     "\n"
     "Exit status: 0 when the view ran, 1 when the broker refused the login or its certificate\n"
     "was not trusted at the end, 2 for a wrong call or a password, CA, certificate or key file\n"
@@ -223,16 +194,23 @@ std::string_view usageText() {
   return text;
 }
 std::string_view monitorHelp() {
-  return kMonitorHelp;
+  static const std::string text = helpOf(kMonitorHead, kMonitor, kMonitorTail);
+  return text;
 }
 std::string_view summarizeHelp() {
-  return kSummarizeHelp;
+  static const std::string text = helpOf(kSummarizeHead, kSummarize, kSummarizeTail);
+  return text;
 }
 std::string_view reportHelp() {
-  return kReportHelp;
+  static const std::string text = helpOf(kReportHead, kReport, kReportTail);
+  return text;
 }
 std::string_view venueHelp() {
-  return kVenueHelp;
+  static const std::string text = helpOf(kVenueHead, kVenue, kVenueTail);
+  return text;
+}
+std::string helpOf(std::string_view head, Program program, std::string_view tail) {
+  return std::string(head) + optionsBlock(program) + std::string(tail);
 }
 
 int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
@@ -245,6 +223,10 @@ int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
   const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
   if (command == "--help" || command == "-h" || command == "help") {
     out << usageText();
+    return finishOutput(kExitSuccess, out, err);
+  }
+  if (command == "--version") {
+    out << "veltrow-cli " << kVersion << "\n";
     return finishOutput(kExitSuccess, out, err);
   }
   for (const CommandEntry& entry : kCommands) {

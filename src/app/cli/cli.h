@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/option_table.h"
+
 namespace veltrow::cli {
 
 // The help texts, as --help prints them.
@@ -14,6 +16,10 @@ std::string_view monitorHelp();
 std::string_view summarizeHelp();
 std::string_view reportHelp();
 std::string_view venueHelp();
+
+// A help text: `head` (usage and description), the options of `program` from the option
+// table, then `tail` (notes, exit status).
+std::string helpOf(std::string_view head, Program program, std::string_view tail);
 
 // Runs a live command (one that needs Qt, such as `monitor`): `arguments` start with the
 // command's name. veltrow-cli passes `startLivePart` (live_part.h), which hands the call to

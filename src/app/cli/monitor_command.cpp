@@ -302,6 +302,12 @@ int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostrea
   }
 
   if (status == kExitSuccess) {
+    if (auto error = session::lockSessionsFolder(*assembled, "veltrow-cli monitor")) {
+      err << error->message << " Or record into another folder with \u201C--sessions-dir\u201D.\n";
+      status = kExitFailure;
+    }
+  }
+  if (status == kExitSuccess) {
     StopSignals stopSignals;
     std::optional<LiveView> view;
     if (!options.quiet) view.emplace(out, terminal, clock);

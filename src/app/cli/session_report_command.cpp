@@ -5,25 +5,23 @@
 #include <memory>
 #include <ostream>
 
+#include "app/cli/cli.h"
 #include "app/cli/exit_status.h"
 #include "report/pdf_report.h"
 
 namespace veltrow::cli {
 namespace {
 
-constexpr std::string_view kHelp =
+constexpr std::string_view kHead =
     "Usage: veltrow-cli session-report FILE.csv [-o OUT.pdf]\n"
     "\n"
     "Writes the report of a recorded session as a PDF to hand in: the session\u2019s times and\n"
     "positions, the figures of every keypad, the signal timeline, every incident with what\n"
     "the samples before each drop show, and on every page the SHA-256 of the file, so anyone\n"
     "can check that the report belongs to it (sha256sum FILE.csv).\n"
-    "\n"
-    "Options:\n"
-    "  -o, --output OUT.pdf   Write the report to OUT.pdf (default: FILE with \u201C.pdf\u201D in\n"
-    "                         place of \u201C.csv\u201D). An existing OUT.pdf is replaced only\n"
-    "                         once the new report is complete.\n"
-    "  -h, --help             Show this help.\n"
+    "\n";
+
+constexpr std::string_view kTail =
     "\n"
     "The paper is Letter where the locale uses it, A4 everywhere else.\n"
     "\n"
@@ -51,7 +49,8 @@ class GuiApplicationScope {
 }  // namespace
 
 std::string_view sessionReportHelp() {
-  return kHelp;
+  static const std::string text = helpOf(kHead, kSessionReport, kTail);
+  return text;
 }
 
 std::filesystem::path sessionReportOutput(const SessionReportOptions& options) {

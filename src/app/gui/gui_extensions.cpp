@@ -14,6 +14,12 @@ WindowExtensions desktopExtensions(DesktopSession& session) {
   extensions.alerts = session.alerts;
   extensions.outlets = &session.outlets;
   extensions.preferences = session.preferences.get();
+  // The session folder is locked while this window records, as veltrow-cli monitor locks it.
+  extensions.beforeStart = [&session]() -> std::string {
+    if (auto error = session::lockSessionsFolder(session, "veltrow")) return error->message;
+    return {};
+  };
+  extensions.afterStop = [&session] { session.folderLock.reset(); };
   if (session.mqtt) {
     VenueFeed* feed = session.mqtt->feed.get();
     mqtt::Publisher* publisher = session.mqtt->publisher.get();

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <utility>
 
+#include "app/cli/cli.h"
+#include "app/cli/option_table.h"
 #include "mqtt/endpoint.h"
 #include "sessionlog/plain_integer.h"
 
@@ -19,84 +21,118 @@ const std::pair<std::string_view, std::optional<std::string> cli::MqttOptions::*
     {"--mqtt-key", &cli::MqttOptions::keyFile},
     {"--mqtt-password-file", &cli::MqttOptions::passwordFile}};
 
+// QGuiApplication's and QApplication's own options, with one dash or two.
+constexpr std::string_view kToolkitWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger", "qwindowgeometry",
+    "geometry", "qwindowtitle", "title", "qwindowicon", "icon", "style", "stylesheet", "session",
+    "display", "name"};
+constexpr std::string_view kToolkitFlags[] = {"reverse", "nograb", "dograb", "sync", "widgetcount"};
+
 }  // namespace
+
+std::vector<std::string> withoutToolkitOptions(const std::vector<std::string>& arguments) {
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& arg = arguments[i];
+    std::string_view name(arg);
+    if (name.starts_with("--")) {
+      name.remove_prefix(2);
+    } else if (name.starts_with("-")) {
+      name.remove_prefix(1);
+    } else {
+      kept.push_back(arg);
+      continue;
+    }
+    if (std::find(std::begin(kToolkitFlags), std::end(kToolkitFlags), name) !=
+        std::end(kToolkitFlags)) {
+      continue;
+    }
+    const std::size_t equals = name.find('=');
+    if (std::find(std::begin(kToolkitWithValue), std::end(kToolkitWithValue),
+                  name.substr(0, equals)) != std::end(kToolkitWithValue)) {
+      if (equals == std::string_view::npos) ++i;  // its value follows
+      continue;
+    }
+    kept.push_back(arg);
+  }
+  return kept;
+}
+
+bool displayNamed(const std::vector<std::string>& arguments,
+                  const char* (*environment)(const char*)) {
+  for (const std::string& arg : arguments) {
+    if (arg == "-platform" || arg == "--platform") return true;
+  }
+  for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = environment(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
 
 std::variant<GuiOptions, GuiUsageError> parseGuiArguments(const std::vector<std::string>& args) {
   GuiOptions options;
+  const auto unknown = [](const std::string& arg) {
+    return GuiUsageError{"Unknown option \u201C" + arg + "\u201D. Try \u201Cveltrow --help\u201D."};
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
+    // The spelling and the value come from the option table, shared with veltrow-cli.
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    const cli::OptionInfo* option = cli::findOption(cli::kWindow, name);
+    if (!option) return unknown(arg);
+    std::optional<std::string> value;
+    if (equals != std::string::npos) {
+      if (option->takes == cli::Takes::nothing) return unknown(arg);
+      value = arg.substr(equals + 1);
+    } else if (option->takes == cli::Takes::value && i + 1 < args.size()) {
+      value = args[++i];
+    }
+    const std::string_view spelled = option->name;
+    if (spelled == "--help") {
       options.help = true;
-    } else if (arg == "--start") {
+    } else if (spelled == "--version") {
+      options.version = true;
+    } else if (spelled == "--start") {
       options.start = true;
-    } else if (arg == "--no-notify") {
+    } else if (spelled == "--no-notify") {
       options.noNotify = true;
-    } else if (arg == "--simulate") {
-      options.simulate = true;
-    } else if (arg.starts_with("--simulate=")) {
-      const std::string file = arg.substr(11);
-      if (file.empty()) return GuiUsageError{"The option \u201C--simulate=\u201D needs a file name."};
-      options.simulate = true;
-      options.scenario = file;
-    } else if (arg == "--screenshot" || arg.starts_with("--screenshot=")) {
-      std::string dir;
-      if (arg == "--screenshot") {
-        if (i + 1 >= args.size()) {
-          return GuiUsageError{"The option \u201C--screenshot\u201D needs a folder."};
-        }
-        dir = args[++i];
-      } else {
-        dir = arg.substr(13);
-      }
-      if (dir.empty()) return GuiUsageError{"The option \u201C--screenshot\u201D needs a folder."};
-      options.screenshot = dir;
-    } else if (arg == "--incident-log" || arg.starts_with("--incident-log=") ||
-               arg == "--signal-fall" || arg.starts_with("--signal-fall=")) {
-      const std::size_t equals = arg.find('=');
-      const std::string name = arg.substr(0, equals);
-      std::string value;
-      if (equals != std::string::npos) {
-        value = arg.substr(equals + 1);
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      }
-      if (name == "--incident-log") {
-        if (value.empty())
-          return GuiUsageError{"The option \u201C--incident-log\u201D needs a file name."};
-        options.incidentLog = value;
-      } else {
-        const std::optional<long long> db = plainInteger(value);
-        if (!db || *db < 1 || *db > 100)
-          return GuiUsageError{"The signal fall must be a whole number of dB from 1 to 100, not \u201C" +
-                               value + "\u201D."};
-        options.signalFall = static_cast<int>(*db);
-      }
-    } else if (arg == "--no-mqtt") {
+    } else if (spelled == "--no-mqtt") {
       options.noMqtt = true;
-    } else if (arg.starts_with("--mqtt") || arg.starts_with("--panel")) {
-      const std::size_t equals = arg.find('=');
-      const std::string name = arg.substr(0, equals);
-      const auto* option = std::find_if(std::begin(kMqttOptions), std::end(kMqttOptions),
-                                        [&](const auto& o) { return o.first == name; });
-      if (option == std::end(kMqttOptions))
-        return GuiUsageError{"Unknown option \u201C" + arg + "\u201D. Try \u201Cveltrow --help\u201D."};
-      std::string value;
-      if (equals != std::string::npos) {
-        value = arg.substr(equals + 1);
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      }
-      if (value.empty()) return GuiUsageError{"The option \u201C" + name + "\u201D needs a value."};
-      if (name == "--mqtt") {
-        auto endpoint = mqtt::parseUrl(value);
+    } else if (spelled == "--simulate") {
+      if (value && value->empty())
+        return GuiUsageError{"The option \u201C--simulate=\u201D needs a file name."};
+      options.simulate = true;
+      if (value) options.scenario = *value;
+    } else if (spelled == "--screenshot") {
+      if (!value || value->empty())
+        return GuiUsageError{"The option \u201C--screenshot\u201D needs a folder."};
+      options.screenshot = *value;
+    } else if (spelled == "--incident-log") {
+      if (!value || value->empty())
+        return GuiUsageError{"The option \u201C--incident-log\u201D needs a file name."};
+      options.incidentLog = *value;
+    } else if (spelled == "--signal-fall") {
+      const std::optional<long long> db = plainInteger(value.value_or(""));
+      if (!db || *db < 1 || *db > 100)
+        return GuiUsageError{"The signal fall must be a whole number of dB from 1 to 100, not \u201C" +
+                             value.value_or("") + "\u201D."};
+      options.signalFall = static_cast<int>(*db);
+    } else {
+      const auto* broker = std::find_if(std::begin(kMqttOptions), std::end(kMqttOptions),
+                                        [&](const auto& o) { return o.first == spelled; });
+      if (broker == std::end(kMqttOptions)) return unknown(arg);
+      if (!value || value->empty())
+        return GuiUsageError{"The option \u201C" + name + "\u201D needs a value."};
+      if (spelled == "--mqtt") {
+        auto endpoint = mqtt::parseUrl(*value);
         if (auto* error = std::get_if<mqtt::SettingsError>(&endpoint))
           return GuiUsageError{error->message};
-      } else if (name == "--panel") {
-        if (auto error = mqtt::checkPanelName(value)) return GuiUsageError{error->message};
+      } else if (spelled == "--panel") {
+        if (auto error = mqtt::checkPanelName(*value)) return GuiUsageError{error->message};
       }
-      options.mqtt.*(option->second) = value;
-    } else {
-      return GuiUsageError{"Unknown option \u201C" + arg + "\u201D. Try \u201Cveltrow --help\u201D."};
+      options.mqtt.*(broker->second) = *value;
     }
   }
   if (options.noMqtt && options.mqtt.url) {
@@ -109,45 +145,28 @@ std::variant<GuiOptions, GuiUsageError> parseGuiArguments(const std::vector<std:
 }
 
 std::string guiUsage() {
-  return "Usage: veltrow [--simulate[=SCENARIO.json]] [--start] [--no-notify] [--screenshot DIR]\n"
-         "               [--incident-log FILE] [--signal-fall DB]\n"
-         "               [--mqtt URL [--panel NAME] [--mqtt-ca FILE] [--mqtt-cert FILE\n"
-         "               --mqtt-key FILE] [--mqtt-password-file FILE]] [--no-mqtt]\n"
-         "\n"
-         "Watches the Bluetooth scoring keypads of a judging session in a desktop window.\n"
-         "\n"
-         "Options:\n"
-         "  --simulate[=FILE]     Watch a simulated radio world instead of this computer\u2019s\n"
-         "                        radios: the built-in scenario, or the one in FILE. Simulated\n"
-         "                        runs keep assignments of their own and write to\n"
-         "                        \u201CVeltrow/Simulated sessions\u201D.\n"
-         "  --start               Start monitoring as soon as the window opens, as \u201CStart\n"
-         "                        monitoring\u201D does.\n"
-         "  --no-notify           Send no desktop notifications this run, whatever the alert\n"
-         "                        settings say.\n"
-         "  --incident-log FILE   Append every incident to FILE as one line of JSON: id, time,\n"
-         "                        kind, detail, position, slot and level.\n"
-         "  --signal-fall DB      Warn of a falling signal at a fall of DB (1 to 100) within ten\n"
-         "                        samples this run, whatever the alert settings say.\n"
-         "  --screenshot DIR      Run the scenario in virtual time with monitoring started and,\n"
-         "                        after a simulated minute, write one PNG per page and sheet\n"
-         "                        into DIR, then exit (needs --simulate).\n"
-         "  --mqtt URL            Publish this panel to the MQTT broker at URL\n"
-         "                        (mqtt://host[:port] or mqtts://[user@]host[:port]) and show the\n"
-         "                        \u201CVenue\u201D page of every panel there; kept for the next start.\n"
-         "  --panel NAME          The panel\u2019s name in the venue (default: the host name); kept.\n"
-         "  --mqtt-ca FILE        The CA certificate that signed the broker\u2019s (mqtts); kept.\n"
-         "  --mqtt-cert FILE, --mqtt-key FILE\n"
-         "                        A client certificate and its key (mqtts); kept.\n"
-         "  --mqtt-password-file FILE\n"
-         "                        The password of the URL\u2019s user, on the file\u2019s first line;\n"
-         "                        else it is taken from VELTROW_MQTT_PASSWORD. Only the file name\n"
-         "                        is kept.\n"
-         "  --no-mqtt             Forget the kept broker settings and publish nothing.\n"
-         "  -h, --help            Show this help.\n"
-         "\n"
-         "Exit status: 0 when the window was closed or the pictures were written, 1 when the\n"
-         "session could not be opened or no picture was written, 2 for a wrong call.\n";
+  return cli::helpOf(
+      "Usage: veltrow [--simulate[=SCENARIO.json]] [--start] [--no-notify] [--screenshot DIR]\n"
+      "               [--incident-log FILE] [--signal-fall DB]\n"
+      "               [--mqtt URL [--panel NAME] [--mqtt-ca FILE] [--mqtt-cert FILE\n"
+      "               --mqtt-key FILE] [--mqtt-password-file FILE]] [--no-mqtt]\n"
+      "       veltrow --help | --version\n"
+      "\n"
+      "Watches the Bluetooth scoring keypads of a judging session in a desktop window.\n"
+      "\n"
+      "With --mqtt it publishes this panel to the broker and shows the \u201CVenue\u201D page of\n"
+      "every panel there. The window keeps the broker options for the next start (of the\n"
+      "password file only its name); --no-mqtt forgets them.\n"
+      "\n",
+      cli::kWindow,
+      "\n"
+      "One window runs per user and desktop session: a second launch hands its options to it\n"
+      "(--start starts monitoring there) and brings it forward.\n"
+      "\n"
+      "Exit status: 0 when the window was closed, the pictures were written or the options\n"
+      "were handed to the open window, 1 when the session could not be opened, no picture\n"
+      "was written, there is no display or the open window refused the options, 2 for a\n"
+      "wrong call.\n");
 }
 
 }  // namespace veltrow::gui

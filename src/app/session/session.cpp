@@ -30,6 +30,13 @@ std::unique_ptr<Preferences> openPreferences(RunMode mode, const AppFolders& fol
   return std::make_unique<MemoryPreferences>();
 }
 
+std::string folderInUseMessage(const std::filesystem::path& folder, const FolderLock::Held& held) {
+  std::string who = held.program.empty() ? std::string("another program") : held.program;
+  if (held.pid > 0) who += " (process " + std::to_string(held.pid) + ")";
+  return "Another monitor already records into \u201C" + folder.string() + "\u201D: " + who +
+         ". Stop it first.";
+}
+
 }  // namespace
 
 Session::~Session() {
@@ -120,6 +127,17 @@ std::optional<SessionError> openSessionInto(Session& into, const SessionRequest&
       return SessionError{SessionError::Kind::incidentLog, std::move(*problem)};
     session->outlets.add(std::move(std::get<std::unique_ptr<IncidentLog>>(opened)));
   }
+  return std::nullopt;
+}
+
+std::optional<SessionError> lockSessionsFolder(Session& session, std::string_view holder) {
+  if (session.sessionsFolder.empty() || session.folderLock) return std::nullopt;
+  auto lock = FolderLock::take(session.sessionsFolder, holder);
+  if (const auto* held = std::get_if<FolderLock::Held>(&lock)) {
+    return SessionError{SessionError::Kind::folderInUse,
+                        folderInUseMessage(session.sessionsFolder, *held)};
+  }
+  session.folderLock = std::move(std::get<std::unique_ptr<FolderLock>>(lock));
   return std::nullopt;
 }
 

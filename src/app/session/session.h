@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "alerts/outlet.h"
 #include "app/session/radio_world.h"
 #include "engine/monitor.h"
+#include "platform/posix/folder_lock.h"
 #include "seams/manual_runtime.h"
 #include "seams/preferences.h"
 #include "seams/runtime.h"
@@ -43,6 +45,9 @@ struct Session {
   Alerts* alerts = nullptr;  // in `outlets`; none until a program adds them
   std::filesystem::path sessionsFolder;  // empty: the platform names none
   bool simulated = false;
+  // Held from lockSessionsFolder to the session's end: no second monitor records into the same
+  // folder meanwhile.
+  std::unique_ptr<FolderLock> folderLock;
 
   Session() = default;
   Session(const Session&) = delete;
@@ -69,9 +74,11 @@ struct SessionRequest {
 };
 
 struct SessionError {
-  enum class Kind { scenario, noSessionsFolder, incidentLog };
+  enum class Kind { scenario, noSessionsFolder, incidentLog, folderInUse };
   Kind kind;
-  std::string message;  // for a scenario: "Scenario …: …"; for the log: "Incident log …: …"
+  // For a scenario: "Scenario …: …"; for the log: "Incident log …: …"; for a folder in use: who
+  // records into it.
+  std::string message;
 };
 
 // Builds the session with `timeFormatter` for its clock texts, or says why it cannot. Call on
@@ -84,5 +91,9 @@ std::variant<std::unique_ptr<Session>, SessionError> openSession(
 // more to tear down before the shared part.
 std::optional<SessionError> openSessionInto(Session& into, const SessionRequest& request,
                                             std::unique_ptr<TimeFormatter> timeFormatter);
+
+// Takes the lock of the session's folder for `holder` (the program, "veltrow-cli monitor"), or
+// says who records into it (`folderInUse`). Creates the folder. Nothing to lock without one.
+std::optional<SessionError> lockSessionsFolder(Session& session, std::string_view holder);
 
 }  // namespace veltrow::session

@@ -41,7 +41,8 @@ struct LinuxBackendChoice {
 // - Bluetooth: BlueZ over the system bus (it follows bluetoothd coming, going and restarting,
 //   and adapters being plugged in and out); a bus that cannot be reached after all reports
 //   "unsupported" too. Without any system bus: centrals that report "unsupported", and no
-//   report and no cache, so the engine shows "Bluetooth scanning unavailable".
+//   report and no cache, so the engine shows "Bluetooth scanning unavailable" (BlueZ's own
+//   centrals say why: "Bluetooth service unreachable", "No Bluetooth adapter", …).
 // - Input: the kernel's event devices; without /sys/class/input none, so attached keypads
 //   cannot be listed.
 // - Wi-Fi: nl80211; without it none, so the reading is "Unavailable".

@@ -363,7 +363,7 @@ std::optional<WifiLinkValues> SimRadio::wifi(double t) const {
   if (!scenario_.wifi) return std::nullopt;
   const ScenarioWifi& w = *scenario_.wifi;
   WifiLinkValues link;
-  link.interfaceName = "en0";
+  link.interfaceName = "wlan0";
   link.powerOn = w.power;
   if (!w.power) return link;
   link.channel = WifiChannelValues{w.channel, w.band, w.width};

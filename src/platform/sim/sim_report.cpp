@@ -14,14 +14,17 @@ using nlohmann::json;
 json controllerProperties(const SimRadio& radio, bool on) {
   return json{
       {"controller_address", radio.controllerAddress()},
+      // A laptop's usual adapter: the Bluetooth half of an Intel Wi-Fi card, on USB as "hci0".
       {"controller_chipset", "Simulated radio"},
       {"controller_discoverable", "attrib_off"},
       {"controller_firmwareVersion", "1.0.0 (simulated)"},
-      {"controller_productID", "0x4A0B"},
+      {"controller_name", "hci0"},
+      {"controller_pairable", "attrib_on"},
+      {"controller_productID", "0x0032"},
       {"controller_state", on ? "attrib_on" : "attrib_off"},
-      {"controller_supportedServices", "0x392039 < HFP AVRCP A2DP HID Braille LEA AACP GATT >"},
-      {"controller_transport", "PCIe"},
-      {"controller_vendorID", "0x004C (Apple)"},
+      {"controller_transport", "USB"},
+      {"controller_uuids", "1800, 1801, 110E, 110C, 1200, 110A, 1124"},
+      {"controller_vendorID", "0x8087 (Intel)"},
   };
 }
 

@@ -64,7 +64,7 @@ MacRecordSection macRecord(const DeviceSelection& selection, const DeviceDetails
                                                shownValue(paired->source))
                                  : unavailable();
   section.absent = !inputs.devices.contains(selection.pairedID);
-  if (paired) section.systemFields = paired->identificationFields();
+  if (paired) section.systemFields = shownReportFields(paired->identificationFields());
   return section;
 }
 

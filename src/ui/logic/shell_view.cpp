@@ -122,6 +122,11 @@ FooterView footer(std::string_view location, std::string_view logError,
   FooterView view;
   view.position = location.empty() ? "Position unmarked" : std::string(location);
   view.status = logError.empty() ? shownValue(radioStatus) : std::string(logError);
+  if (logError.empty()) {
+    if (const RadioGuidance* guidance = radioGuidance(radioStatus)) {
+      view.status += ". " + std::string(guidance->hint);
+    }
+  }
   view.statusColor = logError.empty() ? SemanticColor::secondary : SemanticColor::orange;
   view.showLog = logURL.has_value();
   return view;

@@ -106,6 +106,21 @@ FooterView footer(std::string_view location, std::string_view logError,
 std::string windowTitle(bool simulated);
 
 inline constexpr std::string_view kAppName = "Veltrow";
+// The project's pages, named by Help ▸ About and the AppStream metainfo alike.
+inline constexpr std::string_view kProjectUrl = "https://veltrow.org/";
+inline constexpr std::string_view kBugReportUrl = "https://veltrow.org/bugs/";
+inline constexpr std::string_view kLicence = "Proprietary: all rights reserved.";
+// Help ▸ Manual: the man page where the desktop shows one, else the README.
+inline constexpr std::string_view kManualUrl = "man:veltrow(1)";
+// The README as installed, beside the program's prefix ("bin/../share/doc/veltrow").
+inline constexpr std::string_view kInstalledReadme = "../share/doc/veltrow/README.md";
+inline constexpr std::string_view kOnlineManualUrl = "https://veltrow.org/manual/";
+// Where the window's size and place are kept between runs.
+inline constexpr std::string_view kWindowGeometryKey = "windowGeometry.v1";
+// Asked on Quit while a session records.
+inline constexpr std::string_view kQuitWhileRecordingTitle = "Stop the session and quit?";
+inline constexpr std::string_view kQuitWhileRecordingText =
+    "A session is recording. Quitting stops it; its session CSV keeps every sample so far.";
 inline constexpr std::string_view kRadioMenuTitle = "Radio Environment";
 inline constexpr std::string_view kPagePickerLabel = "View";
 inline constexpr std::string_view kMarkPositionButton = "Mark position";

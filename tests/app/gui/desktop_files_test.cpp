@@ -16,8 +16,11 @@
 #include <string>
 
 #include "app/cli/cli.h"
+#include "app/cli/option_table.h"
 #include "app/cli/session_report_command.h"
 #include "app/gui/gui_options.h"
+#include "platform/sim/scenario.h"
+#include "ui/logic/shell_view.h"
 
 namespace veltrow::gui {
 namespace {
@@ -125,7 +128,8 @@ TEST(ManPages, NameEveryOptionOfTheHelpAndEveryExitStatus) {
   EXPECT_EQ(guiOptions, (std::set<std::string>{"--help", "--incident-log", "--mqtt", "--mqtt-ca",
                                                "--mqtt-cert", "--mqtt-key", "--mqtt-password-file",
                                                "--no-mqtt", "--no-notify", "--panel", "--screenshot",
-                                               "--signal-fall", "--simulate", "--start"}));
+                                               "--signal-fall", "--simulate", "--start",
+                                               "--version"}));
   for (const std::string& option : guiOptions) {
     EXPECT_NE(gui.find(option), std::string::npos) << "veltrow.1 lacks " << option;
   }
@@ -140,7 +144,7 @@ TEST(ManPages, NameEveryOptionOfTheHelpAndEveryExitStatus) {
 
 // What bash offers after `words` (the last one is being typed), each followed by `separator`.
 std::string completions(const std::string& words, const std::string& separator = " ") {
-  const std::string command = "bash -c 'source \"" + (kDesktop / "veltrow-cli.bash").string() +
+  const std::string command = "bash -c 'source \"" + std::string(VELTROW_COMPLETION) +
                               "\"; COMP_WORDS=(" + words +
                               "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _veltrow_cli; "
                               "for w in \"${COMPREPLY[@]}\"; do printf \"%s" + separator +
@@ -159,7 +163,7 @@ TEST(BashCompletion, OffersCommandsThenEachCommandsOptions) {
     std::string offered;
   };
   const Case cases[] = {
-      {"veltrow-cli \"\"", "monitor summarize report session-report venue --help "},
+      {"veltrow-cli \"\"", "monitor summarize report session-report venue --version -h --help "},
       {"veltrow-cli se", "session-report "},
       {"veltrow-cli su", "summarize "},
       {"veltrow-cli monitor --v", "--virtual-time "},
@@ -170,7 +174,7 @@ TEST(BashCompletion, OffersCommandsThenEachCommandsOptions) {
       {"veltrow-cli monitor --mqtt-p", "--mqtt-password-file "},
       {"veltrow-cli monitor --mqtt \"\"", ""},
       {"veltrow-cli monitor --panel \"\"", ""},
-      {"veltrow-cli session-report -", "-o --output --help "},
+      {"veltrow-cli session-report -", "-o --output -h --help "},
       {"veltrow-cli venue --d", "--duration "},
       {"veltrow-cli venue --duration \"\"", ""},
   };
@@ -223,6 +227,120 @@ TEST(BashCompletion, OffersTheFilesEachOptionTakes) {
     EXPECT_EQ(offered, c.offered) << c.words;
   }
   std::filesystem::remove_all(folder);
+}
+
+// The options a man page's part describes: those its entries (the line after each ".TP") name.
+std::set<std::string> manEntries(const std::string& part) {
+  std::set<std::string> found;
+  std::istringstream lines(part);
+  bool entry = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (entry) {
+      const std::regex option(R"((?:^|[\s"(])(--?[a-z][a-z-]*))");
+      for (auto it = std::sregex_iterator(line.begin(), line.end(), option);
+           it != std::sregex_iterator(); ++it) {
+        found.insert((*it)[1].str());
+      }
+    }
+    entry = line == ".TP";
+  }
+  return found;
+}
+
+// The spellings the option table gives `program`.
+std::set<std::string> tableOptions(cli::Program program) {
+  std::set<std::string> found;
+  for (const cli::OptionInfo& option : cli::optionTable()) {
+    if ((option.takenBy & program) == 0) continue;
+    found.insert(std::string(option.name));
+    if (!option.shortName.empty()) found.insert(std::string(option.shortName));
+  }
+  return found;
+}
+
+TEST(ManPages, DescribeExactlyTheOptionsOfTheTable) {
+  const std::string cli = manText("veltrow-cli.1");
+  const std::pair<std::string, cli::Program> commands[] = {
+      {"monitor", cli::kMonitor},        {"summarize", cli::kSummarize},
+      {"report", cli::kReport},          {"session-report", cli::kSessionReport},
+      {"venue", cli::kVenue}};
+  for (const auto& [command, program] : commands) {
+    EXPECT_EQ(manEntries(section(cli, command)), tableOptions(program)) << command;
+  }
+  const std::string gui = manText("veltrow.1");
+  const auto start = gui.find(".SH OPTIONS");
+  ASSERT_NE(start, std::string::npos);
+  const std::string options = gui.substr(start, gui.find("\n.SH ", start + 1) - start);
+  EXPECT_EQ(manEntries(options), tableOptions(cli::kWindow));
+  // The top of veltrow-cli: its synopsis names them.
+  for (const std::string& option : tableOptions(cli::kCli)) {
+    EXPECT_NE(cli.substr(0, cli.find(".SH DESCRIPTION")).find(option), std::string::npos)
+        << option;
+  }
+}
+
+// What the documents say of the built-in scenario and the files is what the program does.
+TEST(Documents, SayWhatTheProgramDoes) {
+  const char* const words[] = {"no", "one", "two", "three", "four", "five", "six", "seven"};
+  const std::size_t keypads = Scenario::builtIn().keypads.size();
+  ASSERT_LT(keypads, std::size(words));
+  const std::string plays = std::string("plays ") + words[keypads] + " keypads";
+  EXPECT_NE(manText("veltrow.1").find("The built-in scenario " + plays), std::string::npos) << plays;
+  EXPECT_NE(fileText(kDesktop.parent_path().parent_path() / "README.md").find(plays),
+            std::string::npos)
+      << plays;
+  const std::string cli = manText("veltrow-cli.1");
+  const std::string files = cli.substr(cli.find(".SH FILES"));
+  EXPECT_NE(files.find("~/.config/Veltrow/Veltrow.conf"), std::string::npos);
+}
+
+// The report a Linux user is handed comes from a Mac; both texts say so.
+TEST(HelpTexts, ReportSaysItsFileComesFromMacOS) {
+  EXPECT_NE(cli::reportHelp().find("macOS\u2019s System Information tool"), std::string_view::npos);
+  EXPECT_NE(cli::reportHelp().find("Linux has no such tool"), std::string_view::npos);
+  const std::string page = section(manText("veltrow-cli.1"), "report");
+  EXPECT_NE(page.find("macOS's System Information tool"), std::string::npos) << page;
+  EXPECT_NE(page.find("Linux has no such tool"), std::string::npos);
+}
+
+TEST(HelpTexts, EveryOptionOfTheTableWithItsHelpLineAndNoOther) {
+  const std::pair<std::string_view, cli::Program> helps[] = {
+      {cli::monitorHelp(), cli::kMonitor}, {cli::summarizeHelp(), cli::kSummarize},
+      {cli::reportHelp(), cli::kReport},   {cli::sessionReportHelp(), cli::kSessionReport},
+      {cli::venueHelp(), cli::kVenue}};
+  for (const auto& [help, program] : helps) {
+    EXPECT_NE(help.find(cli::optionsBlock(program)), std::string_view::npos);
+    // The usage line names no option the table does not give the command.
+    const std::string usage(help.substr(0, help.find("\n\n")));
+    for (const std::string& option : options(usage)) {
+      EXPECT_TRUE(tableOptions(program).contains(option)) << option << " in " << usage;
+    }
+  }
+  const std::string window = guiUsage();
+  EXPECT_NE(window.find(cli::optionsBlock(cli::kWindow)), std::string::npos);
+  for (const cli::OptionInfo& option : cli::optionTable()) {
+    EXPECT_FALSE(option.help.empty()) << option.name;
+    EXPECT_TRUE(option.takes == cli::Takes::nothing || !option.valueName.empty()) << option.name;
+  }
+}
+
+TEST(DesktopEntry, TheMetainfoLinksAreTheAboutsAndTheSymbolicIconHasOneColour) {
+  const std::string metainfo = fileText(kDesktop / "org.veltrow.Veltrow.metainfo.xml");
+  EXPECT_NE(metainfo.find("<url type=\"homepage\">" + std::string(kProjectUrl) + "</url>"),
+            std::string::npos);
+  EXPECT_NE(metainfo.find("<url type=\"bugtracker\">" + std::string(kBugReportUrl) + "</url>"),
+            std::string::npos);
+  const std::string icon =
+      fileText(kDesktop / "icons" / "symbolic" / "org.veltrow.Veltrow-symbolic.svg");
+  ASSERT_FALSE(icon.empty());
+  std::set<std::string> colours;
+  const std::regex colour(R"(#[0-9a-fA-F]{3,6})");
+  for (auto it = std::sregex_iterator(icon.begin(), icon.end(), colour);
+       it != std::sregex_iterator(); ++it) {
+    colours.insert(it->str());
+  }
+  EXPECT_EQ(colours.size(), 1u) << "a symbolic icon is drawn in one colour the theme replaces";
+  EXPECT_EQ(icon.find("stroke"), std::string::npos) << "symbolic icons are filled shapes";
 }
 
 TEST(UdevRule, GivesTheSeatOnlyBluetoothEventNodesWithKeys) {

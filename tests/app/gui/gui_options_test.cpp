@@ -69,6 +69,24 @@ TEST(GuiOptions, Refused) {
   }
 }
 
+TEST(GuiOptions, TheToolkitsOptionsAndTheDisplayAreKnownBeforeItStarts) {
+  EXPECT_EQ(withoutToolkitOptions({"-platform", "offscreen", "--simulate", "--style=fusion",
+                                   "-reverse", "--start", "-qwindowgeometry", "1280x720"}),
+            (std::vector<std::string>{"--simulate", "--start"}));
+  EXPECT_EQ(withoutToolkitOptions({"--bogus", "file"}),
+            (std::vector<std::string>{"--bogus", "file"}));
+  const auto none = [](const char*) -> const char* { return nullptr; };
+  const auto wayland = [](const char* name) -> const char* {
+    return std::string_view(name) == "WAYLAND_DISPLAY" ? "wayland-0" : nullptr;
+  };
+  EXPECT_FALSE(displayNamed({}, none));
+  EXPECT_TRUE(displayNamed({"-platform", "offscreen"}, none));
+  EXPECT_TRUE(displayNamed({}, wayland));
+  const auto parsed = parseGuiArguments({"--version"});
+  ASSERT_TRUE(std::holds_alternative<GuiOptions>(parsed));
+  EXPECT_TRUE(std::get<GuiOptions>(parsed).version);
+}
+
 TEST(GuiOptions, UsageNamesEveryOption) {
   const std::string usage = guiUsage();
   EXPECT_TRUE(usage.starts_with(

@@ -66,7 +66,10 @@ TEST(SessionEnd, StopSignalsEndTheRecordingWithItsStopRow) {
     std::vector<std::string> words = {
         "env", "QT_QPA_PLATFORM=offscreen", "HOME=" + (root / "home").string(),
         "XDG_DATA_HOME=" + (root / "data").string(),
-        "XDG_CONFIG_HOME=" + (root / "config").string(), VELTROW_GUI, "--simulate", "--start"};
+        "XDG_CONFIG_HOME=" + (root / "config").string(),
+        // No session bus: the window runs on its own, whatever else runs on the machine.
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (root / "no-bus").string(), VELTROW_GUI,
+        "--simulate", "--start"};
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);

@@ -153,6 +153,32 @@ TEST_F(BluezCentralTest, ReportsTheAdapterPoweredOnAndOffAndItsRemoval) {
   EXPECT_EQ(recorder_.events, (std::vector<std::string>{kOn, kOff, kOn, kUnsupported}));
 }
 
+// Blocked, powered off, without an adapter, without bluetoothd: the central says which.
+TEST_F(BluezCentralTest, SaysWhyBluetoothIsNotOn) {
+  bluez_.command({"add-adapter", "hci0", "Judging laptop"});
+  open();
+  makeCentral();
+  ASSERT_TRUE(waitForEvents(1));
+  EXPECT_EQ(central_->unavailable(), BleUnavailable::unknown);
+  bluez_.command({"power-state", "hci0", "off-blocked"});
+  ASSERT_TRUE(waitForEvents(2));
+  EXPECT_EQ(central_->state(), BleState::poweredOff);
+  EXPECT_EQ(central_->unavailable(), BleUnavailable::blocked);
+  // Unblocked but still off: a state of its own, reported again.
+  bluez_.command({"power-state", "hci0", "off"});
+  ASSERT_TRUE(waitForEvents(3));
+  EXPECT_EQ(central_->unavailable(), BleUnavailable::off);
+  bluez_.command({"remove-adapter", "hci0"});
+  ASSERT_TRUE(waitForEvents(4));
+  EXPECT_EQ(central_->unavailable(), BleUnavailable::noAdapter);
+  bluez_.stopBluez();
+  ASSERT_TRUE(waitForEvents(5));
+  EXPECT_EQ(central_->unavailable(), BleUnavailable::serviceUnreachable);
+  settle();
+  EXPECT_EQ(recorder_.events,
+            (std::vector<std::string>{kOn, kOff, kOff, kUnsupported, kUnsupported}));
+}
+
 TEST_F(BluezCentralTest, BluezGoingAwayMakesBluetoothUnsupported) {
   bluez_.command({"add-adapter", "hci0", "Judging laptop"});
   open();

@@ -33,6 +33,18 @@ struct Room {
   SimWorld world;
 };
 
+// The simulated room is a Linux laptop's: its adapter and its Wi-Fi interface say so.
+TEST(SimRoomTest, TheAdapterIsAPlausibleLinuxLaptopsNotAMacs) {
+  const SimRadio radio(Scenario::builtIn());
+  const std::string report = renderBluetoothReport(radio, 10.0);
+  EXPECT_EQ(report.find("Apple"), std::string::npos) << report;
+  EXPECT_EQ(report.find("0x004C"), std::string::npos);
+  EXPECT_NE(report.find("\"0x8087 (Intel)\""), std::string::npos) << report;
+  EXPECT_NE(report.find("\"USB\""), std::string::npos);
+  ASSERT_TRUE(radio.wifi(10.0).has_value());
+  EXPECT_EQ(radio.wifi(10.0)->interfaceName, "wlan0");
+}
+
 // ---- Determinism -------------------------------------------------------------------------
 
 TEST(SimDeterminismTest, TheSameSeedGivesTheSameRoom) {
@@ -433,7 +445,7 @@ TEST(SimWifiTest, TheCoreMapsTheRawLinkValues) {
   EXPECT_EQ(reading.network, "Venue Staff");
   EXPECT_EQ(reading.bssid, "a4:2b:8c:10:22:3e");
   EXPECT_EQ(reading.country, "DE");
-  EXPECT_EQ(reading.interfaceName, "en0");
+  EXPECT_EQ(reading.interfaceName, "wlan0");
 
   room.runtime.advance(185);
   EXPECT_EQ(Radio::wifi(room.world.radioSeams()).noise, -74);  // inside the noise burst

@@ -1,6 +1,8 @@
 // A recorded-session read that throws (a machine out of memory) on the page's background job.
 #include <gtest/gtest.h>
 
+#include "ui/style.h"
+
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -70,7 +72,7 @@ TEST_F(GraphsPageFailureTest, AReadThatThrowsShowsAFailureAndTheSessionRunsOn) {
   EXPECT_FALSE(page->problem()->isHidden());
   EXPECT_EQ(page->problem()->text().toStdString(),
             "Could not read the file \u201C" + path.toStdString() + "\u201D: Cannot allocate memory.");
-  EXPECT_EQ(page->openButton()->text(), "Open session CSV…") << "no longer loading";
+  EXPECT_EQ(withoutAccessKey(page->openButton()->text()), "Open session CSV…") << "no longer loading";
   EXPECT_TRUE(monitor->running());
   nextSample();
   EXPECT_TRUE(monitor->running());

@@ -71,7 +71,7 @@ TEST_F(GraphsPageTest, LiveAndEmpty) {
   ASSERT_TRUE(page);
   EXPECT_EQ(page->title()->text(), "Live signal timeline");
   EXPECT_TRUE(page->returnButton()->isHidden());
-  EXPECT_EQ(page->openButton()->text(), "Open session CSV…");
+  EXPECT_EQ(withoutAccessKey(page->openButton()->text()), "Open session CSV…");
   EXPECT_TRUE(page->problem()->isHidden());
   EXPECT_TRUE(page->recordedLine()->isHidden());
   EXPECT_TRUE(page->sliderRow()->isHidden());
@@ -91,7 +91,8 @@ TEST_F(GraphsPageTest, LiveAndEmpty) {
   EXPECT_TRUE(page->emptyNote()->isHidden());
   const RadioFrame& last = monitor->frames().back();
   ASSERT_TRUE(last.traces.contains("Wi-Fi signal"));
-  EXPECT_EQ(page->legendBox(0)->text(), "Wi-Fi signal");
+  EXPECT_EQ(page->legendBox(0)->text(), "&Wi-Fi signal");
+  EXPECT_EQ(page->legendBox(2)->text(), "Keypad &1");
   EXPECT_EQ(page->legendValue(0)->text(), QString::number(last.traces.at("Wi-Fi signal").value));
   EXPECT_EQ(page->legendValue(7)->text(), "—");
   EXPECT_EQ(page->windowEnd()->text(), QString::fromStdString(clock.timeOfDay(last.date)));
@@ -110,7 +111,7 @@ TEST_F(GraphsPageTest, HidingASeriesKeepsItsBoxAndValue) {
   GraphsPage* page = pageOf(*window);
   startSession();
   QCheckBox* noise = page->legendBox(1);
-  ASSERT_EQ(noise->text(), "Wi-Fi noise");
+  ASSERT_EQ(withoutAccessKey(noise->text()), "Wi-Fi noise");
   const QString value = page->legendValue(1)->text();
   noise->click();
   EXPECT_FALSE(noise->isChecked());
@@ -131,12 +132,12 @@ TEST_F(GraphsPageTest, OpeningARecordedSession) {
   ASSERT_EQ(folders.size(), 1u);
   // The log is closed but still known: the dialog starts in its folder.
   EXPECT_EQ(folders[0], std::filesystem::path(files.last().path).parent_path());
-  EXPECT_EQ(page->openButton()->text(), "Opening…");
+  EXPECT_EQ(withoutAccessKey(page->openButton()->text()), "Opening…");
   EXPECT_FALSE(page->openButton()->isEnabled());
   ASSERT_EQ(runtime.poolJobs(), 1u);
   ASSERT_TRUE(runtime.releasePool());
 
-  EXPECT_EQ(page->openButton()->text(), "Open session CSV…");
+  EXPECT_EQ(withoutAccessKey(page->openButton()->text()), "Open session CSV…");
   EXPECT_TRUE(page->openButton()->isEnabled());
   EXPECT_EQ(page->title()->text(), "Recorded signal timeline");
   EXPECT_FALSE(page->returnButton()->isHidden());
@@ -177,7 +178,7 @@ TEST_F(GraphsPageTest, ProblemsAndCancelling) {
   ASSERT_EQ(folders.size(), 1u);
   EXPECT_EQ(folders[0], std::filesystem::path("/data/Veltrow/Sessions"));
   EXPECT_EQ(runtime.poolJobs(), 0u);
-  EXPECT_EQ(page->openButton()->text(), "Open session CSV…");
+  EXPECT_EQ(withoutAccessKey(page->openButton()->text()), "Open session CSV…");
 
   chosen = write("notes.csv", "Name,Value\r\nx,1\r\n");
   QTest::mouseClick(page->openButton(), Qt::LeftButton);
@@ -228,18 +229,18 @@ TEST_F(GraphsPageTest, ExportingTheReportOfTheRecordingShown) {
   runtime.releaseAll();
   ASSERT_EQ(page->title()->text(), "Recorded signal timeline");
 
-  EXPECT_EQ(page->exportButton()->text(), "Export report…");
+  EXPECT_EQ(withoutAccessKey(page->exportButton()->text()), "Export report…");
   ASSERT_TRUE(page->exportButton()->isEnabled());
   QTest::mouseClick(page->exportButton(), Qt::LeftButton);
   ASSERT_EQ(suggested.size(), 1u);
   EXPECT_EQ(suggested[0], dir.filePath("Keypads shown.pdf").toStdString());
   // Written on the pool; meanwhile a second export is not offered.
-  EXPECT_EQ(page->exportButton()->text(), "Exporting…");
+  EXPECT_EQ(withoutAccessKey(page->exportButton()->text()), "Exporting…");
   EXPECT_FALSE(page->exportButton()->isEnabled());
   ASSERT_EQ(runtime.poolJobs(), 1u);
   ASSERT_TRUE(runtime.releasePool());
   runtime.releaseAll();
-  EXPECT_EQ(page->exportButton()->text(), "Export report…");
+  EXPECT_EQ(withoutAccessKey(page->exportButton()->text()), "Export report…");
   EXPECT_TRUE(page->exportButton()->isEnabled());
   EXPECT_FALSE(page->exportStatus()->isHidden());
   EXPECT_EQ(page->exportStatus()->text(),
@@ -279,7 +280,7 @@ TEST_F(GraphsPageTest, ExportingTheReportOfTheRecordingShown) {
   target.reset();
   QTest::mouseClick(page->exportButton(), Qt::LeftButton);
   EXPECT_EQ(runtime.poolJobs(), 0u);
-  EXPECT_EQ(page->exportButton()->text(), "Export report…");
+  EXPECT_EQ(withoutAccessKey(page->exportButton()->text()), "Export report…");
 }
 
 TEST_F(GraphsPageTest, ExportWhileLiveUsesTheSessionsFile) {

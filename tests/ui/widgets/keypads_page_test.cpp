@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/style.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -39,7 +41,7 @@ TEST_F(KeypadsPageTest, NothingAssigned) {
   EXPECT_EQ(page->sessionDisconnects()->text(), "0");
   EXPECT_EQ(page->sessionDisconnects()->parentWidget()->toolTip(),
             "Each observed change from connected to disconnected counts once for that keypad.");
-  EXPECT_EQ(page->assignButton()->text(), "Assign keypads…");
+  EXPECT_EQ(withoutAccessKey(page->assignButton()->text()), "Assign keypads…");
   for (int id = 1; id <= 6; ++id) {
     KeypadRowWidget* row = page->row(id);
     EXPECT_EQ(row->titleText(), QString("Keypad %1").arg(id));
@@ -150,6 +152,30 @@ TEST_F(KeypadsPageTest, ColumnTitlesStayOverTheirColumns) {
               right(row) - 13 - left(row->chart()))
         << size.height();
   }
+}
+
+// A desktop with larger text (qt6ct, text scaling) clips no column title.
+TEST_F(KeypadsPageTest, ColumnTitlesFitInALargerFont) {
+  const QFont before = QApplication::font();
+  QFont large = before;
+  large.setPointSizeF(before.pointSizeF() * 1.4);
+  QApplication::setFont(large);
+  {
+    auto window = makeWindow();
+    window->show();
+    window->resize(1400, 900);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    KeypadsPage* page = pageOf(*window);
+    for (int c : {1, 2, 4}) {
+      const QLabel* header = page->columnHeader(c);
+      EXPECT_GE(header->width(), header->fontMetrics().horizontalAdvance(header->text()))
+          << header->text().toStdString();
+    }
+    KeypadRowWidget* row = page->row(1);
+    const auto left = [page](const QWidget* w) { return w->mapTo(page, QPoint(0, 0)).x(); };
+    EXPECT_EQ(left(page->columnHeader(3)), left(row->chart()));
+  }
+  QApplication::setFont(before);
 }
 
 }  // namespace

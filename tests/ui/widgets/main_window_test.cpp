@@ -8,7 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,6 +19,7 @@
 #include <QStyleOptionButton>
 
 #include <QCheckBox>
+#include <set>
 #include <QComboBox>
 #include <QSpinBox>
 
@@ -40,7 +44,7 @@ QStringList actionTexts(const QMenu* menu) {
   for (const QAction* action : menu->actions()) {
     out << (action->isSeparator() ? (action->text().isEmpty() ? QStringLiteral("---")
                                                               : QStringLiteral("# ") + action->text())
-                                  : action->text());
+                                  : withoutAccessKey(action->text()));
   }
   return out;
 }
@@ -81,9 +85,9 @@ TEST_F(MainWindowTest, LaunchState) {
   EXPECT_TRUE(window->statusTime()->isHidden());
   EXPECT_TRUE(window->statusSeparator()->isHidden());
   EXPECT_EQ(window->statusDot()->color(), SemanticColor::secondary);
-  EXPECT_EQ(window->startButton()->text(), "Start monitoring");
+  EXPECT_EQ(withoutAccessKey(window->startButton()->text()), "Start monitoring");
   EXPECT_FALSE(window->markButton()->isEnabled());
-  EXPECT_EQ(window->markButton()->text(), "Mark position");
+  EXPECT_EQ(withoutAccessKey(window->markButton()->text()), "Mark position");
   EXPECT_EQ(window->tile(0)->label(), "Keypads connected");
   EXPECT_EQ(window->tile(0)->value(), "—");
   EXPECT_EQ(window->tile(0)->detail(), "0 of 6 assigned");
@@ -96,8 +100,6 @@ TEST_F(MainWindowTest, LaunchState) {
   EXPECT_EQ(window->simulatedNote(), nullptr);
   EXPECT_FALSE(window->sheet());
   EXPECT_FALSE(window->deviceSelection());
-  EXPECT_GE(window->centralWidget()->minimumWidth(), 865);
-  EXPECT_GE(window->centralWidget()->minimumHeight(), 625);
   EXPECT_EQ(window->size(), QSize(970, 720));
 }
 
@@ -109,7 +111,7 @@ TEST_F(MainWindowTest, SwitcherAndRadioMenu) {
                          "# Bluetooth", "Nearby Bluetooth devices", "Known Bluetooth devices",
                          "Bluetooth adapter", "# Wi-Fi", "Current Wi-Fi link",
                          "Wi-Fi channel survey"}));
-  EXPECT_EQ(window->radioMenu()->title(), "Radio Environment");
+  EXPECT_EQ(withoutAccessKey(window->radioMenu()->title()), "Radio Environment");
   EXPECT_EQ(actionTexts(window->radioMenu()),
             (QStringList{"Nearby Bluetooth devices", "Known Bluetooth devices", "Bluetooth adapter",
                          "---", "Current Wi-Fi link", "Wi-Fi channel survey"}));
@@ -199,7 +201,7 @@ TEST_F(MainWindowTest, SessionLifecycle) {
   EXPECT_TRUE(monitor->running());
   EXPECT_EQ(window->statusText()->text(), "Monitoring");
   EXPECT_EQ(window->statusDot()->color(), SemanticColor::green);
-  EXPECT_EQ(window->startButton()->text(), "Stop session");
+  EXPECT_EQ(withoutAccessKey(window->startButton()->text()), "Stop session");
   EXPECT_TRUE(window->markButton()->isEnabled());
   EXPECT_FALSE(window->showLogButton()->isHidden());
 
@@ -215,7 +217,7 @@ TEST_F(MainWindowTest, SessionLifecycle) {
   EXPECT_FALSE(monitor->running());
   EXPECT_EQ(window->statusText()->text(), "Session stopped");
   EXPECT_FALSE(window->statusTime()->isHidden());
-  EXPECT_EQ(window->startButton()->text(), "Start monitoring");
+  EXPECT_EQ(withoutAccessKey(window->startButton()->text()), "Start monitoring");
   EXPECT_FALSE(window->markButton()->isEnabled());
 
   QTest::mouseClick(window->showLogButton(), Qt::LeftButton);
@@ -571,6 +573,393 @@ TEST_F(AlertWindowTest, AlertSettingsAreSavedAndApplied) {
   const AlertPreferences stored = AlertPreferences::load(preferences);
   EXPECT_EQ(stored.alerts, alerts.settings());
   EXPECT_EQ(stored.weakSignal, (WeakSignalThresholds{-90, -80, 3, 18}));
+}
+
+}  // namespace
+}  // namespace veltrow
+
+namespace veltrow {
+namespace {
+
+class DesktopConventionsTest : public testing::EngineFixture {
+ protected:
+  std::unique_ptr<MainWindow> makeWindow(WindowExtensions extensions = {}) {
+    extensions.timeFormatter = &clock;
+    extensions.reveal = [](const std::filesystem::path&) {};
+    return std::make_unique<MainWindow>(*monitor, runtime, "/fake/Veltrow/Sessions", false,
+                                        std::move(extensions));
+  }
+};
+
+QString shown(const QString& text) { return withoutAccessKey(text); }
+
+TEST_F(DesktopConventionsTest, EveryMenuAndButtonHasItsOwnAccessKey) {
+  WindowExtensions extensions;
+  Alerts alerts(runtime, clock, nullptr, nullptr, false);
+  extensions.alerts = &alerts;
+  extensions.preferences = &preferences;
+  auto window = makeWindow(std::move(extensions));
+  window->show();
+  startSession();
+  QStringList barKeys;
+  for (QAction* menu : window->menuBar()->actions()) {
+    const QString text = menu->text();
+    const qsizetype at = text.indexOf(QLatin1Char('&'));
+    ASSERT_GE(at, 0) << "menu without an access key: " << text.toStdString();
+    barKeys << text.mid(at + 1, 1).toLower();
+    QStringList keys;
+    for (QAction* action : menu->menu()->actions()) {
+      if (action->isSeparator()) continue;
+      const qsizetype key = action->text().indexOf(QLatin1Char('&'));
+      ASSERT_GE(key, 0) << "no access key: " << action->text().toStdString();
+      const QString letter = action->text().mid(key + 1, 1).toLower();
+      EXPECT_FALSE(keys.contains(letter)) << action->text().toStdString();
+      keys << letter;
+    }
+  }
+  EXPECT_EQ(barKeys, (QStringList{"f", "r", "a", "h"}));
+  // The window's own buttons, and the picker's label: none takes a menu's key or another's.
+  QStringList windowKeys = barKeys;
+  for (QWidget* widget : {static_cast<QWidget*>(window->startButton()),
+                          static_cast<QWidget*>(window->markButton()),
+                          static_cast<QWidget*>(window->showLogButton())}) {
+    const QString text = static_cast<QPushButton*>(widget)->text();
+    const qsizetype at = text.indexOf(QLatin1Char('&'));
+    ASSERT_GE(at, 0) << text.toStdString();
+    const QString letter = text.mid(at + 1, 1).toLower();
+    EXPECT_FALSE(windowKeys.contains(letter)) << text.toStdString();
+    windowKeys << letter;
+  }
+  for (QPushButton* button : window->pageWidget()->findChildren<QPushButton*>()) {
+    if (!button->isVisibleTo(window.get())) continue;
+    EXPECT_TRUE(button->text().contains(QLatin1Char('&'))) << button->text().toStdString();
+  }
+  EXPECT_EQ(shown(window->markButton()->text()), "Mark position");
+  // Alt+M presses "Mark position".
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ASSERT_TRUE(window->markButton()->isEnabled());
+  QTest::keySequence(window.get(), QKeySequence(Qt::ALT | Qt::Key_M));
+  // A mnemonic presses its button as a click would be seen: after a short animation.
+  QTRY_VERIFY(window->sheet().has_value());
+  EXPECT_EQ(window->sheet(), Sheet::position);
+}
+
+TEST_F(DesktopConventionsTest, QuitAsksOnlyWhileASessionRecords) {
+  auto window = makeWindow();
+  window->show();
+  EXPECT_EQ(window->quitAction()->shortcut(), QKeySequence(QKeySequence::Quit));
+  window->quitAction()->trigger();
+  EXPECT_EQ(window->quitQuestion(), nullptr);
+  EXPECT_FALSE(window->isVisible());
+
+  window->show();
+  startSession();
+  window->quitAction()->trigger();
+  QMessageBox* question = window->quitQuestion();
+  ASSERT_NE(question, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(monitor->running());
+  // The default keeps recording.
+  ASSERT_NE(question->defaultButton(), nullptr);
+  EXPECT_EQ(shown(question->defaultButton()->text()), "Keep Recording");
+  question->defaultButton()->click();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(monitor->running());
+
+  window->quitAction()->trigger();
+  question = window->quitQuestion();
+  ASSERT_NE(question, nullptr);
+  for (QAbstractButton* button : question->buttons()) {
+    if (shown(button->text()) == "Stop and Quit") button->click();
+  }
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(monitor->running());
+}
+
+TEST_F(DesktopConventionsTest, TheWindowKeepsItsSizeAndPlaceBetweenRuns) {
+  WindowExtensions extensions;
+  extensions.preferences = &preferences;
+  {
+    auto window = makeWindow(extensions);
+    window->restoreSavedGeometry();
+    window->show();
+    EXPECT_EQ(window->size(), QSize(970, 720));
+    window->resize(1100, 690);
+    window->close();
+  }
+  EXPECT_TRUE(preferences.data("windowGeometry.v1").has_value());
+  auto again = makeWindow(extensions);
+  again->restoreSavedGeometry();
+  again->show();
+  EXPECT_EQ(again->size(), QSize(1100, 690));
+}
+
+TEST_F(DesktopConventionsTest, HelpOpensTheManualAndAboutNamesTheReleaseLicenceAndLinks) {
+  std::vector<std::string> opened;
+  bool viewer = false;
+  WindowExtensions extensions;
+  extensions.openUrl = [&](const std::string& url) {
+    opened.push_back(url);
+    return viewer || url.starts_with("https:");
+  };
+  auto window = makeWindow(std::move(extensions));
+  window->show();
+  EXPECT_EQ(window->manualAction()->shortcut(), QKeySequence(QKeySequence::HelpContents));
+  window->manualAction()->trigger();
+  // Without a help viewer for man pages, the README (installed or online) instead.
+  ASSERT_GE(opened.size(), 2u);
+  EXPECT_EQ(opened.front(), "man:veltrow(1)");
+  EXPECT_TRUE(opened.back() == "https://veltrow.org/manual/" || opened.back().ends_with("README.md"))
+      << opened.back();
+  opened.clear();
+  viewer = true;
+  window->manualAction()->trigger();
+  EXPECT_EQ(opened, (std::vector<std::string>{"man:veltrow(1)"}));
+
+  QCoreApplication::setApplicationVersion(QStringLiteral("0.1.0"));
+  window->aboutAction()->trigger();
+  auto* about = window->findChild<QMessageBox*>(QStringLiteral("about"));
+  ASSERT_NE(about, nullptr);
+  const QString text = about->text();
+  for (const char* part : {"Veltrow 0.1.0", "Proprietary", "https://veltrow.org/",
+                           "https://veltrow.org/bugs/"}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << " in " << text.toStdString();
+  }
+  about->close();
+}
+
+// 1280×720 at 125 % leaves about 1024×512 for the window; its content scrolls, it does not.
+TEST_F(DesktopConventionsTest, TheWindowFitsASmallScreenAndShowsSixSlotsAt1280By720) {
+  WindowExtensions extensions;
+  Alerts alerts(runtime, clock, nullptr, nullptr, false);
+  extensions.alerts = &alerts;
+  auto window = makeWindow(std::move(extensions));
+  window->show();
+  const QSize smallest = window->minimumSizeHint().expandedTo(window->minimumSize());
+  EXPECT_LE(smallest.width(), 1024);
+  EXPECT_LE(smallest.height(), 512 - 37);  // less a title bar
+  window->resize(1280, 720);
+  for (int id = 1; id <= 6; ++id) {
+    const std::string address = "AA:BB:CC:DD:EE:0" + std::to_string(id);
+    assignPad(id, address);
+    report.devices.push_back({address, "Pad", true, -58});
+  }
+  startSession();
+  // A drop raises the banner, the tallest the page above the rows gets.
+  report.devices[0].connected = false;
+  nextSample();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  ASSERT_TRUE(window->alertBanner()->isVisible());
+  auto* page = qobject_cast<KeypadsPage*>(window->pageWidget());
+  ASSERT_NE(page, nullptr);
+  const auto* area = page->findChild<QScrollArea*>();
+  ASSERT_NE(area, nullptr);
+  const QRect viewport(area->viewport()->mapTo(window.get(), QPoint(0, 0)), area->viewport()->size());
+  int rows = 0;
+  for (QWidget* row : area->widget()->findChildren<QWidget*>()) {
+    if (!row->inherits("veltrow::KeypadRowWidget")) continue;
+    ++rows;
+    const QRect place(row->mapTo(window.get(), QPoint(0, 0)), row->size());
+    EXPECT_TRUE(viewport.contains(place)) << "row " << rows << " is cut off";
+  }
+  EXPECT_EQ(rows, 6);
+}
+
+}  // namespace
+}  // namespace veltrow
+
+namespace veltrow {
+namespace {
+
+class KeyboardTest : public testing::EngineFixture {};
+
+// Every widget Tab reaches draws a difference while it has the focus.
+TEST_F(KeyboardTest, EveryTabStopShowsItsFocus) {
+  WindowExtensions extensions;
+  extensions.timeFormatter = &clock;
+  extensions.reveal = [](const std::filesystem::path&) {};
+  Alerts alerts(runtime, clock, nullptr, nullptr, false);
+  extensions.alerts = &alerts;
+  MainWindow window(*monitor, runtime, "/fake/Veltrow/Sessions", false, std::move(extensions));
+  assignPad(1, "AA:BB:CC:DD:EE:01");
+  report.devices = {{"AA:BB:CC:DD:EE:01", "Pad", true, -58}};
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  startSession();
+  report.devices[0].connected = false;
+  nextSample();  // the banner and its button
+  for (MonitorPage page : {MonitorPage::keypads, MonitorPage::graphs, MonitorPage::positions,
+                           MonitorPage::log}) {
+    window.showPage(page);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    window.startButton()->setFocus(Qt::TabFocusReason);
+    std::set<QWidget*> seen;
+    for (QWidget* w = QApplication::focusWidget(); w && !seen.contains(w);
+         w = QApplication::focusWidget()) {
+      seen.insert(w);
+      const QImage focused = w->grab().toImage();
+      w->clearFocus();
+      for (int i = 0; i < 2; ++i) QApplication::processEvents();
+      const QImage unfocused = w->grab().toImage();
+      EXPECT_NE(focused, unfocused) << "no visible focus on " << w->metaObject()->className()
+                                    << " \"" << w->objectName().toStdString() << "\" "
+                                    << w->accessibleName().toStdString() << " on page "
+                                    << static_cast<int>(page);
+      w->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(w, Qt::Key_Tab);
+      for (int i = 0; i < 2; ++i) QApplication::processEvents();
+    }
+    EXPECT_GE(seen.size(), 3u);
+  }
+}
+
+}  // namespace
+}  // namespace veltrow
+
+namespace veltrow {
+namespace {
+
+class ReturnKeyTest : public testing::EngineFixture {};
+
+// Return presses the default button, also while it has the focus itself.
+TEST_F(ReturnKeyTest, ReturnPressesTheFocusedDefaultButtonOfEverySheet) {
+  WindowExtensions extensions;
+  extensions.timeFormatter = &clock;
+  extensions.reveal = [](const std::filesystem::path&) {};
+  MainWindow window(*monitor, runtime, "/fake/Veltrow/Sessions", false, std::move(extensions));
+  window.show();
+  startSession();
+  for (Sheet sheet : {Sheet::position, Sheet::missedPress}) {
+    window.openSheet(sheet);
+    QDialog* dialog = window.sheetDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    if (auto* field = dialog->findChild<QLineEdit*>()) QTest::keyClicks(field, "Stage left");
+    QPushButton* chosen = nullptr;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+      if (button->isDefault()) chosen = button;
+    }
+    ASSERT_NE(chosen, nullptr) << static_cast<int>(sheet);
+    ASSERT_TRUE(chosen->isEnabled());
+    chosen->setFocus(Qt::TabFocusReason);
+    QSignalSpy clicked(chosen, &QPushButton::clicked);
+    QTest::keyClick(chosen, Qt::Key_Return);
+    QTRY_COMPARE(clicked.count(), 1);
+    QTRY_VERIFY(!window.sheet().has_value());
+  }
+  EXPECT_EQ(monitor->location(), "Stage left");
+
+  // The window's default action, the start/stop control.
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.startButton()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(window.startButton(), Qt::Key_Return);
+  EXPECT_FALSE(monitor->running());
+  window.markButton()->setFocus(Qt::TabFocusReason);
+  window.startButton()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(window.startButton(), Qt::Key_Enter);
+  EXPECT_TRUE(monitor->running());
+}
+
+}  // namespace
+}  // namespace veltrow
+
+namespace veltrow {
+namespace {
+
+class SheetKeysTest : public testing::EngineFixture {};
+
+// In each sheet every button and every field's label has an access key of its own.
+TEST_F(SheetKeysTest, EverySheetGivesEachButtonAndFieldItsOwnKey) {
+  WindowExtensions extensions;
+  extensions.timeFormatter = &clock;
+  extensions.reveal = [](const std::filesystem::path&) {};
+  Alerts alerts(runtime, clock, nullptr, nullptr, false);
+  extensions.alerts = &alerts;
+  extensions.preferences = &preferences;
+  MainWindow window(*monitor, runtime, "/fake/Veltrow/Sessions", false, std::move(extensions));
+  window.show();
+  startSession();
+  const auto check = [](QDialog* dialog, const char* name) {
+    ASSERT_NE(dialog, nullptr) << name;
+    QStringList keys;
+    QStringList texts;
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) texts << button->text();
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+      if (label->buddy()) texts << label->text();
+    }
+    EXPECT_GE(texts.size(), 2) << name;
+    for (const QString& text : texts) {
+      const qsizetype at = text.indexOf(QLatin1Char('&'));
+      ASSERT_GE(at, 0) << name << ": no access key on " << text.toStdString();
+      const QString key = text.mid(at + 1, 1).toLower();
+      EXPECT_FALSE(keys.contains(key)) << name << ": " << text.toStdString();
+      keys << key;
+    }
+  };
+  window.openSheet(Sheet::position);
+  check(window.sheetDialog(), "position");
+  window.sheetDialog()->reject();
+  QApplication::processEvents();
+  window.openSheet(Sheet::missedPress);
+  check(window.sheetDialog(), "missed press");
+  window.sheetDialog()->reject();
+  QApplication::processEvents();
+  for (QAction* menu : window.menuBar()->actions()) {
+    for (QAction* action : menu->menu()->actions()) {
+      if (withoutAccessKey(action->text()) == "Alert settings\u2026") action->trigger();
+    }
+  }
+  check(window.findChild<AlertSettingsSheet*>(), "alert settings");
+}
+
+}  // namespace
+}  // namespace veltrow
+
+namespace veltrow {
+namespace {
+
+class StartClaimTest : public testing::EngineFixture {};
+
+// The window asks before each start (another monitor may record into the folder) and says
+// when it has stopped.
+TEST_F(StartClaimTest, ARefusedStartShowsWhyAndAStopReleases) {
+  std::string refusal = "Another monitor already records into \u201C/s\u201D: veltrow-cli monitor "
+                        "(process 42). Stop it first.";
+  int asked = 0;
+  int released = 0;
+  WindowExtensions extensions;
+  extensions.timeFormatter = &clock;
+  extensions.reveal = [](const std::filesystem::path&) {};
+  extensions.beforeStart = [&] {
+    ++asked;
+    return refusal;
+  };
+  extensions.afterStop = [&] { ++released; };
+  MainWindow window(*monitor, runtime, "/fake/Veltrow/Sessions", false, std::move(extensions));
+  window.show();
+  window.startButton()->click();
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(monitor->running());
+  auto* box = window.findChild<QMessageBox*>(QStringLiteral("startRefused"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text().toStdString(), refusal);
+  box->close();
+
+  refusal.clear();
+  released = 0;
+  window.startButton()->click();
+  runtime.drain();
+  EXPECT_TRUE(monitor->running());
+  EXPECT_EQ(released, 0) << "released while recording";
+  window.startButton()->click();
+  runtime.drain();
+  EXPECT_FALSE(monitor->running());
+  EXPECT_GE(released, 1);
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <set>
+
+#include "ui/style.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QEnterEvent>
@@ -150,7 +155,10 @@ TEST_F(RadioPagesTest, AdapterAndWifiPages) {
   EXPECT_EQ(adapter->status()->text(), QString::fromStdString(monitor->radioStatus()));
   ASSERT_FALSE(monitor->controller().empty());
   EXPECT_FALSE(adapter->fields()->isHidden());
-  EXPECT_EQ(adapter->fields()->values(), monitor->controller());
+  // The report's keys and values by their names.
+  EXPECT_EQ(adapter->fields()->values(),
+            (std::map<std::string, std::string>{{"Address", "F0:18:98:2A:4C:7E"}, {"State", "On"}}));
+  EXPECT_TRUE(adapter->help()->isHidden());
 
   WifiLinkValues link = FakeWifi::poweredLink(6);
   wifi.setLink(link);
@@ -191,13 +199,61 @@ TEST_F(RadioPagesTest, TheRadioNoteShowsOnTheAdapterPageAndInTheFooter) {
   EXPECT_TRUE(QApplication::activeModalWidget() == nullptr);
 }
 
+TEST_F(RadioPagesTest, TheAdapterPageSaysHowToUnblockBluetooth) {
+  auto window = makeWindow();
+  auto* adapter = showPage<AdapterPane>(*window, MonitorPage::adapter);
+  ASSERT_TRUE(adapter);
+  startSession();
+  centrals.setState(BleState::poweredOff, BleUnavailable::blocked);
+  runtime.drain();
+  EXPECT_EQ(adapter->status()->text(), "Bluetooth is blocked");
+  EXPECT_FALSE(adapter->help()->isHidden());
+  EXPECT_TRUE(adapter->help()->text().contains("rfkill unblock bluetooth"))
+      << adapter->help()->text().toStdString();
+  EXPECT_TRUE(window->footerStatus()->text().contains("rfkill unblock bluetooth"));
+  centrals.setState(BleState::poweredOn);
+  runtime.drain();
+  EXPECT_TRUE(adapter->help()->isHidden());
+}
+
+// Every widget Tab reaches on the radio pages draws a difference while it has the focus.
+TEST_F(RadioPagesTest, EveryTabStopShowsItsFocus) {
+  auto window = makeWindow();
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  advertise(kTagY, "Tag Y", -60);
+  startSession();
+  for (MonitorPage page : {MonitorPage::nearby, MonitorPage::known, MonitorPage::adapter,
+                           MonitorPage::wifi, MonitorPage::survey}) {
+    window->showPage(page);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    window->startButton()->setFocus(Qt::TabFocusReason);
+    std::set<QWidget*> seen;
+    for (QWidget* w = QApplication::focusWidget(); w && !seen.contains(w);
+         w = QApplication::focusWidget()) {
+      seen.insert(w);
+      const QImage focused = w->grab().toImage();
+      w->clearFocus();
+      for (int i = 0; i < 2; ++i) QApplication::processEvents();
+      EXPECT_NE(focused, w->grab().toImage())
+          << "no visible focus on " << w->metaObject()->className() << " on page "
+          << static_cast<int>(page);
+      w->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(w, Qt::Key_Tab);
+      for (int i = 0; i < 2; ++i) QApplication::processEvents();
+    }
+    EXPECT_GE(seen.size(), 3u);
+  }
+}
+
 TEST_F(RadioPagesTest, RunningASurvey) {
   wifi.setNetworks({FakeWifi::network(1, 1, -48), FakeWifi::network(1, 1, -70),
                     FakeWifi::network(6, 1, -62)});
   auto window = makeWindow();
   auto* page = showPage<SurveyPane>(*window, MonitorPage::survey);
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->surveyButton()->text(), "Survey Wi-Fi channels");
+  EXPECT_EQ(withoutAccessKey(page->surveyButton()->text()), "Survey Wi-Fi channels");
   EXPECT_FALSE(page->surveyButton()->isEnabled());
   EXPECT_EQ(page->status()->text(),
             "Take a survey at each position to compare which Wi-Fi channels are in use.");
@@ -211,7 +267,7 @@ TEST_F(RadioPagesTest, RunningASurvey) {
   EXPECT_EQ(page->status()->text(), QString::fromStdString(monitor->surveyStatus()));
   runtime.releaseAll();
   EXPECT_FALSE(monitor->surveying());
-  EXPECT_EQ(page->surveyButton()->text(), "Survey Wi-Fi channels");
+  EXPECT_EQ(withoutAccessKey(page->surveyButton()->text()), "Survey Wi-Fi channels");
   EXPECT_EQ(page->status()->text(), QString::fromStdString(monitor->surveyStatus()));
   ASSERT_EQ(page->rowCount(), 3);
   EXPECT_EQ((QStringList{page->cell(0, 0), page->cell(0, 1), page->cell(0, 2)}),

@@ -169,6 +169,9 @@ class BluezCentral final : public BleCentral, private BluezBus::Listener {
   BleState state() const override {
     return busAlive() ? bluezState(bus_.current()) : BleState::unsupported;
   }
+  BleUnavailable unavailable() const override {
+    return busAlive() ? bluezUnavailable(bus_.current()) : BleUnavailable::serviceUnreachable;
+  }
   void setDelegate(BleCentralDelegate* delegate) override { delegate_ = delegate; }
 
   void scanForPeripherals() override {
@@ -299,7 +302,8 @@ class BluezCentral final : public BleCentral, private BluezBus::Listener {
     const BluezAdapter* adapter = snapshot.defaultAdapter();
     const std::string path = adapter ? adapter->path : std::string();
     const std::string address = adapter ? adapter->address : std::string();
-    if (state() != reported_ || path != adapterPath_ || address != adapterAddress_) {
+    if (state() != reported_ || unavailable() != reportedWhy_ || path != adapterPath_ ||
+        address != adapterAddress_) {
       adopt();
       return;
     }
@@ -335,6 +339,7 @@ class BluezCentral final : public BleCentral, private BluezBus::Listener {
     if (path != adapterPath_ || address != adapterAddress_) peripherals_.clear();
     ready_ = true;
     reported_ = now;
+    reportedWhy_ = unavailable();
     adapterPath_ = path;
     adapterAddress_ = address;
     post([](BleCentralDelegate& delegate, BleCentral& central) {
@@ -457,6 +462,7 @@ class BluezCentral final : public BleCentral, private BluezBus::Listener {
   std::shared_ptr<CentralToken> token_;
   bool ready_ = false;  // the state has been reported at least once
   BleState reported_ = BleState::unknown;
+  BleUnavailable reportedWhy_ = BleUnavailable::unknown;
   std::string adapterPath_;
   std::string adapterAddress_;
   bool scanning_ = false;

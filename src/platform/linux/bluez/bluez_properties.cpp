@@ -220,6 +220,7 @@ std::set<std::string> applyAdapterProperties(BluezAdapter& adapter, const QVaria
       optionalField("Modalias", &BluezAdapter::modalias, text),
       optionalField("Class", &BluezAdapter::classOfDevice, ranged<std::uint32_t>(0, 0xFFFFFFFF)),
       field("Powered", &BluezAdapter::powered, boolean),
+      optionalField("PowerState", &BluezAdapter::powerState, text),
       field("Discoverable", &BluezAdapter::discoverable, boolean),
       field("Discovering", &BluezAdapter::discovering, boolean),
       field("Pairable", &BluezAdapter::pairable, boolean),

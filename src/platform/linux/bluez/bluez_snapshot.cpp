@@ -62,6 +62,23 @@ BleState bluezState(const BluezSnapshot& snapshot) {
   return adapter->powered ? BleState::poweredOn : BleState::poweredOff;
 }
 
+BleUnavailable bluezUnavailable(const BluezSnapshot& snapshot) {
+  switch (snapshot.availability) {
+    case BluezAvailability::connecting:
+    case BluezAvailability::accessDenied:
+      return BleUnavailable::unknown;
+    case BluezAvailability::noBus:
+    case BluezAvailability::noService:
+      return BleUnavailable::serviceUnreachable;
+    case BluezAvailability::ready:
+      break;
+  }
+  const BluezAdapter* adapter = snapshot.defaultAdapter();
+  if (!adapter) return BleUnavailable::noAdapter;
+  if (adapter->powered) return BleUnavailable::unknown;
+  return adapter->powerState == "off-blocked" ? BleUnavailable::blocked : BleUnavailable::off;
+}
+
 std::string adapterPathOf(std::string_view path) {
   if (path.substr(0, kBluezRoot.size()) != kBluezRoot) return {};
   const std::size_t end = path.find('/', kBluezRoot.size());

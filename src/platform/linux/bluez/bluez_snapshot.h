@@ -32,6 +32,8 @@ struct BluezAdapter {
   std::optional<std::string> modalias;  // "usb:v1D6Bp0246d0542"
   std::optional<std::uint32_t> classOfDevice;
   bool powered = false;
+  // "on", "off", "off-enabling", "on-disabling" or "off-blocked" (rfkill); BlueZ 5.64 on.
+  std::optional<std::string> powerState;
   bool discoverable = false;
   bool discovering = false;
   bool pairable = false;
@@ -126,6 +128,9 @@ struct BluezSnapshot {
 // → unauthorized; still waiting for the first answer → unknown; the default adapter powered →
 // poweredOn, otherwise poweredOff (an rfkill block shows as not powered).
 BleState bluezState(const BluezSnapshot& snapshot);
+// Why that state is not poweredOn: no bus or no bluetoothd, no adapter, an rfkill block
+// (PowerState "off-blocked"), or only powered off.
+BleUnavailable bluezUnavailable(const BluezSnapshot& snapshot);
 
 // The adapter a BlueZ object path belongs to: "/org/bluez/hci0/dev_…/service0010" gives
 // "/org/bluez/hci0"; "" for a path outside "/org/bluez/".
