@@ -129,17 +129,18 @@ int main(int argc, char** argv) {
     while (viewing) {
       subscriber.wait(SteadyClock::now() + 100ms);
       for (const mqtt::Received& m : subscriber.take()) {
-        const auto update = model.receive(m.topic, m.payload, m.at);
-        if (update && !update->incident && update->panel == "Hall 50" &&
-            m.topic.ends_with("/state"))
-          ++realPanelStates;
-        if (!update || !update->incident) continue;
-        const auto seen = SteadyClock::now();
-        const std::lock_guard lock(sentLock);
-        const auto it = sent.find(update->incident->id);
-        if (it == sent.end()) continue;
-        latencies.push_back(std::chrono::duration<double, std::milli>(seen - it->second).count());
-        sent.erase(it);
+        for (const mqtt::VenueUpdate& update : model.receive(m.topic, m.payload, m.at)) {
+          if (!update.incident && update.panel == "Hall 50" && m.topic.ends_with("/state"))
+            ++realPanelStates;
+          if (!update.incident) continue;
+          const auto seen = SteadyClock::now();
+          const std::lock_guard lock(sentLock);
+          const auto it = sent.find(update.incident->id);
+          if (it == sent.end()) continue;
+          latencies.push_back(
+              std::chrono::duration<double, std::milli>(seen - it->second).count());
+          sent.erase(it);
+        }
       }
     }
   });

@@ -44,6 +44,11 @@ TEST(TextTable, TerminalTextEscapesEveryControl) {
       {"truncated sequence", "\xe2\x80", "\\xe2\\x80"},
       {"surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
       {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+      {"right-to-left override", "\u202EA llaH", "\\u202eA llaH"},
+      {"every embedding and override", "\u202A\u202B\u202C\u202D",
+       "\\u202a\\u202b\\u202c\\u202d"},
+      {"isolates", "\u2066x\u2067y\u2068z\u2069", "\\u2066x\\u2067y\\u2068z\\u2069"},
+      {"marks beside them pass", "\u2029\u202F\u200F\u206A", "\u2029\u202F\u200F\u206A"},
   };
   for (const auto& c : cases) EXPECT_EQ(terminalText(c.text), c.shown) << c.name;
 }

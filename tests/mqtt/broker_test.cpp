@@ -44,14 +44,17 @@ struct VenueRig {
 
   void pump() {
     for (const mqtt::Received& message : subscriber.take()) {
-      const auto update = model.receive(message.topic, message.payload, message.at);
-      if (update && update->incident) incidents[update->panel].push_back(*update->incident);
+      for (const auto& update : model.receive(message.topic, message.payload, message.at)) {
+        if (update.incident) incidents[update.panel].push_back(*update.incident);
+        if (update.kind == mqtt::VenueUpdate::Kind::gap) gaps[update.panel] += update.lost;
+      }
     }
   }
 
   mqtt::Subscriber subscriber;
   mqtt::VenueModel model;
   std::map<std::string, std::vector<mqtt::IncidentMessage>> incidents;
+  std::map<std::string, std::uint64_t> gaps;
 };
 
 struct Row {

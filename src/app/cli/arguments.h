@@ -91,6 +91,8 @@ struct VenueOptions {
   MqttOptions mqtt;  // url always set
   bool json = false;
   std::optional<double> duration;
+  std::optional<std::size_t> maxPanels;  // --max-panels; none: 200
+  std::optional<std::size_t> maxBytes;   // --max-message-bytes; none: 65536
 
   bool operator==(const VenueOptions&) const = default;
 };

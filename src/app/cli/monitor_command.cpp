@@ -199,10 +199,16 @@ class MqttReport {
     if (publisher_ == nullptr) return;
     tell();
     const std::size_t lost = publisher_->stop(kDeliveryGrace);
-    if (lost > 0)
-      err_ << "MQTT: " << lost << (lost == 1 ? " incident was" : " incidents were")
-           << " not delivered to the broker; the session CSV keeps "
-           << (lost == 1 ? "it." : "them.") << "\n";
+    // Those still waiting at the end and those the full outbox gave up on the way are told
+    // apart: only the first say the broker was away at the end.
+    const std::size_t dropped = std::min(lost, publisher_->dropped());
+    const auto say = [&](std::size_t n, const char* what) {
+      if (n == 0) return;
+      err_ << "MQTT: " << n << (n == 1 ? " incident was " : " incidents were ") << what
+           << "; the session CSV keeps " << (n == 1 ? "it." : "them.") << "\n";
+    };
+    say(lost - dropped, "not delivered to the broker");
+    say(dropped, "dropped from the full outbox");
   }
 
  private:
