@@ -5,7 +5,10 @@
 
 #include <chrono>
 #include <functional>
+#include <atomic>
 #include <map>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "mqtt/subscriber.h"
@@ -44,10 +47,15 @@ struct VenueRig {
 
   void pump() {
     for (const mqtt::Received& message : subscriber.take()) {
-      for (const auto& update : model.receive(message.topic, message.payload, message.at)) {
-        if (update.incident) incidents[update.panel].push_back(*update.incident);
-        if (update.kind == mqtt::VenueUpdate::Kind::gap) gaps[update.panel] += update.lost;
-      }
+      take(model.receive(message.topic, message.payload, message.at));
+    }
+    const bool linked = subscriber.status().state == mqtt::LinkState::connected;
+    take(model.tick(std::chrono::steady_clock::now(), linked));
+  }
+  void take(const std::vector<mqtt::VenueUpdate>& updates) {
+    for (const auto& update : updates) {
+      if (update.incident) incidents[update.panel].push_back(*update.incident);
+      if (update.kind == mqtt::VenueUpdate::Kind::gap) gaps[update.panel] += update.lost;
     }
   }
 
@@ -131,11 +139,237 @@ TEST(Broker, EveryIncidentArrivesOnceAndInOrderAcrossABrokerRestart) {
     std::set<std::string> ids;
     for (const auto& i : venue.incidents[name]) ids.insert(i.id);
     EXPECT_EQ(ids.size(), venue.incidents[name].size());
+    // The clean "offline" comes after the last incident, which a replay block may bring first.
+    EXPECT_TRUE(waitFor([&] {
+      venue.pump();
+      const mqtt::VenuePanel* panel = venue.model.panel(name);
+      return panel != nullptr && panel->status == "offline";
+    })) << name;
     ASSERT_NE(venue.model.panel(name), nullptr);
-    EXPECT_EQ(venue.model.panel(name)->status, "offline");
     ASSERT_TRUE(venue.model.panel(name)->state.has_value());
     EXPECT_EQ(venue.model.panel(name)->state->slots.size(), 6u);
   }
+}
+
+// Every incident of every panel's CSV shown by the venue exactly once, in order, and no gap.
+void expectConverged(VenueRig& venue, const std::vector<std::unique_ptr<PanelRig>>& panels) {
+  for (auto& p : panels) {
+    const std::vector<Row> expected = csvIncidents(p->csv());
+    ASSERT_GT(expected.size(), 5u);
+    const std::string name = p->publisher.panel();
+    EXPECT_TRUE(waitFor([&] {
+      venue.pump();
+      return venue.incidents[name].size() >= expected.size();
+    })) << name;
+    EXPECT_EQ(rowsOf(venue.incidents[name]), expected) << name;
+    std::set<std::string> ids;
+    for (const auto& i : venue.incidents[name]) ids.insert(i.id);
+    EXPECT_EQ(ids.size(), venue.incidents[name].size()) << name;
+    EXPECT_EQ(venue.gaps[name], 0u) << name;
+  }
+}
+
+// Panels in the test's process, each connected to `settings` (or its own).
+std::vector<std::unique_ptr<PanelRig>> connectedPanels(
+    const std::vector<std::pair<std::string, mqtt::Settings>>& panels, const std::string& test) {
+  std::vector<std::unique_ptr<PanelRig>> rigs;
+  for (const auto& [name, settings] : panels) {
+    rigs.push_back(std::make_unique<PanelRig>(name, settings, scratch(test) / name));
+    EXPECT_FALSE(rigs.back()->publisher.start());
+  }
+  for (auto& p : rigs) {
+    EXPECT_TRUE(waitFor([&] { return p->publisher.status().state == mqtt::LinkState::connected; }))
+        << p->publisher.status().text;
+    p->start();
+  }
+  return rigs;
+}
+
+void finish(std::vector<std::unique_ptr<PanelRig>>& panels) {
+  for (auto& p : panels) {
+    p->stopSession();
+    EXPECT_EQ(p->publisher.stop(10s), 0u) << p->publisher.panel();
+  }
+}
+
+std::vector<std::pair<std::string, mqtt::Settings>> named(const std::vector<std::string>& names,
+                                                          const mqtt::Settings& settings) {
+  std::vector<std::pair<std::string, mqtt::Settings>> out;
+  for (const std::string& name : names) out.emplace_back(name, settings);
+  return out;
+}
+
+TEST(Convergence, AVenueStartedLateShowsEveryIncidentOnceInOrder) {
+  Broker broker;
+  ASSERT_TRUE(broker.start());
+  const mqtt::Settings settings = settingsOf(broker.url());
+  auto panels = connectedPanels(named({"Hall A", "Hall B"}, settings), "late");
+  for (auto& p : panels) p->advance(130);
+  finish(panels);
+  // Nothing was queued for this view: every incident comes from the retained replay.
+  VenueRig venue(settings, "veltrow-venue-test-late");
+  ASSERT_FALSE(venue.subscriber.start());
+  expectConverged(venue, panels);
+}
+
+TEST(Convergence, ARestartedVenueShowsEveryIncidentOnceInOrderWhatTheQueueDropped) {
+  // A queue of three for the venue's lasting session: the broker drops most of what comes while
+  // the view is away, and the replay brings it back.
+  Broker broker({.maxQueued = 3});
+  ASSERT_TRUE(broker.start());
+  const mqtt::Settings settings = settingsOf(broker.url());
+  const std::string id = "veltrow-venue-test-restarted";
+  auto away = std::make_unique<VenueRig>(settings, id);
+  ASSERT_FALSE(away->subscriber.start());
+  ASSERT_TRUE(waitFor([&] { return away->subscriber.status().state == mqtt::LinkState::connected; }));
+  auto panels = connectedPanels(named({"Hall A", "Hall B"}, settings), "restarted");
+  for (auto& p : panels) p->advance(60);
+  away->subscriber.stop();
+  away.reset();
+  for (auto& p : panels) p->advance(200);
+  finish(panels);
+  VenueRig venue(settings, id);
+  ASSERT_FALSE(venue.subscriber.start());
+  expectConverged(venue, panels);
+}
+
+struct Outage {
+  const char* name;
+  int signal;
+  bool persistence;
+};
+
+class BrokerOutage : public ::testing::TestWithParam<Outage> {};
+
+TEST_P(BrokerOutage, EveryIncidentIsShownOnceInOrder) {
+  const Outage outage = GetParam();
+  Broker broker({.persistence = outage.persistence});
+  ASSERT_TRUE(broker.start());
+  const mqtt::Settings settings = settingsOf(broker.url());
+  VenueRig venue(settings, std::string("veltrow-venue-test-") + outage.name);
+  ASSERT_FALSE(venue.subscriber.start());
+  ASSERT_TRUE(waitFor([&] { return venue.subscriber.status().state == mqtt::LinkState::connected; }));
+  auto panels = connectedPanels(named({"Hall A", "Hall B", "Hall C"}, settings), outage.name);
+  for (auto& p : panels) p->advance(60);
+  // Whatever the broker held for the venue and not yet delivered goes with it.
+  broker.stop(outage.signal);
+  ASSERT_TRUE(waitFor([&] {
+    return panels[0]->publisher.status().state != mqtt::LinkState::connected;
+  }));
+  for (auto& p : panels) p->advance(70);
+  ASSERT_TRUE(broker.start());
+  for (auto& p : panels) p->advance(30);
+  finish(panels);
+  expectConverged(venue, panels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Convergence, BrokerOutage,
+    ::testing::Values(Outage{"killed", SIGKILL, true}, Outage{"forgetful", SIGTERM, false}),
+    [](const ::testing::TestParamInfo<Outage>& info) { return std::string(info.param.name); });
+
+// Counts each incident's copies as the broker delivers them, by id.
+struct CopyCounter {
+  explicit CopyCounter(const mqtt::Settings& settings) : client(settings, "veltrow-test-copies", true) {
+    mqtt::Client::Handlers handlers;
+    handlers.connected = [this] { client.subscribe(mqtt::topic("+", mqtt::Channel::incident), 1); };
+    handlers.message = [this](std::string_view, std::string_view payload) {
+      const auto incident = mqtt::decodeIncident(payload);
+      const std::lock_guard lock(mutex);
+      if (incident) ++copies[incident->id];
+    };
+    EXPECT_FALSE(client.start(std::move(handlers), std::nullopt));
+  }
+  std::map<std::string, int> counts() {
+    const std::lock_guard lock(mutex);
+    return copies;
+  }
+
+  mqtt::Client client;
+  std::mutex mutex;
+  std::map<std::string, int> copies;
+};
+
+TEST(Convergence, APartitionBetweenPanelsAndBrokerEndsWithEveryIncidentOnceAndSentOnce) {
+  Namespace ns;
+  ASSERT_TRUE(ns.ready()) << "network namespaces need root";
+  // The broker in a namespace of its own: the panels reach it on one port, the venue on the
+  // other, and the cut falls between the panels and the broker only.
+  Broker broker({.netns = ns.name(), .host = ns.address(), .secondListener = true});
+  ASSERT_TRUE(broker.start());
+  const mqtt::Settings venueSide = settingsOf(broker.url(broker.secondPort()));
+  VenueRig venue(venueSide, "veltrow-venue-test-partition");
+  ASSERT_FALSE(venue.subscriber.start());
+  CopyCounter counter(venueSide);
+  ASSERT_TRUE(waitFor([&] { return venue.subscriber.status().state == mqtt::LinkState::connected; }));
+  auto panels = connectedPanels(named({"Hall A", "Hall B"}, settingsOf(broker.url())), "partition");
+  for (auto& p : panels) p->advance(60);
+  // First a link gone dead, so the incidents are handed to the client library and stay in
+  // flight; then a cut both ends notice, so the panels connect again.
+  ASSERT_TRUE(ns.cut(broker.port(), true));
+  for (auto& p : panels) p->advance(70);
+  for (auto& p : panels) EXPECT_GT(p->publisher.waiting(), 0u) << p->publisher.panel();
+  ASSERT_TRUE(ns.cut(broker.port()));
+  for (auto& p : panels) {
+    EXPECT_TRUE(waitFor([&] { return p->publisher.status().state != mqtt::LinkState::connected; }));
+  }
+  ASSERT_TRUE(ns.heal());
+  for (auto& p : panels) p->advance(30);
+  finish(panels);
+  expectConverged(venue, panels);
+  // The client library sends what was in flight again after the reconnect; nothing else does,
+  // and nothing is missing from the live stream.
+  std::size_t expected = 0;
+  for (auto& p : panels) expected += csvIncidents(p->csv()).size();
+  ASSERT_TRUE(waitFor([&] { return counter.counts().size() >= expected; }));
+  for (const auto& [id, n] : counter.counts()) EXPECT_EQ(n, 1) << id;
+  EXPECT_EQ(counter.counts().size(), expected);
+}
+
+// The broker of a real venue (docs/mqtt.md): one login per panel and the ACL that lets a panel
+// write only its own topics. Another panel's login cannot take a live panel away, nor fill its
+// record with incidents.
+TEST(Convergence, WithTheVenueConfigurationNoPanelCanWriteAnothersTopics) {
+  Broker broker({.venuePanels = {"Hall A", "Hall B"}, .maxQueued = 1000});
+  ASSERT_TRUE(broker.start());
+  const auto login = [&](const std::string& user) {
+    mqtt::Settings settings = settingsOf(broker.loginUrl(user));
+    settings.password = "pw-" + user;
+    return settings;
+  };
+  VenueRig venue(login("venue"), "veltrow-venue-test-acl");
+  ASSERT_FALSE(venue.subscriber.start());
+  ASSERT_TRUE(waitFor([&] { return venue.subscriber.status().state == mqtt::LinkState::connected; }));
+  auto panels = connectedPanels({{"Hall A", login("Hall A")}}, "acl");
+  panels[0]->advance(60);
+
+  mqtt::Client intruder(login("Hall B"), "veltrow-test-intruder", true);
+  std::atomic<bool> up{false};
+  mqtt::Client::Handlers handlers;
+  handlers.connected = [&] { up = true; };
+  ASSERT_FALSE(intruder.start(std::move(handlers), std::nullopt));
+  ASSERT_TRUE(waitFor([&] { return up.load(); }));
+  mqtt::IncidentMessage fake{"FAKE", "Disconnected", "Keypad 1", TimePoint(std::chrono::seconds(5)),
+                             "", "Hall A", panels[0]->publisher.session(), 1000};
+  for (const auto& [topic, payload] : std::vector<std::pair<std::string, std::string>>{
+           {mqtt::topic("Hall A", mqtt::Channel::status), ""},
+           {mqtt::topic("Hall A", mqtt::Channel::incident), mqtt::encode(fake)},
+           {mqtt::replayTopic("Hall A", 0), mqtt::encodeReplay(fake.session, {mqtt::encode(fake)})}})
+    EXPECT_TRUE(intruder.publish({topic, payload}, 1, true, nullptr));
+  // In its own topics the broker lets it write, and the venue rejects what is not a message.
+  EXPECT_TRUE(intruder.publish({mqtt::topic("Hall B", mqtt::Channel::state), "{\"slots\":7}"}, 1,
+                               false, nullptr));
+  EXPECT_TRUE(waitFor([&] {
+    venue.pump();
+    return venue.model.rejected() > 0;
+  }));
+
+  panels[0]->advance(70);
+  finish(panels);
+  intruder.stop();
+  expectConverged(venue, panels);
+  ASSERT_NE(venue.model.panel("Hall A"), nullptr);
+  for (const auto& i : venue.incidents["Hall A"]) EXPECT_NE(i.id, "FAKE");
 }
 
 TEST(Broker, AWrongPasswordIsRefusedClearlyAndTheSessionGoesOn) {
