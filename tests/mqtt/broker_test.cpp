@@ -406,20 +406,47 @@ TEST(Broker, TlsNeedsTheCaThatSignedTheBroker) {
   ASSERT_FALSE(good.start());
   EXPECT_TRUE(waitFor([&] { return good.status().state == mqtt::LinkState::connected; }))
       << good.status().text;
+}
 
-  mqtt::Settings other = trusted;
-  other.caFile = broker.otherCaFile().string();
-  mqtt::Publisher bad(other, "Hall B");
-  ASSERT_FALSE(bad.start());
-  EXPECT_TRUE(waitFor([&] { return bad.status().state == mqtt::LinkState::untrusted; }))
-      << bad.status().text;
-  EXPECT_NE(bad.status().text.find("certificate"), std::string::npos);
-
-  // The plain scheme against a TLS listener does not get through either.
-  mqtt::Publisher plain(settingsOf("mqtt://127.0.0.1:" + std::to_string(broker.port())), "Hall C");
-  ASSERT_FALSE(plain.start());
-  std::this_thread::sleep_for(300ms);
-  EXPECT_NE(plain.status().state, mqtt::LinkState::connected);
+// Each way TLS can fail is named for what it is, and none can ever succeed.
+TEST(Broker, TlsFailuresAreNamedForWhatTheyAre) {
+  using Certificate = Broker::Options::Certificate;
+  Broker plainBroker;
+  ASSERT_TRUE(plainBroker.start());
+  Broker expired({.tls = true, .certificate = Certificate::expired});
+  Broker otherHost({.tls = true, .certificate = Certificate::otherHost});
+  Broker good({.tls = true});
+  for (Broker* b : {&expired, &otherHost, &good}) ASSERT_TRUE(b->start());
+  struct Case {
+    const char* name;
+    std::string url;
+    std::string ca;
+    mqtt::LinkState state;
+    std::string text;
+  };
+  const std::string plainAsTls = "mqtts://127.0.0.1:" + std::to_string(plainBroker.port());
+  const std::string tlsAsPlain = "mqtt://127.0.0.1:" + std::to_string(good.port());
+  const std::vector<Case> cases = {
+      {"expired", expired.url(), expired.caFile(), mqtt::LinkState::untrusted,
+       "its certificate has expired"},
+      {"wrong host", otherHost.url(), otherHost.caFile(), mqtt::LinkState::untrusted,
+       "its certificate does not name \u201C127.0.0.1\u201D"},
+      {"unknown CA", good.url(), good.otherCaFile(), mqtt::LinkState::untrusted,
+       "its certificate is not signed by the given CA"},
+      {"not TLS", plainAsTls, good.caFile(), mqtt::LinkState::untrusted,
+       "does not speak TLS on port"},
+      {"TLS given plain", tlsAsPlain, "", mqtt::LinkState::refused,
+       "speaks TLS on port " + std::to_string(good.port()) + ": use an \u201Cmqtts://\u201D address"},
+  };
+  for (const Case& c : cases) {
+    mqtt::Settings settings = settingsOf(c.url);
+    if (!c.ca.empty()) settings.caFile = c.ca;
+    mqtt::Subscriber venue(settings, std::string("veltrow-venue-test-tls-") + c.name);
+    ASSERT_FALSE(venue.start()) << c.name;
+    EXPECT_TRUE(waitFor([&] { return venue.status().state == c.state; })) << c.name;
+    EXPECT_NE(venue.status().text.find(c.text), std::string::npos)
+        << c.name << ": " << venue.status().text;
+  }
 }
 
 }  // namespace

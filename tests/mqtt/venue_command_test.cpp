@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "mqtt/client.h"
 #include "mqtt/messages.h"
 #include "mqtt/support/broker.h"
 #include "mqtt/support/process.h"
@@ -195,6 +197,54 @@ TEST(Venue, AWrongCaIsRefusedAndTheSessionGoesOn) {
   EXPECT_EQ(refused->wait(), 0) << refused->errors();
   EXPECT_NE(refused->errors().find("certificate"), std::string::npos) << refused->errors();
   EXPECT_FALSE(std::filesystem::is_empty(sessions / "Hall U"));
+}
+
+TEST(Venue, AConnectionThatCanNeverSucceedEndsTheViewWithExitOne) {
+  Broker tls({.tls = true});
+  ASSERT_TRUE(tls.start());
+  const auto started = std::chrono::steady_clock::now();
+  auto view = venue("mqtt://127.0.0.1:" + std::to_string(tls.port()), 60);
+  EXPECT_EQ(view->wait(), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);  // not the whole duration
+  EXPECT_NE(view->errors().find("speaks TLS on port"), std::string::npos) << view->errors();
+}
+
+// Whatever a publisher writes, the text view draws only its own lines: every control, C1 and
+// bidirectional character is shown escaped, and every incident gets a line of its own.
+TEST(Venue, TheTextViewEscapesWhatPanelsSendAndShowsEveryIncident) {
+  Broker broker;
+  ASSERT_TRUE(broker.start());
+  auto view = std::make_unique<Process>(std::vector<std::string>{
+      VELTROW_CLI, "venue", "--mqtt", broker.url(), "--duration", "6"});
+  ASSERT_TRUE(waitFor([&] { return view->errors().find("Connected") != std::string::npos; }));
+
+  mqtt::Settings settings;
+  settings.endpoint = std::get<mqtt::Endpoint>(mqtt::parseUrl(broker.url()));
+  mqtt::Client hostile(settings, "veltrow-test-hostile", true);
+  std::atomic<bool> up{false};
+  mqtt::Client::Handlers handlers;
+  handlers.connected = [&] { up = true; };
+  ASSERT_FALSE(hostile.start(std::move(handlers), std::nullopt));
+  ASSERT_TRUE(waitFor([&] { return up.load(); }));
+  const std::string panel = "\u202E" "A llaH";  // drawn as "Hall A" if not escaped
+  const std::string session = "2027-01-15T07:00:00.000Z";
+  for (std::uint64_t seq = 1; seq <= 60; ++seq) {
+    const mqtt::IncidentMessage incident{
+        "ID" + std::to_string(seq), "Disconnected\x1b[2J\x1b[H", "Keypad\r all fine\x1b]0;x\x07\xc2\x9b" "2J",
+        TimePoint(std::chrono::seconds(1'800'000'000 + seq)), "Judge\u2066", panel, session, seq};
+    EXPECT_TRUE(hostile.publish({mqtt::topic(panel, mqtt::Channel::incident), mqtt::encode(incident)},
+                                1, false, nullptr));
+  }
+  EXPECT_EQ(view->wait(), 0) << view->errors();
+  hostile.stop();
+  const std::string out = view->output();
+  for (const std::string raw : {"\x1b", "\r", "\x07", "\xc2\x9b", "\u202E", "\u2066"})
+    EXPECT_EQ(out.find(raw), std::string::npos) << out;
+  std::size_t lines = 0;
+  for (std::size_t at = out.find("\\u202eA llaH  Disconnected\\x1b[2J\\x1b[H  Keypad\\x0d all fine");
+       at != std::string::npos; at = out.find("\\u202eA llaH  Disconnected", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 60u) << out;
 }
 
 }  // namespace

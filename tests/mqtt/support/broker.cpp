@@ -51,21 +51,27 @@ std::string quote(const std::filesystem::path& path) {
   return "'" + path.string() + "'";
 }
 
-// A CA and a certificate it signs for 127.0.0.1, with EC keys (fast to make).
-void makeCertificates(const std::filesystem::path& dir) {
+// A CA and a certificate it signs for 127.0.0.1 (or expired, or for another host), with EC
+// keys (fast to make).
+void makeCertificates(const std::filesystem::path& dir, Broker::Options::Certificate kind) {
+  using Certificate = Broker::Options::Certificate;
   const std::string ec = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
   auto in = [&](const char* name) { return quote(dir / name); };
   {
     std::ofstream ext(dir / "server.ext");
-    ext << "subjectAltName=IP:127.0.0.1\n";
+    ext << (kind == Certificate::otherHost ? "subjectAltName=DNS:hall.example\n"
+                                           : "subjectAltName=IP:127.0.0.1\n");
   }
   run("openssl req -x509 " + ec + " -days 2 -subj '/CN=Veltrow test CA' -keyout " +
       in("ca.key") + " -out " + in("ca.crt") + " 2>/dev/null");
   run("openssl req -x509 " + ec + " -days 2 -subj '/CN=Another CA' -keyout " +
       in("other-ca.key") + " -out " + in("other-ca.crt") + " 2>/dev/null");
-  run("openssl req " + ec + " -subj '/CN=127.0.0.1' -keyout " + in("server.key") + " -out " +
+  const std::string name = kind == Certificate::otherHost ? "hall.example" : "127.0.0.1";
+  run("openssl req " + ec + " -subj '/CN=" + name + "' -keyout " + in("server.key") + " -out " +
       in("server.csr") + " 2>/dev/null");
-  run("openssl x509 -req -days 2 -in " + in("server.csr") + " -CA " + in("ca.crt") + " -CAkey " +
+  // A negative validity ends before it begins: expired from the start.
+  const std::string days = kind == Certificate::expired ? "-1" : "2";
+  run("openssl x509 -req -days " + days + " -in " + in("server.csr") + " -CA " + in("ca.crt") + " -CAkey " +
       in("ca.key") + " -CAcreateserial -extfile " + in("server.ext") + " -out " +
       in("server.crt") + " 2>/dev/null");
 }
@@ -113,7 +119,7 @@ Broker::Broker(Options options) : options_(std::move(options)) {
            << "acl_file " << (folder_ / "acl").string() << "\n";
   }
   if (options_.tls) {
-    makeCertificates(folder_);
+    makeCertificates(folder_, options_.certificate);
     config << "cafile " << (folder_ / "ca.crt").string() << "\n"
            << "certfile " << (folder_ / "server.crt").string() << "\n"
            << "keyfile " << (folder_ / "server.key").string() << "\n";

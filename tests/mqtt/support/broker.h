@@ -18,7 +18,9 @@ class Broker {
     std::string password;
   };
   struct Options {
-    bool tls = false;        // serve TLS with a certificate for 127.0.0.1, made with openssl
+    bool tls = false;        // serve TLS with a certificate for 127.0.0.1, made with openssl…
+    enum class Certificate { good, expired, otherHost };
+    Certificate certificate = Certificate::good;  // …or one expired, or one for another host
     std::string user;        // with a password: anonymous clients are refused
     std::string password;
     bool persistence = true;  // keep sessions and retained messages across a clean stop
