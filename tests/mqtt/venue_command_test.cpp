@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -17,6 +18,8 @@
 #include "mqtt/messages.h"
 #include "mqtt/support/broker.h"
 #include "mqtt/support/process.h"
+#include "sessionlog/graph_session.h"
+#include "sessionlog/session_csv.h"
 
 namespace veltrow::test {
 namespace {
@@ -245,6 +248,67 @@ TEST(Venue, TheTextViewEscapesWhatPanelsSendAndShowsEveryIncident) {
        at != std::string::npos; at = out.find("\\u202eA llaH  Disconnected", at + 1))
     ++lines;
   EXPECT_EQ(lines, 60u) << out;
+}
+
+// The venue's own record: every incident of every panel once, in order, with its panel, and
+// the keypads of each panel as samples; the session reader opens it.
+TEST(Venue, TheRecordHoldsEveryIncidentWithItsPanelAndTheSessionReaderOpensIt) {
+  Broker broker;
+  ASSERT_TRUE(broker.start());
+  const auto sessions = scratch("record");
+  const auto record = sessions / "venue.csv";
+  auto view = venue(broker.url(), 30, {"--record", record.string()});
+  std::this_thread::sleep_for(300ms);
+  std::vector<std::unique_ptr<Process>> panels;
+  for (const char* name : {"Hall 1", "Hall 2"})
+    panels.push_back(panel(broker.url(), name, sessions, {"--duration", "4"}));
+  for (auto& p : panels) EXPECT_EQ(p->wait(), 0) << p->errors();
+  EXPECT_TRUE(waitFor([&] {
+    return showsStatus(*view, "Hall 1", "offline") && showsStatus(*view, "Hall 2", "offline");
+  }));
+  view->signal(SIGTERM);
+  EXPECT_EQ(view->wait(), 0) << view->errors();
+
+  const std::string bytes = contents(record);
+  ASSERT_TRUE(bytes.starts_with(std::string(SessionCSV::header()).substr(0, 20)));
+  const auto whole = GraphSession::readBytes(bytes);
+  ASSERT_TRUE(std::holds_alternative<GraphSession>(whole));
+  std::set<std::string> keypads;
+  for (const auto& frame : std::get<GraphSession>(whole).frames)
+    for (const auto& [name, trace] : frame.traces) keypads.insert(std::string(name.view()));
+  EXPECT_TRUE(keypads.count("Hall 1 \u00B7 Keypad 1")) << bytes;
+  EXPECT_TRUE(keypads.count("Hall 2 \u00B7 Keypad 5")) << bytes;
+
+  for (const char* name : {"Hall 1", "Hall 2"}) {
+    // The panel's own rows, as a file of their own: the same incidents as its session CSV.
+    std::string own = bytes.substr(0, bytes.find("\r\n") + 2);
+    const std::string tail = std::string(",\"") + name + "\"\r\n";
+    for (std::size_t at = own.size(); at < bytes.size();) {
+      const std::size_t end = bytes.find("\r\n", at) + 2;
+      const std::string line = bytes.substr(at, end - at);
+      if (line.ends_with(tail)) own += line;
+      at = end;
+    }
+    const auto mine = GraphSession::readBytes(own);
+    ASSERT_TRUE(std::holds_alternative<GraphSession>(mine)) << name;
+    std::vector<std::string> shown;
+    for (const Incident& e : std::get<GraphSession>(mine).events) shown.push_back(e.kind + "/" + e.detail);
+    std::vector<std::string> kept;
+    const auto folder = sessions / name;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const auto csv = GraphSession::read(entry.path());
+      if (const auto* session = std::get_if<GraphSession>(&csv))
+        for (const Incident& e : session->events) kept.push_back(e.kind + "/" + e.detail);
+    }
+    ASSERT_FALSE(kept.empty()) << name;
+    EXPECT_EQ(shown, kept) << name;
+  }
+
+  // A record never overwrites.
+  auto again = venue(broker.url(), 1, {"--record", record.string()});
+  EXPECT_EQ(again->wait(), 2);
+  EXPECT_NE(again->errors().find("Cannot record to"), std::string::npos) << again->errors();
+  EXPECT_EQ(contents(record), bytes);
 }
 
 }  // namespace

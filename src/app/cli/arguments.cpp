@@ -329,6 +329,7 @@ Parsed<VenueOptions> parseVenueArguments(const std::vector<std::string>& argumen
   specs.push_back({"--duration", Value::required});
   specs.push_back({"--max-panels", Value::required});
   specs.push_back({"--max-message-bytes", Value::required});
+  specs.push_back({"--record", Value::required});
   auto scanned = scan(arguments, specs);
   if (auto* error = std::get_if<UsageError>(&scanned)) return *error;
   const Scanned& s = std::get<Scanned>(scanned);
@@ -351,6 +352,9 @@ Parsed<VenueOptions> parseVenueArguments(const std::vector<std::string>& argumen
             "31622400 (366 days), not " +
             inQuotes(*o.value) + "."};
       }
+    } else if (o.name == "--record") {
+      if (o.value->empty()) return UsageError{"Name the file to record to."};
+      options.record = *o.value;
     } else if (o.name == "--max-panels" || o.name == "--max-message-bytes") {
       const bool panels = o.name == "--max-panels";
       const long long highest = panels ? 100000 : 256LL * 1024 * 1024;

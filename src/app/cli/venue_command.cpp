@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <set>
 
 #include "app/cli/exit_status.h"
 #include "app/cli/mqtt_settings.h"
 #include "app/cli/text_table.h"
+#include "platform/posix/posix_session_files.h"
 #include "platform/posix/stop_signals.h"
 #include "mqtt/subscriber.h"
+#include "mqtt/venue_record.h"
 #include "mqtt/venue_view.h"
 
 namespace veltrow::cli {
@@ -63,6 +66,55 @@ class TextView {
   mqtt::Steady drawn_{};
 };
 
+// The venue's own CSV: rows appended as the view shows them and synced after each batch. The
+// first failure is told once and ends the recording, not the view.
+class Recorder {
+ public:
+  // None when the file was created, else why not.
+  std::optional<std::string> open(const std::string& name) {
+    const std::filesystem::path path = std::filesystem::absolute(name);
+    PosixSessionFiles folder(path.parent_path().string());
+    NewSessionFile created = folder.create(path.filename().string(), mqtt::VenueRecord::header());
+    if (!created.file) return "Cannot record to \u201C" + name + "\u201D: " + created.error;
+    file_ = std::move(created.file);
+    return std::nullopt;
+  }
+  void add(const mqtt::VenueModel& model, const mqtt::VenueUpdate& update, mqtt::Steady now) {
+    if (file_) pending_ += record_.rows(model, update, now, Clock::now());
+  }
+  // Appends what came since the last call; false once the file failed.
+  bool flush(std::ostream& err) {
+    if (!file_) return !failed_;
+    if (!pending_.empty()) {
+      auto error = file_->append(pending_);
+      if (!error) error = file_->sync();
+      pending_.clear();
+      if (error) fail(*error, err);
+    }
+    return !failed_;
+  }
+  bool close(std::ostream& err) {
+    flush(err);
+    if (file_) {
+      if (auto error = file_->close()) fail(*error, err);
+      file_.reset();
+    }
+    return !failed_;
+  }
+
+ private:
+  void fail(const std::string& error, std::ostream& err) {
+    err << "The venue record stopped: " << error << "\n";
+    file_.reset();
+    failed_ = true;
+  }
+
+  std::unique_ptr<SessionFile> file_;
+  mqtt::VenueRecord record_;
+  std::string pending_;
+  bool failed_ = false;
+};
+
 }  // namespace
 
 int venueCommand(const VenueOptions& options, std::ostream& out, std::ostream& err,
@@ -76,6 +128,13 @@ int venueCommand(const VenueOptions& options, std::ostream& out, std::ostream& e
   mqtt::VenueLimits limits;
   if (options.maxPanels) limits.panels = *options.maxPanels;
   if (options.maxBytes) limits.bytes = *options.maxBytes;
+  Recorder recorder;
+  if (options.record) {
+    if (auto error = recorder.open(*options.record)) {
+      err << *error << "\n";
+      return kExitUsage;
+    }
+  }
   mqtt::Subscriber subscriber(std::get<mqtt::Settings>(settings), mqtt::venueClientId("cli"),
                               limits.bytes);
   if (auto error = subscriber.start()) {
@@ -99,6 +158,7 @@ int venueCommand(const VenueOptions& options, std::ostream& out, std::ostream& e
   const auto emit = [&](const std::vector<mqtt::VenueUpdate>& updates, mqtt::Steady at) {
     for (const mqtt::VenueUpdate& update : updates) {
       using Kind = mqtt::VenueUpdate::Kind;
+      recorder.add(model, update, at);
       if (!options.json) {
         if (update.kind == Kind::incident || update.kind == Kind::gap) {
           view.entry(update);
@@ -140,6 +200,7 @@ int venueCommand(const VenueOptions& options, std::ostream& out, std::ostream& e
     for (const mqtt::Received& message : subscriber.take())
       emit(model.receive(message.topic, message.payload, message.at), at);
     emit(model.tick(at, status.state == mqtt::LinkState::connected), at);
+    recorder.flush(err);
     if (options.json) {
       const std::uint64_t loss = model.rejected() + subscriber.dropped();
       if (loss != lossShown) {
@@ -158,7 +219,8 @@ int venueCommand(const VenueOptions& options, std::ostream& out, std::ostream& e
   }
   if (!options.json) view.draw(model, std::chrono::steady_clock::now(), subscriber.dropped(), true);
   subscriber.stop();
-  return refused ? kExitFailure : kExitSuccess;
+  const bool recorded = recorder.close(err);
+  return refused || !recorded ? kExitFailure : kExitSuccess;
 }
 
 }  // namespace veltrow::cli
