@@ -58,6 +58,8 @@ std::optional<SettingsError> Client::start(Handlers handlers, std::optional<Will
   handle_ = mosquitto_new(clientId_.c_str(), cleanSession_, this);
   if (handle_ == nullptr) return SettingsError{"Cannot set up the MQTT client."};
   mosquitto_int_option(handle_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+  // Small messages that someone waits for: not held back to be sent with the next.
+  mosquitto_int_option(handle_, MOSQ_OPT_TCP_NODELAY, 1);
   mosquitto_connect_callback_set(handle_, &Client::onConnect);
   mosquitto_disconnect_callback_set(handle_, &Client::onDisconnect);
   mosquitto_publish_callback_set(handle_, &Client::onPublish);

@@ -7,8 +7,11 @@
 namespace veltrow::mqtt {
 namespace {
 
+// Everything goes to the broker at QoS 1, states and replay blocks too: the venue subscribes to
+// those at QoS 0, which keeps them out of its lasting session's queue. (At QoS 0 the client
+// library would also run the publish handler from inside its writer, under its own lock, while
+// the engine's thread waits for that lock under ours.)
 constexpr int kQos = 1;
-constexpr int kStateQos = 0;
 
 std::string plural(std::size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -99,7 +102,7 @@ void Publisher::publishBlock(std::uint64_t block) {
   const auto begin = replay_.begin() + static_cast<std::ptrdiff_t>(from - first);
   const std::vector<std::string> incidents(begin, begin + static_cast<std::ptrdiff_t>(to - from + 1));
   client_.publish({replayTopic(panel_, block % kReplayTopics), encodeReplay(session_, incidents)},
-                  0, true, nullptr);
+                  kQos, true, nullptr);
 }
 
 void Publisher::publishReplay() {
@@ -115,14 +118,14 @@ void Publisher::publishReplay() {
     }
   }
   for (std::size_t n = 0; n < kReplayTopics; ++n) {
-    if (!written[n]) client_.publish({replayTopic(panel_, n), ""}, 0, true, nullptr);
+    if (!written[n]) client_.publish({replayTopic(panel_, n), ""}, kQos, true, nullptr);
   }
 }
 
 void Publisher::pump() {
   if (!connected_) return;
   if (auto state = outbox_.takeState()) {
-    if (!client_.publish(*state, kStateQos, true, nullptr))
+    if (!client_.publish(*state, kQos, true, nullptr))
       outbox_.restoreState(std::move(*state));
   }
   while (const OutMessage* next = outbox_.nextIncident()) {

@@ -27,7 +27,7 @@ namespace veltrow::mqtt {
 // Each incident is numbered in this publisher's session, and the newest kReplayBlock ×
 // kReplayTopics stay on the broker as retained replay blocks, published again after every
 // connect: a venue that joins late, or lost messages with a broker that forgot them, fills its
-// gaps from there. States go at QoS 0: only the latest one matters.
+// gaps from there. Only the latest state matters: the venue takes states at QoS 0.
 class Publisher {
  public:
   Publisher(Settings settings, std::string panel);

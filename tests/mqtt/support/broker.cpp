@@ -96,7 +96,8 @@ Broker::Broker(Options options) : options_(std::move(options)) {
   std::ofstream config(folder_ / "mosquitto.conf");
   // Started as root, Mosquitto would change to its own user and lose the folder.
   if (const passwd* me = ::getpwuid(::getuid())) config << "user " << me->pw_name << "\n";
-  config << "per_listener_settings false\n"
+  // As docs/mqtt.md gives it for a venue: small messages go out at once.
+  config << "per_listener_settings false\nset_tcp_nodelay true\n"
          << "listener " << port_ << " " << options_.host << "\n";
   if (options_.secondListener) {
     secondPort_ = freePort();
