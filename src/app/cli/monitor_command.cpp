@@ -331,7 +331,7 @@ int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostrea
     monitor->setChangeHandler([&] {
       alerts.observe(*monitor);
       mqttReport.update(*monitor);
-      if (view) view->update(*monitor);
+      if (view) view->update(*monitor, publisher ? publisher->summary() : std::string());
       if (stopped && !monitor->running()) stopped();
     });
     monitor->start();

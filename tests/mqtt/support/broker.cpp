@@ -117,7 +117,8 @@ Broker::Broker(Options options) : options_(std::move(options)) {
     std::ofstream acl(folder_ / "acl");
     acl << "pattern write veltrow/v1/%u/#\n\nuser venue\ntopic read veltrow/v1/#\n";
     config << "allow_anonymous false\npassword_file " << (folder_ / "users").string() << "\n"
-           << "acl_file " << (folder_ / "acl").string() << "\n";
+           << "acl_file " << (folder_ / "acl").string() << "\n"
+           << "autosave_interval 60\nmessage_size_limit 65536\n";
   }
   if (options_.tls) {
     makeCertificates(folder_, options_.certificate);
