@@ -78,7 +78,12 @@ _veltrow_cli() {
       fi
       ;;
     venue)
-      COMPREPLY=($(compgen -W "--mqtt --json --duration --mqtt-ca --mqtt-cert --mqtt-key
+      case $prev in
+        --record) _veltrow_cli_files '*.csv'; return ;;
+        --max-panels|--max-message-bytes) return ;;
+      esac
+      COMPREPLY=($(compgen -W "--mqtt --json --duration --record --max-panels
+                               --max-message-bytes --mqtt-ca --mqtt-cert --mqtt-key
                                --mqtt-password-file --help" -- "$cur"))
       ;;
   esac

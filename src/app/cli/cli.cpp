@@ -170,20 +170,26 @@ std::string usage() {
 }  // namespace
 
 constexpr std::string_view kVenueHelp =
-    "Usage: veltrow-cli venue --mqtt URL [--json] [--duration SECONDS] [--mqtt-ca FILE]\n"
+    "Usage: veltrow-cli venue --mqtt URL [--json] [--duration SECONDS] [--record FILE]\n"
+    "                         [--max-panels N] [--max-message-bytes N] [--mqtt-ca FILE]\n"
     "                         [--mqtt-cert FILE --mqtt-key FILE] [--mqtt-password-file FILE]\n"
     "\n"
     "Shows every panel that publishes to the MQTT broker at URL, with its keypads\u2019 link and\n"
-    "strength, and the newest incidents across the venue, until the duration has passed or\n"
-    "Ctrl-C or SIGTERM. A panel whose status is \u201Coffline\u201D is shown as offline, and one\n"
-    "that sent no state for 10 seconds as silent.\n"
+    "strength, and every incident across the venue as a line of its own, each once and in its\n"
+    "panel\u2019s order, until the duration has passed or Ctrl-C or SIGTERM. A panel whose status\n"
+    "is \u201Coffline\u201D is shown as offline, and one that sent no state for 10 seconds as\n"
+    "silent. Incidents that neither the broker nor the panel\u2019s replay could bring are said so.\n"
     "\n"
     "Options:\n"
     "  --mqtt URL            The broker: mqtt://host[:port] or mqtts://[user@]host[:port].\n"
     "  --json                Print one JSON object per line for each update: a panel\n"
-    "                        ({\"update\":\"panel\",\u2026}) or an incident\n"
-    "                        ({\"update\":\"incident\",\u2026}).\n"
+    "                        ({\"update\":\"panel\",\u2026}), an incident\n"
+    "                        ({\"update\":\"incident\",\u2026}) or a gap ({\"update\":\"gap\",\u2026}).\n"
     "  --duration SECONDS    Stop after this many seconds.\n"
+    "  --record FILE         Write every incident with its panel, and the panels\u2019 keypads,\n"
+    "                        to FILE, a new CSV that session-report reads.\n"
+    "  --max-panels N        Show at most N panels (default 200).\n"
+    "  --max-message-bytes N Drop messages larger than N bytes (default 65536).\n"
     "  --mqtt-ca FILE        The CA certificate that signed the broker\u2019s (mqtts).\n"
     "  --mqtt-cert FILE, --mqtt-key FILE\n"
     "                        A client certificate and its key (mqtts).\n"
@@ -192,9 +198,9 @@ constexpr std::string_view kVenueHelp =
     "                        else it is taken from VELTROW_MQTT_PASSWORD.\n"
     "  -h, --help            Show this help.\n"
     "\n"
-    "Exit status: 0 when the view ran, 1 when the broker refused the login or its certificate\n"
-    "was not trusted at the end, 2 for a wrong call or a password, CA, certificate or key file\n"
-    "that cannot be read.\n";
+    "Exit status: 0 when the view ran, 1 when the broker refused it (its login, its certificate,\n"
+    "or a TLS port given an mqtt:// address) or the record failed, 2 for a wrong call, a record\n"
+    "file that exists already, or a password, CA, certificate or key file that cannot be read.\n";
 
 int usageError(std::string_view command, const UsageError& error, std::ostream& err) {
   err << "veltrow-cli " << command << ": " << error.message << "\n"
