@@ -136,6 +136,8 @@ std::vector<VenueUpdate> VenueModel::receive(std::string_view topic, std::string
       if (payload != kOnline && payload != kOffline) break;
       Entry* entry = admit(parts->panel, now);
       if (entry == nullptr) break;
+      // A status is news once per change: the retained one again at every subscribe is not.
+      if (entry->panel.status == payload) return out;
       entry->panel.status = std::string(payload);
       entry->silent = entry->panel.silent(now);
       out.push_back({VenueUpdate::Kind::panel, parts->panel, std::nullopt, 0});

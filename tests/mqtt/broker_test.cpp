@@ -372,6 +372,51 @@ TEST(Convergence, WithTheVenueConfigurationNoPanelCanWriteAnothersTopics) {
   for (const auto& i : venue.incidents["Hall A"]) EXPECT_NE(i.id, "FAKE");
 }
 
+// The state as the venue reads it holds every field of the panel's latest sample.
+TEST(Broker, TheVenueSeesEachFieldOfThePanelsState) {
+  Broker broker;
+  ASSERT_TRUE(broker.start());
+  const mqtt::Settings settings = settingsOf(broker.url());
+  VenueRig venue(settings, "veltrow-venue-test-fields");
+  ASSERT_FALSE(venue.subscriber.start());
+  auto panels = connectedPanels(named({"Hall F"}, settings), "fields");
+  PanelRig& p = *panels[0];
+  p.advance(12);
+  const auto shows = [&](const std::function<bool(const mqtt::PanelState&)>& check) {
+    return waitFor([&] {
+      venue.pump();
+      const mqtt::VenuePanel* panel = venue.model.panel("Hall F");
+      return panel != nullptr && panel->state && check(*panel->state);
+    });
+  };
+  ASSERT_TRUE(shows([&](const mqtt::PanelState& s) { return s.time == *p.monitor->updated(); }));
+  const mqtt::PanelState& state = *venue.model.panel("Hall F")->state;
+  EXPECT_TRUE(state.running);
+  EXPECT_EQ(state.session, p.publisher.session());
+  const WiFiReading& wifi = p.monitor->wifi();
+  EXPECT_EQ(state.wifiBand, wifi.band);
+  EXPECT_EQ(state.wifiChannel, wifi.channel);
+  EXPECT_EQ(state.wifiSignal, wifi.signal);
+  EXPECT_EQ(state.wifiNoise, wifi.noise);
+  ASSERT_EQ(state.slots.size(), p.monitor->slots().size());
+  int withBattery = 0;
+  for (std::size_t i = 0; i < state.slots.size(); ++i) {
+    const Slot& slot = p.monitor->slots()[i];
+    const auto it = p.monitor->readings().find(slot.id);
+    const Reading reading = it != p.monitor->readings().end() ? it->second : Reading{};
+    EXPECT_EQ(state.slots[i].strength, reading.strength) << slot.title();
+    EXPECT_EQ(state.slots[i].battery, reading.battery) << slot.title();
+    EXPECT_EQ(state.slots[i].link, std::string(text(reading.link))) << slot.title();
+    EXPECT_EQ(state.slots[i].device, slot.device) << slot.title();
+    if (reading.battery) ++withBattery;
+  }
+  EXPECT_GT(withBattery, 0);
+  EXPECT_NE(wifi.signal, std::nullopt);
+  p.stopSession();
+  EXPECT_TRUE(shows([](const mqtt::PanelState& s) { return !s.running; }));
+  EXPECT_EQ(p.publisher.stop(10s), 0u);
+}
+
 TEST(Broker, AWrongPasswordIsRefusedClearlyAndTheSessionGoesOn) {
   Broker broker({.user = "hall", .password = "s3cret-Pa55"});
   ASSERT_TRUE(broker.start());

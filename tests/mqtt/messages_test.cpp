@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/link.h"
+#include "model/slot.h"
+
 namespace veltrow::mqtt {
 namespace {
 
@@ -106,6 +109,21 @@ TEST(Messages, AStateWithAnyFieldOutOfItsTypeOrRangeIsRefused) {
   EXPECT_EQ(fine->slots[0].battery, 100);
   // Unknown fields and nulls are fine: a newer panel may add fields within v1.
   EXPECT_TRUE(decodeState(slot(R"("strength":null,"future":{"a":1})")));
+}
+
+// Each field of a keypad's published state comes from its slot or its reading, and only there.
+TEST(Messages, ASlotsStateTakesEachFieldFromTheSlotAndItsReading) {
+  const Slot slot(4, "D4:3A:2C:10:00:04", "Scoring Keypad D", "", "");
+  Reading reading;
+  reading.link = Link::signalOnly;
+  reading.strength = -71;
+  reading.source = "Advertisement";
+  reading.battery = 42;
+  EXPECT_EQ(slotState(slot, reading),
+            (SlotState{"Keypad 4", "D4:3A:2C:10:00:04", "Scoring Keypad D", "Signal only", -71,
+                       "Advertisement", 42}));
+  const SlotState empty = slotState(Slot(6), Reading{});
+  EXPECT_EQ(empty, (SlotState{"Keypad 6", "", "", "Unassigned", std::nullopt, "", std::nullopt}));
 }
 
 TEST(Messages, IncidentTravelsWithItsId) {

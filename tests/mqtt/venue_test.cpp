@@ -113,6 +113,16 @@ TEST(VenueModel, APanelIsSilentWhenOfflineOrItsStateIsOlderThanTenSeconds) {
   EXPECT_EQ(model.panel("Hall A"), nullptr);
 }
 
+TEST(VenueModel, AStatusIsSeenOncePerChange) {
+  VenueModel model;
+  EXPECT_EQ(model.receive("veltrow/v1/Hall A/status", "online", t0).size(), 1u);
+  EXPECT_TRUE(model.receive("veltrow/v1/Hall A/status", "online", t0 + 1s).empty());
+  EXPECT_EQ(model.receive("veltrow/v1/Hall A/status", "offline", t0 + 2s).size(), 1u);
+  EXPECT_TRUE(model.receive("veltrow/v1/Hall A/status", "offline", t0 + 3s).empty());
+  EXPECT_EQ(model.receive("veltrow/v1/Hall A/status", "online", t0 + 4s).size(), 1u);
+  EXPECT_EQ(model.rejected(), 0u);
+}
+
 TEST(VenueModel, CopiesAreDroppedPerPanelAndTheNewestComeFirst) {
   VenueModel model;
   const auto first =
