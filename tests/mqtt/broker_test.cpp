@@ -417,6 +417,53 @@ TEST(Broker, TheVenueSeesEachFieldOfThePanelsState) {
   EXPECT_EQ(p.publisher.stop(10s), 0u);
 }
 
+// A flood of states from one publisher queues as one state at the venue, and an incident sent
+// after it is there at the next look; what is too large is dropped unread.
+TEST(Broker, AFloodOfStatesQueuesAsOneAndAnIncidentAfterItIsNotHeldUp) {
+  Broker broker;
+  ASSERT_TRUE(broker.start());
+  const mqtt::Settings settings = settingsOf(broker.url());
+  mqtt::Subscriber venue(settings, "veltrow-venue-test-flood");
+  ASSERT_FALSE(venue.start());
+  ASSERT_TRUE(waitFor([&] { return venue.status().state == mqtt::LinkState::connected; }));
+  mqtt::Client flood(settings, "veltrow-test-flood", true);
+  std::atomic<bool> up{false};
+  mqtt::Client::Handlers handlers;
+  handlers.connected = [&] { up = true; };
+  ASSERT_FALSE(flood.start(std::move(handlers), std::nullopt));
+  ASSERT_TRUE(waitFor([&] { return up.load(); }));
+  mqtt::PanelState state;
+  state.time = TimePoint(std::chrono::seconds(1'800'000'000));
+  const std::string payload = mqtt::encode(state);
+  const std::string topic = mqtt::topic("Flood", mqtt::Channel::state);
+  for (int n = 0; n < 20000; ++n) flood.publish({topic, payload}, 0, false, nullptr);
+  flood.publish({topic, std::string(100 * 1024, 'x')}, 0, false, nullptr);
+  const mqtt::IncidentMessage incident{"AFTER", "Disconnected", "Keypad 1",
+                                       state.time, "", "Hall A"};
+  flood.publish({mqtt::topic("Hall A", mqtt::Channel::incident), mqtt::encode(incident)}, 1,
+                false, nullptr);
+  // Everything has reached the venue's queue once the incident has.
+  std::deque<mqtt::Received> taken;
+  bool arrived = false;
+  ASSERT_TRUE(waitFor([&] {
+    std::this_thread::sleep_for(200ms);
+    for (mqtt::Received& m : venue.take()) {
+      arrived = arrived || m.topic.ends_with("/incident");
+      taken.push_back(std::move(m));
+    }
+    return arrived;
+  }));
+  std::size_t states = 0;
+  for (const mqtt::Received& m : taken) {
+    if (m.topic == topic) ++states;
+    EXPECT_LE(m.payload.size(), mqtt::VenueLimits{}.bytes);
+  }
+  // Each look at the queue found at most one state of the panel.
+  EXPECT_LE(states, 60u);
+  EXPECT_GE(venue.dropped(), 1u);  // the oversized one
+  flood.stop();
+}
+
 TEST(Broker, AWrongPasswordIsRefusedClearlyAndTheSessionGoesOn) {
   Broker broker({.user = "hall", .password = "s3cret-Pa55"});
   ASSERT_TRUE(broker.start());
