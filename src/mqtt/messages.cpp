@@ -334,7 +334,9 @@ std::optional<TimePoint> parseIsoTime(std::string_view text) {
                                        &end) != 8 ||
       end != 'Z')
     return std::nullopt;
-  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+  // The clock counts nanoseconds: years far from now do not fit it.
+  if (year < 1900 || year > 2200 || month < 1 || month > 12 || day < 1 || day > 31 ||
+      hour > 23 || minute > 59 || second > 60 || millis < 0)
     return std::nullopt;
   const std::chrono::year_month_day date{std::chrono::year(year),
                                          std::chrono::month(static_cast<unsigned>(month)),

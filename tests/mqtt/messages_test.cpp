@@ -142,7 +142,9 @@ TEST(Messages, TimesAreUtcWithMilliseconds) {
     EXPECT_EQ(isoTime(*time), text);
   }
   for (const char* text : {"2027-03-14T09:00:00Z", "2027-02-30T09:00:00.000Z",
-                           "2027-03-14 09:00:00.000Z", "2027-03-14T24:00:00.000Z"})
+                           "2027-03-14 09:00:00.000Z", "2027-03-14T24:00:00.000Z",
+                           "4054-03-14T09:00:00.000Z", "1677-03-14T09:00:00.000Z",
+                           "2027-03-14T09:00:00.-01Z"})
     EXPECT_EQ(parseIsoTime(text), std::nullopt) << text;
 }
 
