@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "mqtt/subscriber.h"
@@ -231,6 +232,27 @@ TEST(Convergence, ARestartedVenueShowsEveryIncidentOnceInOrderWhatTheQueueDroppe
   VenueRig venue(settings, id);
   ASSERT_FALSE(venue.subscriber.start());
   expectConverged(venue, panels);
+  // The broker sent the venue states and replay blocks at QoS 0 only, so none of them took a
+  // place in its queue; incidents at QoS 1.
+  std::map<std::string, std::set<char>> qos;  // channel → the QoS levels seen
+  std::istringstream log(contents(broker.folder() / "broker.log"));
+  for (std::string line; std::getline(log, line);) {
+    const std::size_t at = line.find("Sending PUBLISH to " + id + " (");
+    if (at == std::string::npos) continue;
+    const std::size_t q = line.find(", q", at);
+    const std::size_t topic = line.find("'veltrow/v1/", at);
+    if (q == std::string::npos || topic == std::string::npos) continue;
+    const auto parts = mqtt::parseTopic(line.substr(topic + 1, line.find('\'', topic + 1) - topic - 1));
+    if (!parts) continue;
+    const char* channel = parts->channel == mqtt::Channel::state      ? "state"
+                          : parts->channel == mqtt::Channel::replay   ? "replay"
+                          : parts->channel == mqtt::Channel::incident ? "incident"
+                                                                      : "status";
+    qos[channel].insert(line[q + 3]);
+  }
+  EXPECT_EQ(qos["state"], std::set<char>{'0'});
+  EXPECT_EQ(qos["replay"], std::set<char>{'0'});
+  EXPECT_EQ(qos["incident"], std::set<char>{'1'});
 }
 
 struct Outage {

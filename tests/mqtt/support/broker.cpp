@@ -105,7 +105,9 @@ Broker::Broker(Options options) : options_(std::move(options)) {
   }
   config << "persistence " << (options_.persistence ? "true" : "false") << "\n"
          << "persistence_location " << folder_.string() << "/\n"
-         << "log_dest file " << (folder_ / "broker.log").string() << "\n";
+         << "log_dest file " << (folder_ / "broker.log").string() << "\n"
+         // Each message sent with its QoS, for the tests that look at what the broker queues.
+         << "log_type all\n";
   if (options_.maxQueued > 0) config << "max_queued_messages " << options_.maxQueued << "\n";
   if (!options_.venuePanels.empty()) {
     // As docs/mqtt.md gives it for a venue.
