@@ -55,6 +55,11 @@ struct VenueRig {
   }
   void take(const std::vector<mqtt::VenueUpdate>& updates) {
     for (const auto& update : updates) {
+      if (update.kind == mqtt::VenueUpdate::Kind::panel) {
+        const mqtt::VenuePanel* panel = model.panel(update.panel);
+        if (panel != nullptr && panel->state)
+          mostWaiting[update.panel] = std::max(mostWaiting[update.panel], panel->state->waiting);
+      }
       if (update.incident) incidents[update.panel].push_back(*update.incident);
       if (update.kind == mqtt::VenueUpdate::Kind::gap) gaps[update.panel] += update.lost;
     }
@@ -64,6 +69,7 @@ struct VenueRig {
   mqtt::VenueModel model;
   std::map<std::string, std::vector<mqtt::IncidentMessage>> incidents;
   std::map<std::string, std::uint64_t> gaps;
+  std::map<std::string, std::uint64_t> mostWaiting;  // the outbox's count in the states seen
 };
 
 struct Row {
@@ -346,6 +352,8 @@ TEST(Convergence, APartitionBetweenPanelsAndBrokerEndsWithEveryIncidentOnceAndSe
   ASSERT_TRUE(waitFor([&] { return counter.counts().size() >= expected; }));
   for (const auto& [id, n] : counter.counts()) EXPECT_EQ(n, 1) << id;
   EXPECT_EQ(counter.counts().size(), expected);
+  // The states sent during the cut told of the incidents waiting in the outbox.
+  for (auto& p : panels) EXPECT_GT(venue.mostWaiting[p->publisher.panel()], 0u) << p->publisher.panel();
 }
 
 // The broker of a real venue (docs/mqtt.md): one login per panel and the ACL that lets a panel
