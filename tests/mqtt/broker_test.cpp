@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -319,8 +320,10 @@ struct CopyCounter {
 };
 
 TEST(Convergence, APartitionBetweenPanelsAndBrokerEndsWithEveryIncidentOnceAndSentOnce) {
+  // Network namespaces need root; as root (CI) they must work.
+  if (::geteuid() != 0) GTEST_SKIP() << "network namespaces need root";
   Namespace ns;
-  ASSERT_TRUE(ns.ready()) << "network namespaces need root";
+  ASSERT_TRUE(ns.ready()) << "could not make a network namespace with nftables";
   // The broker in a namespace of its own: the panels reach it on one port, the venue on the
   // other, and the cut falls between the panels and the broker only.
   Broker broker({.netns = ns.name(), .host = ns.address(), .secondListener = true});
