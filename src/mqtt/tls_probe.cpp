@@ -81,6 +81,10 @@ Handshake handshake(const Settings& settings) {
   // Verified after the handshake, so the result names what is wrong.
   SSL_CTX_set_verify(context.get(), SSL_VERIFY_NONE, nullptr);
   const std::unique_ptr<SSL, decltype(&SSL_free)> ssl(SSL_new(context.get()), &SSL_free);
+  if (!ssl) {
+    ::close(fd);
+    return result;
+  }
   const std::string& host = settings.endpoint.host;
   in6_addr ignored{};
   const bool literal = ::inet_pton(AF_INET, host.c_str(), &ignored) == 1 ||
