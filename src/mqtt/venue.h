@@ -38,8 +38,10 @@ inline constexpr double kSilence = 10.0;
 struct VenueLimits {
   std::size_t panels = 200;       // panels shown; messages of further ones are rejected
   std::size_t bytes = 64 * 1024;  // per message
-  double rate = 100;              // messages per second per panel, kept up…
-  double burst = 400;             // …and at once
+  // An honest panel sends two messages an incident (it and its replay block) and a state a
+  // sample; a burst of a thousand incidents at once stays within these.
+  double rate = 200;              // messages per second per panel, kept up…
+  double burst = 2000;            // …and at once
 };
 
 // What changed with one message or one tick of the clock.

@@ -267,11 +267,22 @@ TEST(VenueModel, HostileMessagesAreDroppedCountedAndBounded) {
 
   // A flood from one panel is cut to the rate; another panel's incident still comes at once.
   const std::uint64_t flooded = venue.model.rejected();
-  for (int n = 0; n < 10000; ++n) venue.state("Hall 1", 0, t0 + std::chrono::microseconds(n));
-  EXPECT_GT(venue.model.rejected() - flooded, 9000u);
+  for (int n = 0; n < 20000; ++n) venue.state("Hall 1", 0, t0 + std::chrono::microseconds(n));
+  EXPECT_GT(venue.model.rejected() - flooded, 17000u);
   const auto other = venue.model.receive("veltrow/v1/Name 1/incident", incidentPayload("Z", "Disconnected"),
                                          t0 + 10ms);
   EXPECT_EQ(other.size(), 1u);
+}
+
+TEST(VenueModel, AnHonestBurstOfAThousandIncidentsIsNotCutByTheRate) {
+  Venue venue;
+  for (std::uint64_t seq = 1; seq <= 1000; ++seq) {
+    venue.incident("Hall 4", seq);
+    const std::uint64_t first = (seq - 1) / kReplayBlock * kReplayBlock + 1;
+    venue.replay("Hall 4", first, seq);
+  }
+  EXPECT_EQ(venue.shown["Hall 4"], range(1, 1000));
+  EXPECT_EQ(venue.model.rejected(), 0u);
 }
 
 TEST(VenueModel, RowsListAssignedKeypadsAndPanelsInNaturalOrder) {
