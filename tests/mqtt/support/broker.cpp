@@ -120,7 +120,7 @@ Broker::Broker(Options options) : options_(std::move(options)) {
     acl << "pattern write veltrow/v1/%u/#\n\nuser venue\ntopic read veltrow/v1/#\n";
     config << "allow_anonymous false\npassword_file " << (folder_ / "users").string() << "\n"
            << "acl_file " << (folder_ / "acl").string() << "\n"
-           << "autosave_interval 60\nmessage_size_limit 65536\n";
+           << "autosave_interval 60\nmax_packet_size 66560\n";
   }
   if (options_.tls) {
     makeCertificates(folder_, options_.certificate);
