@@ -72,6 +72,11 @@ struct Fields {
   }
 };
 
+// A session is named by its start: anything else could not be ordered against the next one.
+bool sessionName(const std::string& session) {
+  return session.empty() || parseIsoTime(session).has_value();
+}
+
 // Counted before parsing, so no payload makes the parser build a deep tree.
 bool shallow(std::string_view payload) {
   int depth = 0;
@@ -118,7 +123,8 @@ std::optional<IncidentMessage> readIncident(const json& object) {
                            time.value_or(TimePoint{}), f.text("position"), f.text("panel"),
                            f.text("session"),  f.count("seq")};
   if (!f.ok || !time || incident.id.empty() || incident.kind.empty()) return std::nullopt;
-  if (incident.seq > 0 && incident.session.empty()) return std::nullopt;
+  if ((incident.seq > 0 && incident.session.empty()) || !sessionName(incident.session))
+    return std::nullopt;
   return incident;
 }
 
@@ -256,6 +262,7 @@ std::optional<PanelState> decodeState(std::string_view payload) {
   state.position = f.text("position");
   state.running = f.flag("running");
   state.session = f.text("session");
+  if (!sessionName(state.session)) return std::nullopt;
   state.seq = f.count("seq");
   if (const json* wifi = f.find("wifi")) {
     if (!wifi->is_object()) return std::nullopt;
@@ -297,7 +304,8 @@ std::optional<ReplayBlock> decodeReplay(std::string_view payload) {
   Fields f{*message};
   ReplayBlock block{f.text("session"), {}};
   const json* incidents = f.find("incidents");
-  if (!f.ok || block.session.empty() || incidents == nullptr || !incidents->is_array() ||
+  if (!f.ok || block.session.empty() || !sessionName(block.session) || incidents == nullptr ||
+      !incidents->is_array() ||
       incidents->size() > kReplayBlock)
     return std::nullopt;
   for (const json& item : *incidents) {

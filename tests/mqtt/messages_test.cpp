@@ -99,6 +99,7 @@ TEST(Messages, AStateWithAnyFieldOutOfItsTypeOrRangeIsRefused) {
       {"seven slots", R"({"time":"2027-01-15T08:00:03.250Z","slots":[{},{},{},{},{},{},{}]})"},
       {"sequence negative", R"({"time":"2027-01-15T08:00:03.250Z","slots":[],"seq":-1})"},
       {"sequence past 2^53", R"({"time":"2027-01-15T08:00:03.250Z","slots":[],"seq":9007199254740993})"},
+      {"session not a start time", R"({"time":"2027-01-15T08:00:03.250Z","slots":[],"session":"~"})"},
       {"nested deeper than any message", deep},
       {"not an object", "[1,2]"},
   };
