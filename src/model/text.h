@@ -55,4 +55,16 @@ int naturalCompare(std::string_view a, std::string_view b);
 // name instead of a full comparison of names at every step.
 std::string naturalSortKey(std::string_view text);
 
+// `text` as it may reach a terminal: every control character (C0, DEL and C1), every
+// bidirectional control (U+202A to U+202E, U+2066 to U+2069) and every byte that is not part of
+// valid UTF-8 becomes a visible escape, "\x1b" for a byte and "\u009b" or "\u202e" for a code
+// point, so that a name read from a file or a broker can neither send the terminal a command,
+// nor draw itself backwards, nor break a table row apart. Everything shown on a terminal from
+// outside data goes through here.
+std::string terminalText(std::string_view text);
+
+// `text` between U+2068 FIRST STRONG ISOLATE and U+2069 POP DIRECTIONAL ISOLATE, so that text
+// from outside keeps its direction to itself wherever a window shows it beside other text.
+std::string isolated(std::string_view text);
+
 }  // namespace veltrow

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "mqtt/tls_probe.h"
+
 namespace veltrow::mqtt {
 namespace {
 
@@ -56,6 +58,8 @@ std::optional<SettingsError> Client::start(Handlers handlers, std::optional<Will
   handle_ = mosquitto_new(clientId_.c_str(), cleanSession_, this);
   if (handle_ == nullptr) return SettingsError{"Cannot set up the MQTT client."};
   mosquitto_int_option(handle_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+  // Small messages that someone waits for: not held back to be sent with the next.
+  mosquitto_int_option(handle_, MOSQ_OPT_TCP_NODELAY, 1);
   mosquitto_connect_callback_set(handle_, &Client::onConnect);
   mosquitto_disconnect_callback_set(handle_, &Client::onDisconnect);
   mosquitto_publish_callback_set(handle_, &Client::onPublish);
@@ -139,6 +143,7 @@ void Client::setStatus(LinkState state, std::string text) {
 void Client::onConnect(mosquitto*, void* self, int rc) {
   auto* client = static_cast<Client*>(self);
   const std::string address = client->settings_.endpoint.text();
+  client->answered_ = true;
   if (rc == 0) {
     client->setStatus(LinkState::connected, "Connected to " + address + ".");
     if (client->handlers_.connected) client->handlers_.connected();
@@ -160,6 +165,23 @@ void Client::onDisconnect(mosquitto*, void* self, int rc) {
   if (rc == 0) return;  // our own disconnect
   const LinkState before = client->status().state;
   if (before == LinkState::refused || before == LinkState::untrusted) return;
+  // Closed before any answer: a TLS port given a plain connect closes it so, at every retry.
+  if (!client->answered_ && !client->probed_) {
+    client->probed_ = true;
+    const Endpoint& endpoint = client->settings_.endpoint;
+    if (endpoint.tls) {
+      const TlsFault fault = probeTls(client->settings_);
+      if (fault != TlsFault::none && fault != TlsFault::unreachable) {
+        client->untrusted(fault);
+        return;
+      }
+    } else if (speaksTls(endpoint)) {
+      client->setStatus(LinkState::refused,
+                        "The broker " + endpoint.text() + " speaks TLS on port " +
+                            std::to_string(endpoint.port) + ": use an \u201Cmqtts://\u201D address.");
+      return;
+    }
+  }
   client->setStatus(LinkState::unreachable, "Lost the broker " +
                                                 client->settings_.endpoint.text() +
                                                 "; trying again.");
@@ -179,19 +201,25 @@ void Client::onMessage(mosquitto*, void* self, const ::mosquitto_message* messag
                        static_cast<std::size_t>(message->payloadlen < 0 ? 0 : message->payloadlen)));
 }
 
-// The library says why a connect failed only in its log: a certificate the CA does not vouch
-// for, a refused or unreachable address.
+// The library says that a TLS handshake failed only in its log, and not why: a handshake of
+// our own finds out (an expired certificate, one for another host or from an unknown CA, a
+// port without TLS). Once per refusal, not at every retry.
 void Client::onLog(mosquitto*, void* self, int level, const char* text) {
   if (level != MOSQ_LOG_ERR || text == nullptr) return;
   auto* client = static_cast<Client*>(self);
-  const std::string address = client->settings_.endpoint.text();
-  if (std::strstr(text, "certificate verify failed") != nullptr ||
-      std::strstr(text, "OpenSSL Error") != nullptr) {
-    client->setStatus(LinkState::untrusted,
-                      "The broker " + address +
-                          " was refused: its certificate is not signed by the given CA or does "
-                          "not name the host.");
-  }
+  if (!client->settings_.endpoint.tls) return;
+  if (std::strstr(text, "certificate verify failed") == nullptr &&
+      std::strstr(text, "OpenSSL Error") == nullptr)
+    return;
+  if (client->status().state == LinkState::untrusted) return;
+  client->untrusted(probeTls(client->settings_));
+}
+
+void Client::untrusted(TlsFault fault) {
+  std::string text = tlsFaultText(fault, settings_.endpoint);
+  if (text.empty())
+    text = "The broker " + settings_.endpoint.text() + " was refused: the TLS handshake failed.";
+  setStatus(LinkState::untrusted, std::move(text));
 }
 
 }  // namespace veltrow::mqtt

@@ -9,6 +9,7 @@
 
 #include "mqtt/endpoint.h"
 #include "mqtt/outbox.h"
+#include "mqtt/tls_probe.h"
 
 struct mosquitto;
 struct mosquitto_message;
@@ -64,6 +65,7 @@ class Client {
   static void onMessage(mosquitto*, void* self, const ::mosquitto_message* message);
   static void onLog(mosquitto*, void* self, int level, const char* text);
   void setStatus(LinkState state, std::string text);
+  void untrusted(TlsFault fault);
 
   Settings settings_;
   std::string clientId_;
@@ -71,6 +73,8 @@ class Client {
   Handlers handlers_;
   mosquitto* handle_ = nullptr;
   bool running_ = false;
+  bool answered_ = false;  // the broker answered a connect at least once
+  bool probed_ = false;    // a connection closed unanswered was looked into
   mutable std::mutex statusLock_;
   LinkStatus status_;
 };

@@ -88,11 +88,14 @@ std::variant<Endpoint, SettingsError> parseUrl(std::string_view url) {
 
   if (const std::size_t at = rest.rfind('@'); at != std::string_view::npos) {
     const std::string_view userInfo = rest.substr(0, at);
-    if (userInfo.find(':') != std::string_view::npos)
+    auto user = percentDecoded(userInfo);
+    // Written as "%3A" too: a broker's password file cannot hold a user name with a colon, so
+    // what follows one is a password, and the user name shows in every status line.
+    if (userInfo.find(':') != std::string_view::npos ||
+        (user && user->find(':') != std::string::npos))
       return SettingsError{"Leave the password out of the broker address: give it in a file "
                            "with \u201C--mqtt-password-file\u201D or in the environment "
                            "variable VELTROW_MQTT_PASSWORD."};
-    auto user = percentDecoded(userInfo);
     if (!user || user->empty()) return badUrl(url, "has an unreadable user name.");
     endpoint.user = *user;
     rest = rest.substr(at + 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,14 +23,21 @@ inline constexpr std::string_view kTopicPrefix = "veltrow/v1/";
 inline constexpr std::string_view kOnline = "online";
 inline constexpr std::string_view kOffline = "offline";
 
-enum class Channel { status, state, incident };
+// A panel's replay: its session's newest incidents, kReplayBlock to a retained topic
+// "veltrow/v1/<panel>/replay/<n>", block b of the session on topic b % kReplayTopics.
+enum class Channel { status, state, incident, replay };
+inline constexpr std::size_t kReplayBlock = 50;
+inline constexpr std::size_t kReplayTopics = 20;
 
 std::string topic(std::string_view panel, Channel channel);
+std::string replayTopic(std::string_view panel, std::size_t number);
 
-// What a topic names: its panel and channel; none for a topic outside the schema.
+// What a topic names: its panel and channel (and a replay topic's number); none for a topic
+// outside the schema.
 struct TopicParts {
   std::string panel;
   Channel channel;
+  std::size_t number = 0;
 
   bool operator==(const TopicParts&) const = default;
 };
@@ -58,6 +66,13 @@ struct PanelState {
   std::optional<int> wifiSignal;  // dBm
   std::optional<int> wifiNoise;   // dBm
   std::vector<SlotState> slots;
+  // The publishing session and its newest incident's number (0 before the first), so a venue
+  // sees incidents it never received.
+  std::string session;
+  std::uint64_t seq = 0;
+  // The panel's outbox: incidents not yet acknowledged by the broker, and those it gave up.
+  std::uint64_t waiting = 0;
+  std::uint64_t dropped = 0;
 
   bool operator==(const PanelState&) const = default;
 };
@@ -70,8 +85,20 @@ struct IncidentMessage {
   TimePoint time;
   std::string position;  // "" when none
   std::string panel;
+  // The publishing session (its start, "2027-03-14T09:00:03.250Z") and the incident's number
+  // in it, from 1 without a gap; 0 from a panel that numbers none.
+  std::string session;
+  std::uint64_t seq = 0;
 
   bool operator==(const IncidentMessage&) const = default;
+};
+
+// One replay block: consecutive incidents of one session, oldest first.
+struct ReplayBlock {
+  std::string session;
+  std::vector<IncidentMessage> incidents;
+
+  bool operator==(const ReplayBlock&) const = default;
 };
 
 // The slot's published state. Every slot field is taken here and nowhere else.
@@ -82,10 +109,18 @@ IncidentMessage incidentMessage(const Incident& incident, std::string_view panel
 
 std::string encode(const PanelState& state);
 std::string encode(const IncidentMessage& incident);
-// None for a payload that is no such message. Unknown fields are ignored, so a newer panel
-// may add fields within v1.
+// A block from incidents already encoded, as the publisher keeps them.
+std::string encodeReplay(std::string_view session, const std::vector<std::string>& incidents);
+// None for a payload that is no such message: not JSON, nested deeper than any message, a
+// field of the wrong type, a number out of its range, a text longer than kLongestText, more
+// slots than a panel has. Unknown fields are ignored, so a newer panel may add fields within v1.
 std::optional<PanelState> decodeState(std::string_view payload);
 std::optional<IncidentMessage> decodeIncident(std::string_view payload);
+std::optional<ReplayBlock> decodeReplay(std::string_view payload);
+
+inline constexpr std::size_t kLongestText = 1024;
+// The deepest nesting of any message (a replay block's incident object is level 3).
+inline constexpr int kDeepest = 4;
 
 // "2027-03-14T09:00:03.250Z" and back.
 std::string isoTime(TimePoint time);

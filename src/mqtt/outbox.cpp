@@ -54,9 +54,4 @@ void Outbox::acknowledged(int mid) {
   --inFlight_;
 }
 
-void Outbox::connectionLost() {
-  for (Entry& entry : incidents_) entry.mid.reset();
-  inFlight_ = 0;
-}
-
 }  // namespace veltrow::mqtt

@@ -39,12 +39,10 @@ class Outbox {
   const OutMessage* nextIncident() const;
   // The incident nextIncident() gave was handed over as message `mid`.
   void handedOver(int mid);
-  // The broker acknowledged message `mid`; unknown ids (a copy the library resent after a
-  // reconnect, a state) are ignored.
+  // The broker acknowledged message `mid`; unknown ids are ignored. A lost connection changes
+  // nothing here: the client library keeps what it was handed and sends it again itself after
+  // the next connect, under the same id, so each reconnect sends an incident in flight once.
   void acknowledged(int mid);
-  // The connection is gone: every incident in flight is handed over again after the next
-  // connect, in order. A copy may then arrive twice; receivers drop it by its id.
-  void connectionLost();
 
   // Incidents not yet acknowledged.
   std::size_t waiting() const { return incidents_.size(); }

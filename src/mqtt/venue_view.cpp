@@ -37,27 +37,40 @@ std::string incidentLine(const IncidentMessage& incident) {
   return line;
 }
 
-std::string venueText(const VenueModel& model, Steady now) {
-  std::string text;
-  const auto rows = venueRows(model, now);
-  if (rows.empty()) text += "No panel has reported yet.\n";
-  for (const VenuePanelRow& row : rows) {
-    text += row.name + "  " + row.state;
-    if (!row.position.empty()) text += "  at " + row.position;
-    text += "\n";
-    for (const VenueKeypadCell& cell : row.keypads) {
-      text += "  " + cell.title + "  " + cell.link + "  " + cell.strength + "\n";
-    }
+std::string gapLine(const VenueUpdate& gap) {
+  return std::to_string(gap.lost) + (gap.lost == 1 ? " incident of " : " incidents of ") +
+         gap.panel + " could not be recovered";
+}
+
+std::string entryLine(const VenueUpdate& entry) {
+  return entry.incident ? incidentLine(*entry.incident) : gapLine(entry);
+}
+
+std::string panelLine(const VenuePanelRow& row) {
+  std::string line = row.name + "  " + row.state;
+  if (!row.position.empty()) line += "  at " + row.position;
+  for (std::size_t i = 0; i < row.keypads.size(); ++i) {
+    const VenueKeypadCell& cell = row.keypads[i];
+    line += (i == 0 ? "  " : std::string(kSeparator)) + cell.title + " " + cell.link + " " +
+            cell.strength;
   }
-  if (!model.incidents().empty()) {
-    text += "\nNewest incidents\n";
-    std::size_t shown = 0;
-    for (const IncidentMessage& incident : model.incidents()) {
-      if (++shown > 10) break;
-      text += "  " + incidentLine(incident) + "\n";
-    }
+  return line;
+}
+
+std::string lossLine(const VenueModel& model, std::uint64_t droppedUnread) {
+  std::vector<std::string> parts;
+  if (model.rejected() > 0)
+    parts.push_back(std::to_string(model.rejected()) +
+                    (model.rejected() == 1 ? " message rejected" : " messages rejected"));
+  if (droppedUnread > 0) parts.push_back(std::to_string(droppedUnread) + " dropped unread");
+  std::string line;
+  for (const std::string& part : parts) line += (line.empty() ? "" : ", ") + part;
+  if (model.unrecovered() > 0) {
+    line += (line.empty() ? "" : "; ") + std::to_string(model.unrecovered()) +
+            (model.unrecovered() == 1 ? " incident could not be recovered"
+                                      : " incidents could not be recovered");
   }
-  return text;
+  return line;
 }
 
 nlohmann::json panelJson(const VenuePanel& panel, Steady now) {
@@ -73,6 +86,10 @@ nlohmann::json panelJson(const VenuePanel& panel, Steady now) {
     out["age"] = nullptr;
   }
   return out;
+}
+
+nlohmann::json gapJson(const VenueUpdate& gap) {
+  return {{"update", "gap"}, {"panel", gap.panel}, {"lost", gap.lost}};
 }
 
 nlohmann::json incidentJson(const IncidentMessage& incident) {

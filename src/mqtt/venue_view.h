@@ -32,11 +32,19 @@ struct VenuePanelRow {
 std::vector<VenuePanelRow> venueRows(const VenueModel& model, Steady now);
 // "09:04:05  Hall A  Disconnected  Keypad 2 (Scoring Keypad B)", the time in UTC.
 std::string incidentLine(const IncidentMessage& incident);
-// The whole venue as text, for a terminal.
-std::string venueText(const VenueModel& model, Steady now);
+// "3 incidents of Hall 2 could not be recovered"
+std::string gapLine(const VenueUpdate& gap);
+// An incident or a gap, as the lists show them.
+std::string entryLine(const VenueUpdate& entry);
+// "Hall A  Live  at Judge 3  Keypad 1 Connected -58 dBm · Keypad 2 Disconnected —"
+std::string panelLine(const VenuePanelRow& row);
+// "12 messages rejected, 3 dropped unread; 4 incidents could not be recovered", or "" when
+// nothing was lost or refused.
+std::string lossLine(const VenueModel& model, std::uint64_t droppedUnread);
 
 // The JSON lines of `veltrow-cli venue --json`.
 nlohmann::json panelJson(const VenuePanel& panel, Steady now);
 nlohmann::json incidentJson(const IncidentMessage& incident);
+nlohmann::json gapJson(const VenueUpdate& gap);
 
 }  // namespace veltrow::mqtt

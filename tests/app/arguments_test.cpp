@@ -196,6 +196,21 @@ TEST(VenueArguments, NeedABrokerAndTakeNoPanel) {
   EXPECT_EQ(errorOf(parseVenueArguments({"--mqtt", "mqtt://venue", "--panel", "A"})),
             "Unknown option \u201C--panel\u201D.");
   EXPECT_TRUE(std::get<VenueOptions>(parseVenueArguments({"-h"})).help);
+  const auto limited = parseVenueArguments({"--mqtt", "mqtt://venue", "--record", "venue.csv",
+                                            "--max-panels", "1000", "--max-message-bytes=4096"});
+  ASSERT_TRUE(std::holds_alternative<VenueOptions>(limited)) << errorOf(limited);
+  EXPECT_EQ(std::get<VenueOptions>(limited),
+            (VenueOptions{.mqtt = {.url = "mqtt://venue"}, .maxPanels = 1000, .maxBytes = 4096,
+                          .record = "venue.csv"}));
+  for (const char* bad : {"0", "-1", "100001", "2.5", "x"}) {
+    EXPECT_EQ(errorOf(parseVenueArguments({"--mqtt", "mqtt://venue", "--max-panels", bad})),
+              std::string("The number of panels must be a whole number from 1 to 100000, not "
+                          "\u201C") + bad + "\u201D.");
+  }
+  EXPECT_EQ(errorOf(parseVenueArguments({"--mqtt", "mqtt://venue", "--max-message-bytes", "0"})),
+            "The message size must be a whole number from 1 to 268435456, not \u201C0\u201D.");
+  EXPECT_EQ(errorOf(parseVenueArguments({"--mqtt", "mqtt://venue", "--record="})),
+            "Name the file to record to.");
 }
 
 struct AssignmentCase {

@@ -194,5 +194,27 @@ TEST_F(MonitorViewTest, RedrawErasesTheBlockAndKeepsIncidentsAbove) {
   EXPECT_EQ(out.str(), "");
 }
 
+TEST_F(MonitorViewTest, TheBrokerLineEndsTheBlockAndAChangeOfItIsShown) {
+  std::ostringstream out;
+  LiveView view(out, true, clock);
+  std::string link = "MQTT: Connected to mqtt://venue.";
+  monitor.setChangeHandler([&] { view.update(monitor, link); });
+  start();
+  EXPECT_NE(out.str().find("noise -90 dBm\n  MQTT: Connected to mqtt://venue.\n"), std::string::npos)
+      << out.str();
+  out.str("");
+  view.update(monitor, link);  // the same line: nothing new
+  EXPECT_EQ(out.str(), "");
+  link = "MQTT: Lost the broker mqtt://venue; trying again. 2 incidents wait. 1 incident was "
+         "dropped from the full outbox.\x1b[2J";
+  view.update(monitor, link);
+  // The block again in place, with the new line, escaped.
+  EXPECT_TRUE(out.str().starts_with("\x1b[4F\x1b[J")) << out.str();
+  EXPECT_NE(out.str().find("  MQTT: Lost the broker mqtt://venue; trying again. 2 incidents wait. 1 "
+                           "incident was dropped from the full outbox.\\x1b[2J\n"),
+            std::string::npos)
+      << out.str();
+}
+
 }  // namespace
 }  // namespace veltrow::cli

@@ -49,6 +49,7 @@ TEST(TextTable, TerminalTextEscapesEveryControl) {
        "\\u202a\\u202b\\u202c\\u202d"},
       {"isolates", "\u2066a\u2067b\u2068c\u2069", "\\u2066a\\u2067b\\u2068c\\u2069"},
       {"the neighbours stay", "\u2029\u202F\u2065\u206A", "\u2029\u202F\u2065\u206A"},
+      {"marks beside them pass", "\u2029\u202F\u200F\u206A", "\u2029\u202F\u200F\u206A"},
   };
   for (const auto& c : cases) EXPECT_EQ(terminalText(c.text), c.shown) << c.name;
 }

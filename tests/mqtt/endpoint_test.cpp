@@ -40,11 +40,15 @@ TEST(Url, RefusesWhatCannotBeABroker) {
 }
 
 TEST(Url, APasswordInTheAddressIsRefusedWithoutRepeatingIt) {
-  const auto parsed = parseUrl("mqtts://hall:Secret-1@broker");
-  ASSERT_TRUE(std::holds_alternative<SettingsError>(parsed));
-  const std::string& message = std::get<SettingsError>(parsed).message;
-  EXPECT_EQ(message.find("Secret-1"), std::string::npos);
-  EXPECT_NE(message.find("--mqtt-password-file"), std::string::npos);
+  // Also written as "%3A", which would otherwise show in every status line as the user name.
+  for (const char* url : {"mqtts://hall:Secret-1@broker", "mqtts://hall%3ASecret-1@broker",
+                          "mqtts://hall%3aSecret-1@broker"}) {
+    const auto parsed = parseUrl(url);
+    ASSERT_TRUE(std::holds_alternative<SettingsError>(parsed)) << url;
+    const std::string& message = std::get<SettingsError>(parsed).message;
+    EXPECT_EQ(message.find("Secret-1"), std::string::npos) << url;
+    EXPECT_NE(message.find("--mqtt-password-file"), std::string::npos) << url;
+  }
 }
 
 TEST(Password, FromTheFileFirstThenTheEnvironment) {

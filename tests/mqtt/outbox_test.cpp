@@ -35,18 +35,38 @@ TEST(Outbox, HandsIncidentsOverInOrderWithinTheWindow) {
   EXPECT_EQ(outbox.waiting(), 148u);
 }
 
-TEST(Outbox, ALostConnectionHandsTheUnacknowledgedOverAgainInOrder) {
+TEST(Outbox, AnIncidentInFlightIsNeverHandedOverTwice) {
+  // The client library sends what it holds again after a reconnect, under the same id; the
+  // outbox handing it over too would send each incident in flight twice.
   Outbox outbox;
   for (int i = 0; i < 4; ++i) outbox.addIncident(incident(i));
   int mid = 0;
-  handAll(outbox, mid);
+  EXPECT_EQ(handAll(outbox, mid).size(), 4u);
   outbox.acknowledged(2);  // "1" arrived
-  outbox.connectionLost();
-  outbox.acknowledged(1);  // a late acknowledgment of the old connection counts for nothing
+  EXPECT_EQ(handAll(outbox, mid), std::vector<std::string>{});
   EXPECT_EQ(outbox.waiting(), 3u);
-  EXPECT_EQ(handAll(outbox, mid), (std::vector<std::string>{"0", "2", "3"}));
-  for (int m = 5; m <= 7; ++m) outbox.acknowledged(m);
+  outbox.acknowledged(2);  // a second acknowledgment of the same id counts once
+  EXPECT_EQ(outbox.waiting(), 3u);
+  for (int m : {1, 3, 4}) outbox.acknowledged(m);
   EXPECT_TRUE(outbox.empty());
+}
+
+TEST(Outbox, AfterALongOutageWithAFullQueueTheNewestWaitInOrder) {
+  Outbox outbox(1000);
+  for (int i = 0; i < 12990; ++i) outbox.addIncident(incident(i));
+  EXPECT_EQ(outbox.waiting(), 1000u);
+  EXPECT_EQ(outbox.dropped(), 11990u);
+  int mid = 0;
+  std::vector<std::string> delivered;
+  while (!outbox.empty()) {
+    const auto handed = handAll(outbox, mid);
+    delivered.insert(delivered.end(), handed.begin(), handed.end());
+    for (int m = mid - static_cast<int>(handed.size()) + 1; m <= mid; ++m) outbox.acknowledged(m);
+  }
+  ASSERT_EQ(delivered.size(), 1000u);
+  EXPECT_EQ(delivered.front(), "11990");
+  EXPECT_EQ(delivered.back(), "12989");
+  EXPECT_EQ(outbox.dropped(), 11990u);  // the count stays for the end of the session
 }
 
 TEST(Outbox, TheLatestStateReplacesTheWaitingOne) {

@@ -325,6 +325,19 @@ Parsed<VenueOptions> parseVenueArguments(const std::vector<std::string>& argumen
             "31622400 (366 days), not " +
             inQuotes(*o.value) + "."};
       }
+    } else if (o.name == "--record") {
+      if (o.value->empty()) return UsageError{"Name the file to record to."};
+      options.record = *o.value;
+    } else if (o.name == "--max-panels" || o.name == "--max-message-bytes") {
+      const bool panels = o.name == "--max-panels";
+      const long long highest = panels ? 100000 : 256LL * 1024 * 1024;
+      const auto value = plainInteger(*o.value);
+      if (!value || *value < 1 || *value > highest) {
+        return UsageError{std::string(panels ? "The number of panels" : "The message size") +
+                          " must be a whole number from 1 to " + std::to_string(highest) +
+                          ", not " + inQuotes(*o.value) + "."};
+      }
+      (panels ? options.maxPanels : options.maxBytes) = static_cast<std::size_t>(*value);
     } else {
       if (auto error = mqttOption(o, options.mqtt)) return *error;
     }

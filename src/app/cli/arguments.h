@@ -94,6 +94,9 @@ struct VenueOptions {
   MqttOptions mqtt;  // url always set
   bool json = false;
   std::optional<double> duration;
+  std::optional<std::size_t> maxPanels;  // --max-panels; none: 200
+  std::optional<std::size_t> maxBytes;   // --max-message-bytes; none: 65536
+  std::optional<std::string> record;     // --record FILE: the venue's own CSV
 
   bool operator==(const VenueOptions&) const = default;
 };

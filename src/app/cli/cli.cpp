@@ -155,22 +155,25 @@ std::string usage() {
 }  // namespace
 
 constexpr std::string_view kVenueHead =
-    "Usage: veltrow-cli venue --mqtt URL [--json] [--duration SECONDS] [--mqtt-ca FILE]\n"
+    "Usage: veltrow-cli venue --mqtt URL [--json] [--duration SECONDS] [--record FILE]\n"
+    "                         [--max-panels N] [--max-message-bytes N] [--mqtt-ca FILE]\n"
     "                         [--mqtt-cert FILE --mqtt-key FILE] [--mqtt-password-file FILE]\n"
     "\n"
     "Shows every panel that publishes to the MQTT broker at URL, with its keypads\u2019 link and\n"
-    "strength, and the newest incidents across the venue, until the duration has passed or\n"
-    "Ctrl-C or SIGTERM. A panel whose status is \u201Coffline\u201D is shown as offline, and one\n"
-    "that sent no state for 10 seconds as silent. With --json it prints one JSON object per\n"
-    "line for each update: a panel ({\"update\":\"panel\",\u2026}) or an incident\n"
-    "({\"update\":\"incident\",\u2026}).\n"
+    "strength, and every incident across the venue as a line of its own, each once and in its\n"
+    "panel\u2019s order, until the duration has passed or Ctrl-C or SIGTERM. A panel whose status\n"
+    "is \u201Coffline\u201D is shown as offline, and one that sent no state for 10 seconds as\n"
+    "silent. Incidents that neither the broker nor the panel\u2019s replay could bring are said so.\n"
+    "With --json it prints one JSON object per line for each update: a panel\n"
+    "({\"update\":\"panel\",\u2026}), an incident ({\"update\":\"incident\",\u2026}) or a gap\n"
+    "({\"update\":\"gap\",\u2026}).\n"
     "\n";
 
 constexpr std::string_view kVenueTail =
     "\n"
-    "Exit status: 0 when the view ran, 1 when the broker refused the login or its certificate\n"
-    "was not trusted at the end, 2 for a wrong call or a password, CA, certificate or key file\n"
-    "that cannot be read.\n";
+    "Exit status: 0 when the view ran, 1 when the broker refused it (its login, its certificate,\n"
+    "or a TLS port given an mqtt:// address) or the record failed, 2 for a wrong call, a record\n"
+    "file that exists already, or a password, CA, certificate or key file that cannot be read.\n";
 
 int usageError(std::string_view command, const UsageError& error, std::ostream& err) {
   err << "veltrow-cli " << command << ": " << error.message << "\n"

@@ -320,7 +320,7 @@ int monitorCommand(const MonitorOptions& options, std::ostream& out, std::ostrea
     OutletProblems problems(err);
     assembled->observeChanges([&] {
       problems.tell(assembled->outlets.problems());
-      if (view) view->update(*monitor);
+      if (view) view->update(*monitor, publisher ? publisher->summary() : std::string());
       if (stopped && !monitor->running()) stopped();
     });
     monitor->start();

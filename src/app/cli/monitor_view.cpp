@@ -61,10 +61,12 @@ std::string incidentLine(const Incident& incident, const TimeFormatter& clock) {
 LiveView::LiveView(std::ostream& out, bool redraw, const TimeFormatter& clock)
     : out_(out), redraw_(redraw), clock_(clock) {}
 
-void LiveView::update(const Monitor& monitor) {
+void LiveView::update(const Monitor& monitor, const std::string& link) {
   const auto& incidents = monitor.freshIncidents();
   const bool newIncidents = !incidents.empty();
-  const bool newSample = monitor.updated() && monitor.updated() != lastSample_;
+  const bool newLink = link != link_;
+  const bool newSample = (monitor.updated() && monitor.updated() != lastSample_) ||
+                         (newLink && monitor.updated());
   if (!newIncidents && !newSample) return;
 
   std::string text;
@@ -72,7 +74,9 @@ void LiveView::update(const Monitor& monitor) {
   for (const Incident& incident : incidents) text += incidentLine(incident, clock_);
   if (newSample) {
     lastSample_ = monitor.updated();
+    link_ = link;
     block_ = sampleBlock(monitor, clock_);
+    if (!link_.empty()) block_ += "  " + terminalText(link_) + "\n";
   }
   if (redraw_ || newSample) {
     text += block_;

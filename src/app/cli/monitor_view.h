@@ -37,8 +37,9 @@ class LiveView {
   LiveView(std::ostream& out, bool redraw, const TimeFormatter& clock);
 
   // Call from the monitor's change handler, which is when its fresh incidents are the new ones.
-  // Prints only what is new.
-  void update(const Monitor& monitor);
+  // Prints only what is new. `link` is a last line of the block (the broker's link, how many
+  // incidents wait and how many were dropped, "" for none); a change of it alone is new too.
+  void update(const Monitor& monitor, const std::string& link = "");
 
  private:
   std::ostream& out_;
@@ -46,6 +47,7 @@ class LiveView {
   const TimeFormatter& clock_;
   std::optional<TimePoint> lastSample_;
   std::string block_;
+  std::string link_;
   std::size_t blockLines_ = 0;
 };
 

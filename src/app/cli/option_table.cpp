@@ -46,6 +46,13 @@ constexpr OptionInfo kOptions[] = {
     {"--incident-log", "", Takes::value, "FILE", Completion::anyFile, kMonitor | kWindow,
      "Append every incident to FILE as one line of JSON: id, time, kind, detail, position, "
      "slot and level."},
+    {"--record", "", Takes::value, "FILE", Completion::csvFile, kVenue,
+     "Write every incident with its panel, and the panels\u2019 keypads, to FILE, a new CSV that "
+     "session-report reads."},
+    {"--max-panels", "", Takes::value, "N", Completion::none, kVenue,
+     "Show at most N panels (default 200)."},
+    {"--max-message-bytes", "", Takes::value, "N", Completion::none, kVenue,
+     "Drop messages larger than N bytes (default 65536)."},
     {"--screenshot", "", Takes::value, "DIR", Completion::folder, kWindow,
      "Run the scenario in virtual time with monitoring started and, after a simulated minute, "
      "write one PNG per page and sheet into DIR, then exit (needs --simulate)."},

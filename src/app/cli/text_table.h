@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/text.h"
+
 namespace veltrow::cli {
 
 enum class Align { left, right };
@@ -23,11 +25,7 @@ std::string layoutColumns(const std::vector<std::vector<std::string>>& rows,
 
 namespace veltrow::cli {
 
-// `text` as it may reach a terminal: every control character (C0, DEL and C1), every
-// bidirectional control (U+202A to U+202E, U+2066 to U+2069) and every byte that is not part of
-// valid UTF-8 becomes a visible escape, "\x1b" for a byte and "\u009b" or "\u202e" for a code
-// point, so that a name read from a file can neither send the terminal a command, nor reorder
-// the line, nor break a table row apart. Everything shown on a terminal from outside data goes through here.
-std::string terminalText(std::string_view text);
+// The one escape for terminals, beside the layout that uses it.
+using veltrow::terminalText;
 
 }  // namespace veltrow::cli

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/cli/mqtt_settings.h"
+#include "model/text.h"
 #include "mqtt/venue_view.h"
 #include "ui/basic_widgets.h"
 #include "ui/style.h"
@@ -42,9 +43,14 @@ std::optional<mqtt::SettingsError> VenueFeed::start() {
 void VenueFeed::pump() {
   bool changedAny = false;
   for (const mqtt::Received& message : subscriber_.take()) {
-    if (model_.receive(message.topic, message.payload, message.at)) changedAny = true;
+    if (!model_.receive(message.topic, message.payload, message.at).empty()) changedAny = true;
   }
-  if (!model_.tick(std::chrono::steady_clock::now()).empty()) changedAny = true;
+  const bool linked = subscriber_.status().state == mqtt::LinkState::connected;
+  if (!model_.tick(std::chrono::steady_clock::now(), linked).empty()) changedAny = true;
+  if (model_.rejected() + subscriber_.dropped() != losses_) {
+    losses_ = model_.rejected() + subscriber_.dropped();
+    changedAny = true;
+  }
   if (changedAny) Q_EMIT changed();
 }
 
@@ -112,7 +118,10 @@ VenuePage::VenuePage(VenueFeed& feed, QWidget* parent) : QWidget(parent), feed_(
 
 void VenuePage::redraw() {
   const auto now = std::chrono::steady_clock::now();
-  link_->setText(qs("MQTT: " + feed_.status().text));
+  std::string link = "MQTT: " + feed_.status().text;
+  const std::string loss = mqtt::lossLine(feed_.model(), feed_.dropped());
+  if (!loss.empty()) link += std::string(kSeparator) + loss;
+  link_->setText(qs(link));
   const auto rows = mqtt::venueRows(feed_.model(), now);
   table_->setRowCount(static_cast<int>(rows.size()));
   for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -121,23 +130,24 @@ void VenuePage::redraw() {
     bool down = false;
     for (const mqtt::VenueKeypadCell& cell : row.keypads) {
       if (!keypads.empty()) keypads += "   ";
-      keypads += cell.title + " " + cell.link + " " + cell.strength;
+      keypads += isolated(cell.title) + " " + isolated(cell.link) + " " + cell.strength;
       down = down || cell.down;
     }
     const int at = static_cast<int>(r);
-    table_->setItem(at, 0, new QTableWidgetItem(qs(row.name)));
+    // Text from the broker is isolated, so a right-to-left name cannot turn its row around.
+    table_->setItem(at, 0, new QTableWidgetItem(qs(isolated(row.name))));
     auto* state = new QTableWidgetItem(qs(row.state));
     if (row.silent) state->setForeground(colorOf(SemanticColor::orange, table_));
     table_->setItem(at, 1, state);
-    table_->setItem(at, 2, new QTableWidgetItem(qs(row.position)));
-    auto* cells = new QTableWidgetItem(qs(keypads));
+    table_->setItem(at, 2, new QTableWidgetItem(qs(isolated(row.position))));
+    auto* cells = new QTableWidgetItem(qs(isolated(keypads)));
     if (down) cells->setForeground(colorOf(SemanticColor::red, table_));
     table_->setItem(at, 3, cells);
   }
   table_->resizeColumnsToContents();
   incidents_->clear();
-  for (const mqtt::IncidentMessage& incident : feed_.model().incidents())
-    incidents_->addItem(qs(mqtt::incidentLine(incident)));
+  for (const mqtt::VenueUpdate& entry : feed_.model().incidents())
+    incidents_->addItem(qs(isolated(mqtt::entryLine(entry))));
 }
 
 }  // namespace veltrow::gui

@@ -29,6 +29,7 @@ class VenueFeed final : public QObject {
   std::optional<mqtt::SettingsError> start();
   const mqtt::VenueModel& model() const { return model_; }
   mqtt::LinkStatus status() const { return subscriber_.status(); }
+  std::uint64_t dropped() const { return subscriber_.dropped(); }
   // Takes what arrived; emits changed() when the model changed.
   void pump();
 
@@ -38,6 +39,7 @@ class VenueFeed final : public QObject {
  private:
   mqtt::Subscriber subscriber_;
   mqtt::VenueModel model_;
+  std::uint64_t losses_ = 0;
   QTimer timer_;
 };
 
