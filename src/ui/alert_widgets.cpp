@@ -95,6 +95,9 @@ void AlertBanner::refresh() {
   text_->setText(qs(bannerText(banner)));
   count_->setText(qs(bannerCount(banner)));
   count_->setVisible(banner.size() > 1);
+  setAccessibleName(qs(kBannerAccessibleName));
+  const std::string count = banner.size() > 1 ? std::string(kSeparator) + bannerCount(banner) : "";
+  setAccessibleDescription(qs(bannerText(banner) + count));
   setVisible(!banner.empty());
 }
 

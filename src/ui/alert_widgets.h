@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <optional>
+#include <string_view>
 
 class QCheckBox;
 class QComboBox;
@@ -16,6 +17,9 @@ namespace veltrow {
 class Alerts;
 class Monitor;
 class Preferences;
+
+// What screen readers call the banner; its value is the alert's text and the count.
+inline constexpr std::string_view kBannerAccessibleName = "Alert";
 
 // The strip above the pages while alerts are unacknowledged: the newest alert's text, the
 // count when there are several and the Acknowledge button. Hidden when there are none.

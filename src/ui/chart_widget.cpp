@@ -27,6 +27,8 @@ ChartPlan ChartWidget::currentPlan() const {
   return plan_ ? plan_(width(), height()) : ChartPlan{};
 }
 
+QString ChartWidget::summary() const { return summary_ ? qs(summary_()) : QString(); }
+
 void ChartWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setClipRect(rect());
@@ -220,10 +222,21 @@ SignalChart::SignalChart(QWidget* parent) : ChartWidget(parent) {
 }
 
 void SignalChart::setSource(Source source) {
-  setPlan([source = std::move(source)](double width, double height) {
-    const auto [points, now] = source();
+  source_ = std::move(source);
+  setPlan([this](double width, double height) {
+    const auto [points, now] = source_();
     return sparklinePlan(points, now, width, height);
   });
+  setSummary([this] {
+    const auto [points, now] = source_();
+    return sparklineValue(points, now);
+  });
+}
+
+std::optional<int> SignalChart::latest() const {
+  if (!source_) return std::nullopt;
+  const auto [points, now] = source_();
+  return sparklineLatest(points, now);
 }
 
 }  // namespace veltrow

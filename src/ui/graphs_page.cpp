@@ -169,6 +169,7 @@ GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* paren
   timeline_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   timeline_->setAccessibleName(qs(kSignalChartName));
   timeline_->setPlan([this](double w, double h) { return timelinePlan(view(), w, h); });
+  timeline_->setSummary([this] { return timelineValue(view()); });
   surface->addWidget(timeline_);
   chartRow->addLayout(surface, 1);
   column->addLayout(chartRow);
@@ -251,6 +252,7 @@ GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* paren
   advertisers_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   advertisers_->setAccessibleName(qs(kAdvertiserChartName));
   advertisers_->setPlan([this](double w, double h) { return advertiserPlan(view(), w, h); });
+  advertisers_->setSummary([this] { return advertiserValue(view()); });
   advertiserRow->addWidget(advertisers_, 1);
   column->addLayout(advertiserRow);
 

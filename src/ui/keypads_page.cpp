@@ -144,8 +144,8 @@ void KeypadRowWidget::setRow(const KeypadRowView& row) {
   detail_->setVisible(row.detail.has_value());
   detail_->setText(row.detail ? qs(*row.detail) : QString());
   setToolTip(qs(row.tooltip));
-  setAccessibleName(qs(row.title));
-  setAccessibleDescription(qs(row.tooltip));
+  setAccessibleName(qs(keypadRowName(row)));
+  setAccessibleDescription(qs(keypadRowValue(row)));
 }
 
 QString KeypadRowWidget::batteryText() const {

@@ -16,6 +16,7 @@
 
 #include "alerts/alerts.h"
 #include "engine/monitor.h"
+#include "ui/accessibility.h"
 #include "ui/alert_widgets.h"
 #include "ui/basic_widgets.h"
 #include "ui/file_reveal.h"
@@ -52,6 +53,7 @@ MainWindow::MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path
       simulated_(simulated),
       extensions_(std::move(extensions)),
       observer_(std::make_unique<MonitorObserver>(monitor)) {
+  installAccessibility();
   const TimeFormatter* formatter = extensions_.timeFormatter;
   if (!formatter) {
     localeTime_ = std::make_unique<LocaleTimeFormatter>();

@@ -90,6 +90,8 @@ void SummaryTileWidget::setTile(const SummaryTile& tile) {
   label_->setText(qs(tile.label));
   static_cast<FittingLabel*>(value_)->setValue(qs(tile.value));
   detail_->setText(qs(tile.detail));
+  setAccessibleName(qs(tile.label));
+  setAccessibleDescription(qs(tile.detail.empty() ? tile.value : tile.value + ", " + tile.detail));
 }
 
 QString SummaryTileWidget::label() const { return label_->text(); }

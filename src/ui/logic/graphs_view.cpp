@@ -266,4 +266,17 @@ AdvertiserGeometry advertiserChart(const GraphsView& view, double width, double 
   return geometry;
 }
 
+std::string timelineValue(const GraphsView& view) {
+  std::string value;
+  for (const LegendEntry& entry : view.legend) {
+    if (!entry.checked) continue;
+    if (!value.empty()) value += "; ";
+    // Every series is in dBm; the legend shows the bare number.
+    value += entry.name + " " + entry.value + (entry.value == kAbsent ? "" : " dBm");
+  }
+  return view.empty || value.empty() ? std::string(kTimelineEmpty) : value;
+}
+
+std::string advertiserValue(const GraphsView& view) { return view.nearbyStatus; }
+
 }  // namespace veltrow

@@ -149,6 +149,12 @@ GraphsView graphsView(const GraphState&, const std::deque<RadioFrame>&, std::deq
 GraphsView graphsView(const GraphState&&, const std::deque<RadioFrame>&,
                       const std::deque<Incident>&, TimePoint) = delete;
 
+// The charts in words, for screen readers: each shown series with its value in the last
+// visible frame ("Wi-Fi signal -55 dBm; Keypad 6 —"), and the advertiser count.
+std::string timelineValue(const GraphsView& view);
+std::string advertiserValue(const GraphsView& view);
+inline constexpr std::string_view kTimelineEmpty = "No samples in the time window";
+
 // A line of the event list: time, three spaces, kind, three spaces, detail.
 std::string eventLine(const Incident& incident, const TimeText& timeText);
 

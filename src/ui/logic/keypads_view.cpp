@@ -114,4 +114,48 @@ SparklineGeometry sparkline(std::span<const SignalPoint> points, TimePoint now, 
   return geometry;
 }
 
+std::string keypadRowName(const KeypadRowView& row) {
+  if (row.subtitle.empty()) return row.title;
+  return row.title + std::string(kSeparator) + row.subtitle;
+}
+
+std::string keypadRowValue(const KeypadRowView& row) {
+  std::string connection = row.linkText;
+  if (!row.battery.empty()) connection += ", " + row.battery;
+  std::string signal = row.strength;
+  if (row.detail && !row.detail->empty()) signal += ", " + *row.detail;
+  return fmt::format("{}: {}; {}: {}; {}: {}", kKeypadColumns[1].title, connection,
+                     kKeypadColumns[2].title, row.disconnects, kKeypadColumns[4].title, signal);
+}
+
+namespace {
+
+// The strengths the sparkline draws: measured 0 to 120 s before `now`, oldest first.
+std::vector<int> drawnStrengths(std::span<const SignalPoint> points, TimePoint now) {
+  std::vector<int> strengths;
+  for (const SignalPoint& point : points) {
+    const Reading& reading = point.reading;
+    if (!reading.strength || !reading.observed) continue;
+    const double age = secondsBetween(*reading.observed, now);
+    if (age >= 0 && age <= kSparklineSpan) strengths.push_back(*reading.strength);
+  }
+  return strengths;
+}
+
+}  // namespace
+
+std::optional<int> sparklineLatest(std::span<const SignalPoint> points, TimePoint now) {
+  const std::vector<int> strengths = drawnStrengths(points, now);
+  if (strengths.empty()) return std::nullopt;
+  return strengths.back();
+}
+
+std::string sparklineValue(std::span<const SignalPoint> points, TimePoint now) {
+  const std::vector<int> strengths = drawnStrengths(points, now);
+  if (strengths.empty()) return std::string(kSparklineEmpty);
+  const auto [lowest, highest] = std::minmax_element(strengths.begin(), strengths.end());
+  return fmt::format("Latest {} dBm, lowest {} dBm, highest {} dBm", strengths.back(), *lowest,
+                     *highest);
+}
+
 }  // namespace veltrow

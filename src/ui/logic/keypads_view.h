@@ -46,6 +46,11 @@ struct KeypadRowView {
 KeypadRowView keypadRow(const Slot& slot, const std::optional<Reading>& reading,
                         std::optional<int> disconnects);
 
+// What a screen reader says for a row: its name ("Keypad 3 · Scoring Keypad C") and its value,
+// each column under its title ("Connection: Connected, Battery 84%; Disconnects: 0; …").
+std::string keypadRowName(const KeypadRowView& row);
+std::string keypadRowValue(const KeypadRowView& row);
+
 // The note under the rows: how to start when nothing is assigned, how to read the numbers
 // otherwise.
 std::string_view keypadNote(const std::vector<Slot>& slots);
@@ -85,6 +90,13 @@ inline constexpr double kSparklineDot = 2.6;       // dot diameter
 inline constexpr double kSparklineWidth = 153.0;
 inline constexpr double kSparklineHeight = 29.0;
 inline constexpr std::string_view kSparklineAccessibleName = "Signal trend over the last two minutes";
+
+// The sparkline in words, for screen readers: the latest, lowest and highest strength of the
+// samples it draws, or that it has none yet.
+std::string sparklineValue(std::span<const SignalPoint> points, TimePoint now);
+// The latest strength the sparkline draws; none when it draws nothing.
+std::optional<int> sparklineLatest(std::span<const SignalPoint> points, TimePoint now);
+inline constexpr std::string_view kSparklineEmpty = "No signal in the last two minutes";
 
 struct SparklineGeometry {
   // The dashed guides at −80 dBm and −50 dBm: y = H × 2/3 and H × 1/3.
