@@ -14,6 +14,7 @@
 #include "app/gui/gui_options.h"
 #include "app/gui/screenshots.h"
 #include "app/gui/session_end.h"
+#include "platform/qt/translations.h"
 #include "seams/manual_runtime.h"
 #include "ui/main_window.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Veltrow");
   QApplication::setOrganizationName("Veltrow");
+  installTranslations();
   gui::applyDesktopIdentity();
 
   std::vector<std::string> args;
