@@ -7,6 +7,7 @@
 #include "engine/monitor.h"
 #include "model/text.h"
 #include "model/platform_texts.h"
+#include "model/words.h"
 
 namespace veltrow {
 
@@ -139,7 +140,7 @@ GraphsView graphsView(const GraphState& state, const std::deque<RadioFrame>& fra
 
   if (view.recorded) {
     view.recordedLine =
-        state.filename + " · Recorded disconnects: " + std::to_string(state.archive->disconnects);
+        Words::trf("{} · Recorded disconnects: {}", state.filename, state.archive->disconnects);
     const double range = scrubRange(state);
     if (range > 0) view.slider = ScrubSlider{range, range - std::min(state.offset, range)};
   }
@@ -174,8 +175,8 @@ GraphsView graphsView(const GraphState& state, const std::deque<RadioFrame>& fra
   }
 
   view.nearbyStatus = latest && latest->nearby
-                          ? std::to_string(*latest->nearby) + " in the last 15 seconds"
-                          : "No scan reading";
+                          ? Words::trf("{} in the last 15 seconds", *latest->nearby)
+                          : QT_TRANSLATE_NOOP("Words", "No scan reading");
   return view;
 }
 

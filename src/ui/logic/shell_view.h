@@ -15,6 +15,7 @@
 #include "seams/preferences.h"
 #include "ui/logic/semantic_color.h"
 #include "ui/logic/time_text.h"
+#include "model/words.h"
 
 namespace veltrow {
 
@@ -106,19 +107,19 @@ FooterView footer(std::string_view location, std::string_view logError,
 std::string windowTitle(bool simulated);
 
 inline constexpr std::string_view kAppName = "Veltrow";
-inline constexpr std::string_view kRadioMenuTitle = "Radio Environment";
-inline constexpr std::string_view kPagePickerLabel = "View";
-inline constexpr std::string_view kMarkPositionButton = "Mark position";
-inline constexpr std::string_view kShowLogButton = "Show CSV log";
+inline constexpr std::string_view kRadioMenuTitle = QT_TRANSLATE_NOOP("Words", "Radio Environment");
+inline constexpr std::string_view kPagePickerLabel = QT_TRANSLATE_NOOP("Words", "View");
+inline constexpr std::string_view kMarkPositionButton = QT_TRANSLATE_NOOP("Words", "Mark position");
+inline constexpr std::string_view kShowLogButton = QT_TRANSLATE_NOOP("Words", "Show CSV log");
 // Shown in the footer while the radios are simulated, with the tooltip below.
-inline constexpr std::string_view kSimulatedNote = "Simulated radios";
+inline constexpr std::string_view kSimulatedNote = QT_TRANSLATE_NOOP("Words", "Simulated radios");
 inline constexpr std::string_view kSimulatedTooltip =
-    "Every reading comes from the built-in simulated radio world, not from this computer’s "
-    "Bluetooth and Wi-Fi.";
+    QT_TRANSLATE_NOOP("Words", "Every reading comes from the built-in simulated radio world, not from this computer’s "
+    "Bluetooth and Wi-Fi.");
 // Shown once, on the first start of a simulated window.
 inline constexpr std::string_view kDemoNote =
-    "A demo: the keypads, Bluetooth and Wi-Fi are simulated and the scenario acts by itself. "
-    "Your own actions work too.";
+    QT_TRANSLATE_NOOP("Words", "A demo: the keypads, Bluetooth and Wi-Fi are simulated and the scenario acts by itself. "
+    "Your own actions work too.");
 inline constexpr std::string_view kDemoNoteShownKey = "demoNoteShown.v1";
 
 // True the first time it is asked with these preferences, which then remember it.
