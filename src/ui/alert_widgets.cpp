@@ -1,5 +1,6 @@
 #include "ui/alert_widgets.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -25,7 +26,7 @@ constexpr int kSheetWidth = 385;
 
 // The standard layout of a sheet: title, note, fields, then Cancel and the confirming button.
 QVBoxLayout* sheetColumn(QDialog* sheet, std::string_view title, std::string_view note) {
-  sheet->setWindowTitle(qs(title));
+  sheet->setWindowTitle(ts(title));
   sheet->setFixedWidth(kSheetWidth);
   auto* column = new QVBoxLayout(sheet);
   column->setContentsMargins(24, 24, 24, 24);
@@ -41,9 +42,9 @@ QVBoxLayout* sheetColumn(QDialog* sheet, std::string_view title, std::string_vie
 QPushButton* addButtons(QDialog* sheet, QVBoxLayout* column, std::string_view confirm) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), sheet);
+  auto* cancel = new QPushButton(QCoreApplication::translate("Words", "Cancel"), sheet);
   cancel->setAutoDefault(false);
-  auto* ok = new QPushButton(qs(confirm), sheet);
+  auto* ok = new QPushButton(ts(confirm), sheet);
   ok->setDefault(true);
   buttons->addWidget(cancel);
   buttons->addWidget(ok);
@@ -68,7 +69,7 @@ AlertBanner::AlertBanner(Alerts& alerts, QWidget* parent) : QFrame(parent), aler
   count_ = new QLabel(this);
   styleLabel(count_, TextStyle::callout, SemanticColor::secondary);
   row->addWidget(count_);
-  acknowledge_ = new QPushButton(QStringLiteral("Acknowledge"), this);
+  acknowledge_ = new QPushButton(QCoreApplication::translate("Words", "Acknowledge"), this);
   acknowledge_->setAutoDefault(false);
   row->addWidget(acknowledge_);
   connect(acknowledge_, &QPushButton::clicked, this, [this] { alerts_.acknowledge(); });
@@ -92,12 +93,12 @@ void AlertBanner::refresh() {
                       .arg(tint.blue()));
     icon_->setPixmap(symbolIcon("exclamationmark.triangle.fill", tint, 16).pixmap(16, 16));
   }
-  text_->setText(qs(bannerText(banner)));
-  count_->setText(qs(bannerCount(banner)));
+  text_->setText(ts(bannerText(banner)));
+  count_->setText(ts(bannerCount(banner)));
   count_->setVisible(banner.size() > 1);
-  setAccessibleName(qs(kBannerAccessibleName));
+  setAccessibleName(ts(kBannerAccessibleName));
   const std::string count = banner.size() > 1 ? std::string(kSeparator) + bannerCount(banner) : "";
-  setAccessibleDescription(qs(bannerText(banner) + count));
+  setAccessibleDescription(ts(bannerText(banner) + count));
   setVisible(!banner.empty());
 }
 
@@ -109,15 +110,15 @@ MissedPressSheet::MissedPressSheet(Monitor& monitor, std::optional<int> slot, QW
   slot_ = new QComboBox(this);
   for (const Slot& s : monitor_.slots()) {
     if (!s.assigned()) continue;
-    slot_->addItem(qs(s.title() + std::string(kSeparator) + s.subtitle()), s.id);
+    slot_->addItem(ts(s.title() + std::string(kSeparator) + s.subtitle()), s.id);
     if (slot && s.id == *slot) slot_->setCurrentIndex(slot_->count() - 1);
   }
-  slot_->addItem(QStringLiteral("Unknown keypad"), 0);
+  slot_->addItem(QCoreApplication::translate("Words", "Unknown keypad"), 0);
   if (slot && *slot == 0) slot_->setCurrentIndex(slot_->count() - 1);
-  form->addRow(QStringLiteral("Keypad"), slot_);
+  form->addRow(QCoreApplication::translate("Words", "Keypad"), slot_);
   note_ = new QLineEdit(this);
-  note_->setPlaceholderText(QStringLiteral("Optional note, e.g. judge 3, routine 12"));
-  form->addRow(QStringLiteral("Note"), note_);
+  note_->setPlaceholderText(QCoreApplication::translate("Words", "Optional note, e.g. judge 3, routine 12"));
+  form->addRow(QCoreApplication::translate("Words", "Note"), note_);
   column->addLayout(form);
   report_ = addButtons(this, column, "Report");
   report_->setEnabled(monitor_.running());
@@ -138,15 +139,15 @@ AlertSettingsSheet::AlertSettingsSheet(Alerts& alerts, Monitor& monitor, Prefere
       "you.");
   const AlertPreferences stored = AlertPreferences::load(preferences);
   auto* form = new QFormLayout;
-  notify_ = new QCheckBox(QStringLiteral("Desktop notifications"), this);
+  notify_ = new QCheckBox(QCoreApplication::translate("Words", "Desktop notifications"), this);
   notify_->setChecked(stored.alerts.notify);
   form->addRow(QString(), notify_);
   sound_ = new QComboBox(this);
-  sound_->addItem(QStringLiteral("Off"));
-  sound_->addItem(QStringLiteral("Once"));
-  sound_->addItem(QStringLiteral("Repeat every 10 s until acknowledged"));
+  sound_->addItem(QCoreApplication::translate("Words", "Off"));
+  sound_->addItem(QCoreApplication::translate("Words", "Once"));
+  sound_->addItem(QCoreApplication::translate("Words", "Repeat every 10 s until acknowledged"));
   sound_->setCurrentIndex(static_cast<int>(stored.alerts.sound));
-  form->addRow(QStringLiteral("Sound"), sound_);
+  form->addRow(QCoreApplication::translate("Words", "Sound"), sound_);
   auto dbm = [this](int value) {
     auto* box = new QSpinBox(this);
     box->setRange(-127, 0);
@@ -155,9 +156,9 @@ AlertSettingsSheet::AlertSettingsSheet(Alerts& alerts, Monitor& monitor, Prefere
     return box;
   };
   weak_ = dbm(stored.weakSignal.weakDbm);
-  form->addRow(QStringLiteral("Weak signal at or below"), weak_);
+  form->addRow(QCoreApplication::translate("Words", "Weak signal at or below"), weak_);
   recovered_ = dbm(stored.weakSignal.recoveredDbm);
-  form->addRow(QStringLiteral("Recovered at"), recovered_);
+  form->addRow(QCoreApplication::translate("Words", "Recovered at"), recovered_);
   column->addLayout(form);
   save_ = addButtons(this, column, "Save");
   auto check = [this] { save_->setEnabled(recovered_->value() > weak_->value()); };

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <optional>
 #include <string_view>
+#include "model/words.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,7 +20,7 @@ class Monitor;
 class Preferences;
 
 // What screen readers call the banner; its value is the alert's text and the count.
-inline constexpr std::string_view kBannerAccessibleName = "Alert";
+inline constexpr std::string_view kBannerAccessibleName = QT_TRANSLATE_NOOP("Words", "Alert");
 
 // The strip above the pages while alerts are unacknowledged: the newest alert's text, the
 // count when there are several and the Acknowledge button. Hidden when there are none.

@@ -50,7 +50,7 @@ void showOptions(QComboBox* list, std::vector<AssignmentOption>& shown,
   if (shown != options) {
     list->clear();
     for (const AssignmentOption& option : options) {
-      list->addItem(qs(option.text), qs(option.value));
+      list->addItem(ts(option.text), ts(option.value));
     }
     shown = options;
   }
@@ -66,7 +66,7 @@ void showOptions(QComboBox* list, std::vector<AssignmentOption>& shown,
 
 AssignmentView::AssignmentView(PageContext& context, HidInput* hid, QWidget* parent)
     : QDialog(parent), context_(context), draft_(context.monitor.slots()) {
-  setWindowTitle(qs(kAssignTitle));
+  setWindowTitle(ts(kAssignTitle));
   if (hid) {
     listener_ = std::make_unique<KeypadPressListener>(context_.runtime, *hid);
     listener_->setOnChange([this] { refresh(); });
@@ -77,13 +77,13 @@ AssignmentView::AssignmentView(PageContext& context, HidInput* hid, QWidget* par
   column_->setSpacing(15);
   column_->setSizeConstraint(QLayout::SetNoConstraint);
 
-  auto* title = new QLabel(qs(kAssignTitle), this);
+  auto* title = new QLabel(ts(kAssignTitle), this);
   title->setFont(sheetTitleFont());
   column_->addWidget(title);
   column_->addWidget(wrappedLabel(kAssignIntro, TextStyle::body, SemanticColor::secondary, this));
   radioLine_ = wrappedLabel("", TextStyle::body, SemanticColor::orange, this);
   column_->addWidget(radioLine_);
-  toggle_ = new QCheckBox(qs(kAssignAdvertToggle), this);
+  toggle_ = new QCheckBox(ts(kAssignAdvertToggle), this);
   column_->addWidget(toggle_);
   advertNote_ = wrappedLabel(kAssignAdvertNote, TextStyle::callout, SemanticColor::secondary, this);
   column_->addWidget(advertNote_);
@@ -92,7 +92,7 @@ AssignmentView::AssignmentView(PageContext& context, HidInput* hid, QWidget* par
   grid_->setHorizontalSpacing(12);
   grid_->setVerticalSpacing(12);
   const auto header = [this](std::string_view text) {
-    auto* label = new QLabel(qs(text), this);
+    auto* label = new QLabel(ts(text), this);
     styleLabel(label, TextStyle::caption, SemanticColor::secondary, QFont::DemiBold);
     return label;
   };
@@ -136,9 +136,9 @@ AssignmentView::AssignmentView(PageContext& context, HidInput* hid, QWidget* par
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  cancel_ = new QPushButton(qs(kAssignCancel), this);
+  cancel_ = new QPushButton(ts(kAssignCancel), this);
   cancel_->setAutoDefault(false);
-  save_ = new QPushButton(qs(kAssignSave), this);
+  save_ = new QPushButton(ts(kAssignSave), this);
   save_->setDefault(true);
   buttons->addWidget(cancel_);
   buttons->addWidget(save_);
@@ -194,7 +194,7 @@ void AssignmentView::refresh() {
   const AssignmentSheetView view = assignmentSheet(draft_, inputs);
 
   radioLine_->setVisible(view.radioLine.has_value());
-  radioLine_->setText(view.radioLine ? qs(*view.radioLine) : QString());
+  radioLine_->setText(view.radioLine ? ts(*view.radioLine) : QString());
   {
     const QSignalBlocker blocker(toggle_);
     toggle_->setChecked(view.useAdvert);
@@ -207,21 +207,21 @@ void AssignmentView::refresh() {
   for (std::size_t i = 0; i < rows_.size() && i < view.rows.size(); ++i) {
     Row& row = rows_[i];
     const AssignmentRowView& shown = view.rows[i];
-    row.title->setText(qs(shown.title));
+    row.title->setText(ts(shown.title));
     showOptions(row.device, row.deviceOptions, shown.deviceOptions, shown.device);
-    row.device->setAccessibleName(qs(shown.deviceAccessibleName));
+    row.device->setAccessibleName(ts(shown.deviceAccessibleName));
     row.device->setEnabled(shown.listsEnabled);
     row.signal->setVisible(view.useAdvert);
     if (view.useAdvert) showOptions(row.signal, row.signalOptions, shown.signalOptions, shown.beacon);
-    row.signal->setAccessibleName(qs(shown.signalAccessibleName));
+    row.signal->setAccessibleName(ts(shown.signalAccessibleName));
     row.signal->setEnabled(shown.listsEnabled);
-    row.press->setText(qs(shown.pressText));
-    row.press->setAccessibleName(qs(shown.pressAccessibleName));
-    row.press->setToolTip(qs(shown.pressTooltip));
+    row.press->setText(ts(shown.pressText));
+    row.press->setAccessibleName(ts(shown.pressAccessibleName));
+    row.press->setToolTip(ts(shown.pressTooltip));
     row.press->setEnabled(shown.pressEnabled);
   }
   message_->setVisible(view.message.has_value());
-  message_->setText(view.message ? qs(*view.message) : QString());
+  message_->setText(view.message ? ts(*view.message) : QString());
   save_->setEnabled(view.saveEnabled);
   fitHeight(view.width);
 }

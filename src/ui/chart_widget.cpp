@@ -27,7 +27,7 @@ ChartPlan ChartWidget::currentPlan() const {
   return plan_ ? plan_(width(), height()) : ChartPlan{};
 }
 
-QString ChartWidget::summary() const { return summary_ ? qs(summary_()) : QString(); }
+QString ChartWidget::summary() const { return summary_ ? ts(summary_()) : QString(); }
 
 void ChartWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -218,7 +218,7 @@ void paintPlan(QPainter& painter, const ChartPlan& plan, const QWidget* widget) 
 
 SignalChart::SignalChart(QWidget* parent) : ChartWidget(parent) {
   setFixedSize(static_cast<int>(kSparklineWidth), static_cast<int>(kSparklineHeight));
-  setAccessibleName(qs(kSparklineAccessibleName));
+  setAccessibleName(ts(kSparklineAccessibleName));
 }
 
 void SignalChart::setSource(Source source) {

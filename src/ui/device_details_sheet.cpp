@@ -22,7 +22,7 @@ namespace {
 constexpr int kInset = 22;
 
 QLabel* headline(std::string_view text, QWidget* parent) {
-  auto* label = new QLabel(qs(text), parent);
+  auto* label = new QLabel(ts(text), parent);
   styleLabel(label, TextStyle::headline);
   return label;
 }
@@ -47,7 +47,7 @@ DeviceInfo::DeviceInfo(PageContext& context, DeviceSelection selection, BleCentr
       memory_(DeviceDetailsMemory::opened(selection_, context.monitor.updated())),
       scanning_(context.monitor.scanning()),
       identity_(context.runtime, centrals, [this] { render(); }) {
-  setWindowTitle(qs(selection_.name));
+  setWindowTitle(ts(selection_.name));
   setFixedSize(kDetailsWidth, kDetailsHeight);
 
   auto* column = new QVBoxLayout(this);
@@ -60,7 +60,7 @@ DeviceInfo::DeviceInfo(PageContext& context, DeviceSelection selection, BleCentr
   title_->setWordWrap(true);
   title_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   header->addWidget(title_, 1);
-  done_ = new QPushButton(qs(kDetailsDone), this);
+  done_ = new QPushButton(ts(kDetailsDone), this);
   done_->setDefault(true);
   connect(done_, &QPushButton::clicked, this, &QDialog::accept);
   header->addWidget(done_, 0, Qt::AlignTop);
@@ -100,13 +100,13 @@ void DeviceInfo::buildIdentification(QWidget* content) {
   column->addWidget(headline(kDetailsIdentification, w.box));
   w.advertised = new DiagnosticFields(w.box);
   column->addWidget(w.advertised);
-  w.cancel = new QPushButton(qs(kDetailsCancelRead), w.box);
+  w.cancel = new QPushButton(ts(kDetailsCancelRead), w.box);
   w.cancel->setAutoDefault(false);
   connect(w.cancel, &QPushButton::clicked, this, [this] { identity_.cancel(); });
   column->addWidget(w.cancel, 0, Qt::AlignLeft);
   w.broadcast = note(kDetailsBroadcastOnly, TextStyle::callout, w.box);
   column->addWidget(w.broadcast);
-  w.read = new QPushButton(qs(kDetailsReadButton), w.box);
+  w.read = new QPushButton(ts(kDetailsReadButton), w.box);
   w.read->setAutoDefault(false);
   connect(w.read, &QPushButton::clicked, this, [this] {
     if (const auto identifier = Uuid::parse(selection_.beaconID)) identity_.start(*identifier);
@@ -224,7 +224,7 @@ void DeviceInfo::render() {
     w.readNote->setVisible(section->action == IdentityAction::read);
     w.read->setEnabled(section->readEnabled);
     w.status->setVisible(section->status.has_value());
-    w.status->setText(qs(section->status.value_or("")));
+    w.status->setText(ts(section->status.value_or("")));
     showFields(w.fields, section->fields);
     // The advertisement section opens with a divider of its own; two in a row would show as
     // a doubled rule.

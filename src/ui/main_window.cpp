@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -64,7 +65,7 @@ MainWindow::MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path
       [formatter](TimePoint t) { return formatter->timeOfDay(t); }, std::move(sessionsFolder)});
   if (!extensions_.reveal) extensions_.reveal = revealInFileManager;
 
-  setWindowTitle(qs(veltrow::windowTitle(simulated_)));
+  setWindowTitle(ts(veltrow::windowTitle(simulated_)));
   setObjectName(QStringLiteral("monitor"));
   auto* central = new QWidget(this);
   central->setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -132,7 +133,7 @@ QWidget* MainWindow::buildHeader() {
 
   auto* titles = new QVBoxLayout;
   titles->setSpacing(3);
-  auto* title = new QLabel(qs(kAppName), header);
+  auto* title = new QLabel(ts(kAppName), header);
   title->setFont(fontOfSize(25, QFont::Bold));
   titles->addWidget(title);
   auto* status = new QHBoxLayout;
@@ -151,7 +152,7 @@ QWidget* MainWindow::buildHeader() {
   status->addStretch(1);
   titles->addLayout(status);
   if (simulated_ && extensions_.preferences && takeFirstDemoStart(*extensions_.preferences)) {
-    demoNote_ = new QLabel(qs(kDemoNote), header);
+    demoNote_ = new QLabel(ts(kDemoNote), header);
     styleLabel(demoNote_, TextStyle::callout, SemanticColor::teal);
     titles->addWidget(demoNote_);
   }
@@ -189,21 +190,21 @@ QWidget* MainWindow::buildSwitcher() {
   auto* switcher = new QWidget(this);
   auto* row = new QHBoxLayout(switcher);
   row->setContentsMargins(0, 0, 0, 0);
-  auto* label = new QLabel(qs(kPagePickerLabel), switcher);
+  auto* label = new QLabel(ts(kPagePickerLabel), switcher);
   row->addWidget(label);
   // A push button with a menu keeps room for its arrow beside the page title.
   picker_ = new QPushButton(switcher);
   picker_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  picker_->setAccessibleName(qs(kPagePickerLabel));
+  picker_->setAccessibleName(ts(kPagePickerLabel));
   label->setBuddy(picker_);
   pickerMenu_ = new QMenu(picker_);
   auto* group = new QActionGroup(pickerMenu_);
   group->setExclusive(true);
   for (PageGroup g : kPageGroups) {
-    pickerMenu_->addSection(qs(title(g)));
+    pickerMenu_->addSection(ts(title(g)));
     for (MonitorPage page : pages(g)) {
       if (page == MonitorPage::venue && !hasPage(page)) continue;
-      QAction* action = pickerMenu_->addAction(qs(title(page)));
+      QAction* action = pickerMenu_->addAction(ts(title(page)));
       action->setCheckable(true);
       action->setEnabled(hasPage(page));
       group->addAction(action);
@@ -215,7 +216,7 @@ QWidget* MainWindow::buildSwitcher() {
   row->addWidget(picker_);
   row->addStretch(1);
   mark_ = new QPushButton(symbolIcon("mappin", colorOf(SemanticColor::primary, switcher)),
-                          qs(kMarkPositionButton), switcher);
+                          ts(kMarkPositionButton), switcher);
   connect(mark_, &QPushButton::clicked, this, [this] { openSheet(Sheet::position); });
   row->addWidget(mark_);
   return switcher;
@@ -237,8 +238,8 @@ QWidget* MainWindow::buildFooter() {
   row->addWidget(position_, 1);
   row->addStretch(0);
   if (simulated_) {
-    simulatedNote_ = new QLabel(qs(kSimulatedNote), footer);
-    simulatedNote_->setToolTip(qs(kSimulatedTooltip));
+    simulatedNote_ = new QLabel(ts(kSimulatedNote), footer);
+    simulatedNote_->setToolTip(ts(kSimulatedTooltip));
     styleLabel(simulatedNote_, TextStyle::callout, SemanticColor::teal, QFont::DemiBold);
     row->addWidget(simulatedNote_);
   }
@@ -259,7 +260,7 @@ QWidget* MainWindow::buildFooter() {
     linkStatus_->setWordWrap(true);
     row->addWidget(linkStatus_);
   }
-  showLog_ = new QPushButton(qs(kShowLogButton), footer);
+  showLog_ = new QPushButton(ts(kShowLogButton), footer);
   connect(showLog_, &QPushButton::clicked, this, [this] {
     if (const auto& path = monitor_.logURL()) extensions_.reveal(*path);
   });
@@ -270,13 +271,13 @@ QWidget* MainWindow::buildFooter() {
 }
 
 void MainWindow::buildMenu() {
-  radioMenu_ = menuBar()->addMenu(qs(kRadioMenuTitle));
+  radioMenu_ = menuBar()->addMenu(ts(kRadioMenuTitle));
   bool first = true;
   for (PageGroup g : {PageGroup::bluetooth, PageGroup::wireless}) {
     if (!first) radioMenu_->addSeparator();
     first = false;
     for (MonitorPage page : pages(g)) {
-      QAction* action = radioMenu_->addAction(qs(title(page)));
+      QAction* action = radioMenu_->addAction(ts(title(page)));
       action->setEnabled(hasPage(page));
       connect(action, &QAction::triggered, this, [this, page] { showPage(page); });
       menuActions_[page] = action;
@@ -285,17 +286,17 @@ void MainWindow::buildMenu() {
 }
 
 void MainWindow::buildAlertsMenu() {
-  QMenu* menu = menuBar()->addMenu(QStringLiteral("Alerts"));
-  missedPressAction_ = menu->addAction(QStringLiteral("Report missed press\u2026"));
+  QMenu* menu = menuBar()->addMenu(QCoreApplication::translate("Words", "Alerts"));
+  missedPressAction_ = menu->addAction(QCoreApplication::translate("Words", "Report missed press\u2026"));
   missedPressAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
   connect(missedPressAction_, &QAction::triggered, this,
           [this] { reportMissedPress(std::nullopt); });
   if (!extensions_.alerts) return;
-  QAction* acknowledge = menu->addAction(QStringLiteral("Acknowledge alerts"));
+  QAction* acknowledge = menu->addAction(QCoreApplication::translate("Words", "Acknowledge alerts"));
   connect(acknowledge, &QAction::triggered, this, [this] { extensions_.alerts->acknowledge(); });
   if (!extensions_.preferences) return;
   menu->addSeparator();
-  QAction* settings = menu->addAction(QStringLiteral("Alert settings\u2026"));
+  QAction* settings = menu->addAction(QCoreApplication::translate("Words", "Alert settings\u2026"));
   connect(settings, &QAction::triggered, this, [this] {
     if (sheet_ || selection_) return;
     auto* dialog =
@@ -353,20 +354,20 @@ void MainWindow::showPage(MonitorPage page) {
   pageWidget_ = makePage(page);
   content_->addWidget(pageWidget_);
   pickerActions_.at(page)->setChecked(true);
-  picker_->setText(qs(title(page)));
+  picker_->setText(ts(title(page)));
 }
 
 void MainWindow::refresh() {
   const StatusLine status =
       statusLine(monitor_.running(), monitor_.updated(), context_->timeText);
   statusDot_->setColor(status.dot);
-  statusText_->setText(qs(status.text));
+  statusText_->setText(ts(status.text));
   statusSeparator_->setVisible(status.time.has_value());
   statusTime_->setVisible(status.time.has_value());
-  statusTime_->setText(status.time ? qs(*status.time) : QString());
+  statusTime_->setText(status.time ? ts(*status.time) : QString());
 
   const StartButton button = veltrow::startButton(monitor_.running());
-  start_->setText(qs(button.text));
+  start_->setText(ts(button.text));
   if (startIcon_ != button.icon) {
     startIcon_ = button.icon;
     start_->setIcon(symbolIcon(button.icon, start_->palette().color(QPalette::HighlightedText)));
@@ -381,8 +382,8 @@ void MainWindow::refresh() {
 
   const FooterView foot =
       footer(monitor_.location(), monitor_.logError(), monitor_.radioStatus(), monitor_.logURL());
-  position_->setText(qs(foot.position));
-  footerStatus_->setText(qs(foot.status));
+  position_->setText(ts(foot.position));
+  footerStatus_->setText(ts(foot.status));
   // Wraps onto a second line only when the sentence does not fit on one.
   footerStatus_->setMinimumWidth(
       std::min(QFontMetrics(footerStatus_->font()).horizontalAdvance(footerStatus_->text()) + 2,
@@ -395,7 +396,7 @@ void MainWindow::refresh() {
 void MainWindow::refreshLink() {
   if (!linkStatus_) return;
   const LinkLine line = extensions_.linkLine();
-  linkStatus_->setText(qs(line.text));
+  linkStatus_->setText(ts(line.text));
   setTextColor(linkStatus_, line.trouble ? SemanticColor::orange : SemanticColor::secondary);
 }
 

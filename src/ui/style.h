@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QFont>
 #include <QIcon>
 #include <QString>
+#include <string>
 #include <string_view>
 
+#include "model/words.h"
 #include "ui/logic/semantic_color.h"
 
 class QLabel;
@@ -13,8 +16,15 @@ class QWidget;
 
 namespace veltrow {
 
+// A text as it is: data (a device's name, a stored CSV text) and icon names.
 inline QString qs(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A text for people, in the user's language when the catalogue has it (Words); anything it does
+// not hold, a device's name or a number, is shown as it is.
+inline QString ts(std::string_view text) {
+  return QCoreApplication::translate(kWordsContext, std::string(text).c_str());
 }
 
 // The colour behind a semantic colour, for `widget`'s palette (secondary text follows the
