@@ -263,6 +263,10 @@ GERMAN = {
         "aktuellen Position.",
     "Report": "Melden",
     "Alert settings": "Warnungseinstellungen",
+    "Export report…": "Bericht exportieren …",
+    "Exporting…": "Wird exportiert …",
+    "Export session report": "Sitzungsbericht exportieren",
+    "PDF document (*.pdf)": "PDF-Dokument (*.pdf)",
 }
 
 
