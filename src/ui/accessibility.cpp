@@ -52,7 +52,8 @@ class TileAccessible final : public ValuedWidget {
 // A shortened label is read whole, as the label it looks like.
 class ElidedAccessible final : public QAccessibleWidget {
  public:
-  explicit ElidedAccessible(ElidedLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+  explicit ElidedAccessible(ElidedLabel* label)
+      : QAccessibleWidget(label, QAccessible::StaticText) {}
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
       return static_cast<ElidedLabel*>(widget())->text();

@@ -1,8 +1,8 @@
 #include "ui/alert_widgets.h"
 
-#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -117,7 +117,8 @@ MissedPressSheet::MissedPressSheet(Monitor& monitor, std::optional<int> slot, QW
   if (slot && *slot == 0) slot_->setCurrentIndex(slot_->count() - 1);
   form->addRow(QCoreApplication::translate("Words", "Keypad"), slot_);
   note_ = new QLineEdit(this);
-  note_->setPlaceholderText(QCoreApplication::translate("Words", "Optional note, e.g. judge 3, routine 12"));
+  note_->setPlaceholderText(
+      QCoreApplication::translate("Words", "Optional note, e.g. judge 3, routine 12"));
   form->addRow(QCoreApplication::translate("Words", "Note"), note_);
   column->addLayout(form);
   report_ = addButtons(this, column, "Report");

@@ -27,7 +27,9 @@ ChartPlan ChartWidget::currentPlan() const {
   return plan_ ? plan_(width(), height()) : ChartPlan{};
 }
 
-QString ChartWidget::summary() const { return summary_ ? ts(summary_()) : QString(); }
+QString ChartWidget::summary() const {
+  return summary_ ? ts(summary_()) : QString();
+}
 
 void ChartWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);

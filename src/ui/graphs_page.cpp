@@ -77,9 +77,9 @@ std::optional<std::filesystem::path> pickSessionFile(
 
 std::optional<std::filesystem::path> pickReportFile(QWidget* parent,
                                                     const std::filesystem::path& suggested) {
-  const QString file = QFileDialog::getSaveFileName(
-      parent, ts(report::kExportDialogTitle), QString::fromStdString(suggested.string()),
-      ts(report::kPdfFilter));
+  const QString file = QFileDialog::getSaveFileName(parent, ts(report::kExportDialogTitle),
+                                                    QString::fromStdString(suggested.string()),
+                                                    ts(report::kPdfFilter));
   if (file.isEmpty()) return std::nullopt;
   return std::filesystem::path(file.toStdString());
 }
@@ -106,7 +106,8 @@ GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* paren
   window_->setAccessibleName(ts(kWindowPickerLabel));
   window_->setToolTip(ts(kWindowPickerLabel));
   window_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  for (const WindowChoice& choice : kWindowChoices) window_->addItem(ts(choice.title), choice.seconds);
+  for (const WindowChoice& choice : kWindowChoices)
+    window_->addItem(ts(choice.title), choice.seconds);
   connect(window_, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (updating_ || index < 0) return;
     setDuration(state_, kWindowChoices.at(static_cast<std::size_t>(index)).seconds);

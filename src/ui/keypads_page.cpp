@@ -1,7 +1,7 @@
 #include "ui/keypads_page.h"
 
-#include <QCoreApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -155,7 +155,8 @@ QString KeypadRowWidget::batteryText() const {
 
 void KeypadRowWidget::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  QAction* report = menu.addAction(QCoreApplication::translate("Words", "Report missed press\u2026"));
+  QAction* report =
+      menu.addAction(QCoreApplication::translate("Words", "Report missed press\u2026"));
   if (menu.exec(event->globalPos()) == report) Q_EMIT missedPressRequested();
 }
 

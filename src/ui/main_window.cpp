@@ -1,10 +1,10 @@
 #include "ui/main_window.h"
 
-#include <QCoreApplication>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -287,12 +287,14 @@ void MainWindow::buildMenu() {
 
 void MainWindow::buildAlertsMenu() {
   QMenu* menu = menuBar()->addMenu(QCoreApplication::translate("Words", "Alerts"));
-  missedPressAction_ = menu->addAction(QCoreApplication::translate("Words", "Report missed press\u2026"));
+  missedPressAction_ =
+      menu->addAction(QCoreApplication::translate("Words", "Report missed press\u2026"));
   missedPressAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
   connect(missedPressAction_, &QAction::triggered, this,
           [this] { reportMissedPress(std::nullopt); });
   if (!extensions_.alerts) return;
-  QAction* acknowledge = menu->addAction(QCoreApplication::translate("Words", "Acknowledge alerts"));
+  QAction* acknowledge =
+      menu->addAction(QCoreApplication::translate("Words", "Acknowledge alerts"));
   connect(acknowledge, &QAction::triggered, this, [this] { extensions_.alerts->acknowledge(); });
   if (!extensions_.preferences) return;
   menu->addSeparator();

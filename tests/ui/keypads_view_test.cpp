@@ -236,8 +236,9 @@ TEST(KeypadRowSpoken, NameAndValueNameTheirColumns) {
   row.strength = "-61 dBm";
   row.detail = "Bluetooth LE link";
   EXPECT_EQ(keypadRowName(row), "Keypad 2 \u00B7 Judge pad");
-  EXPECT_EQ(keypadRowValue(row), "Connection: Connected, Battery 84%; Disconnects: 1; "
-                                 "Signal strength: -61 dBm, Bluetooth LE link");
+  EXPECT_EQ(keypadRowValue(row),
+            "Connection: Connected, Battery 84%; Disconnects: 1; "
+            "Signal strength: -61 dBm, Bluetooth LE link");
   row.subtitle.clear();
   row.battery.clear();
   row.detail.reset();

@@ -8,9 +8,9 @@
 
 #include "app/cli/text_table.h"
 #include "model/link.h"
+#include "model/platform_texts.h"
 #include "model/text.h"
 #include "model/words.h"
-#include "model/platform_texts.h"
 
 namespace veltrow::cli {
 
@@ -44,7 +44,8 @@ std::string sampleBlock(const Monitor& monitor, const TimeFormatter& clock) {
     out += layoutColumns(rows, {Align::left, Align::left, Align::left, Align::right}, "  ");
   }
   const WiFiReading& wifi = monitor.wifi();
-  out += "  " + Words::trf("Wi-Fi  {}  noise {}", terminalText(wifi.label()), dbmText(wifi.noise)) + "\n";
+  out += "  " + Words::trf("Wi-Fi  {}  noise {}", terminalText(wifi.label()), dbmText(wifi.noise)) +
+         "\n";
   if (!monitor.logError().empty()) out += "  " + terminalText(monitor.logError()) + "\n";
   return out;
 }

@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "model/text.h"
 #include "model/platform_texts.h"
+#include "model/text.h"
 #include "model/words.h"
 
 namespace veltrow {

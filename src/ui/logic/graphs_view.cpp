@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "engine/monitor.h"
-#include "model/text.h"
 #include "model/platform_texts.h"
+#include "model/text.h"
 #include "model/words.h"
 
 namespace veltrow {
@@ -278,6 +278,8 @@ std::string timelineValue(const GraphsView& view) {
   return view.empty || value.empty() ? std::string(kTimelineEmpty) : value;
 }
 
-std::string advertiserValue(const GraphsView& view) { return view.nearbyStatus; }
+std::string advertiserValue(const GraphsView& view) {
+  return view.nearbyStatus;
+}
 
 }  // namespace veltrow

@@ -11,12 +11,12 @@
 
 #include "model/incident.h"
 #include "model/time.h"
+#include "model/words.h"
 #include "sessionlog/graph_session.h"
 #include "sessionlog/radio_frame.h"
 #include "ui/logic/chart_geometry.h"
 #include "ui/logic/semantic_color.h"
 #include "ui/logic/time_text.h"
-#include "model/words.h"
 
 namespace veltrow {
 
@@ -154,26 +154,31 @@ GraphsView graphsView(const GraphState&&, const std::deque<RadioFrame>&,
 // visible frame ("Wi-Fi signal -55 dBm; Keypad 6 —"), and the advertiser count.
 std::string timelineValue(const GraphsView& view);
 std::string advertiserValue(const GraphsView& view);
-inline constexpr std::string_view kTimelineEmpty = QT_TRANSLATE_NOOP("Words", "No samples in the time window");
+inline constexpr std::string_view kTimelineEmpty =
+    QT_TRANSLATE_NOOP("Words", "No samples in the time window");
 
 // A line of the event list: time, three spaces, kind, three spaces, detail.
 std::string eventLine(const Incident& incident, const TimeText& timeText);
 
 inline constexpr std::string_view kLiveTitle = QT_TRANSLATE_NOOP("Words", "Live signal timeline");
-inline constexpr std::string_view kRecordedTitle = QT_TRANSLATE_NOOP("Words", "Recorded signal timeline");
+inline constexpr std::string_view kRecordedTitle =
+    QT_TRANSLATE_NOOP("Words", "Recorded signal timeline");
 inline constexpr std::string_view kWindowPickerLabel = QT_TRANSLATE_NOOP("Words", "Time window");
 inline constexpr std::string_view kReturnToLive = QT_TRANSLATE_NOOP("Words", "Return to live");
 inline constexpr std::string_view kOpenButton = QT_TRANSLATE_NOOP("Words", "Open session CSV…");
 inline constexpr std::string_view kOpeningButton = QT_TRANSLATE_NOOP("Words", "Opening…");
 inline constexpr std::string_view kScrubLabel = QT_TRANSLATE_NOOP("Words", "Time in session");
-inline constexpr std::string_view kNearbyTitle = QT_TRANSLATE_NOOP("Words", "Nearby BLE advertisers");
+inline constexpr std::string_view kNearbyTitle =
+    QT_TRANSLATE_NOOP("Words", "Nearby BLE advertisers");
 inline constexpr std::string_view kGraphsEmpty =
     QT_TRANSLATE_NOOP("Words", "Start monitoring or open a session CSV to see readings.");
-inline constexpr std::string_view kSignalChartName = QT_TRANSLATE_NOOP("Words", "Signal history in dBm");
+inline constexpr std::string_view kSignalChartName =
+    QT_TRANSLATE_NOOP("Words", "Signal history in dBm");
 inline constexpr std::string_view kAdvertiserChartName =
     QT_TRANSLATE_NOOP("Words", "Number of nearby Bluetooth LE advertisers over time");
 inline constexpr std::string_view kOpenDialogTitle = QT_TRANSLATE_NOOP("Words", "Open session CSV");
-inline constexpr std::string_view kCsvFilter = QT_TRANSLATE_NOOP("Words", "Comma-separated text (*.csv)");
+inline constexpr std::string_view kCsvFilter =
+    QT_TRANSLATE_NOOP("Words", "Comma-separated text (*.csv)");
 inline constexpr std::size_t kListedEvents = 12;
 inline constexpr double kTimelineJoin = 8.0;  // seconds
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "engine/early_warnings.h"
+#include "model/platform_texts.h"
 #include "model/text.h"
 #include "model/words.h"
-#include "model/platform_texts.h"
 
 namespace veltrow {
 
@@ -38,7 +38,8 @@ KeypadRowView keypadRow(const Slot& slot, const std::optional<Reading>& reading,
   if (!assigned) {
     row.linkText = std::string(kAbsent);
   } else {
-    row.linkText = reading ? std::string(text(reading->link)) : QT_TRANSLATE_NOOP("Words", "Waiting");
+    row.linkText =
+        reading ? std::string(text(reading->link)) : QT_TRANSLATE_NOOP("Words", "Waiting");
   }
   row.disconnects = disconnects ? std::to_string(*disconnects) : std::string(kAbsent);
   row.strength = reading && reading->strength ? std::to_string(*reading->strength) + " dBm"
@@ -55,7 +56,8 @@ KeypadRowView keypadRow(const Slot& slot, const std::optional<Reading>& reading,
     if (*reading->battery <= EarlyWarnings::kBatteryThresholds.front())
       row.battery += std::string(kSeparator) + Words::tr("low");
   }
-  row.tooltip = assigned ? QT_TRANSLATE_NOOP("Words", "Show device details") : QT_TRANSLATE_NOOP("Words", "Assign a keypad");
+  row.tooltip = assigned ? QT_TRANSLATE_NOOP("Words", "Show device details")
+                         : QT_TRANSLATE_NOOP("Words", "Assign a keypad");
   row.action = assigned ? RowAction::inspect : RowAction::assign;
   row.divider = slot.id <= kSlotCount - 1;
   return row;

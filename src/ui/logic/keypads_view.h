@@ -10,9 +10,9 @@
 #include "model/reading.h"
 #include "model/slot.h"
 #include "model/time.h"
+#include "model/words.h"
 #include "ui/logic/chart_geometry.h"
 #include "ui/logic/semantic_color.h"
-#include "model/words.h"
 
 namespace veltrow {
 
@@ -76,9 +76,10 @@ inline constexpr std::array<KeypadColumn, 5> kKeypadColumns = {{
 }};
 
 inline constexpr std::string_view kKeypadsTitle = QT_TRANSLATE_NOOP("Words", "Keypad signals");
-inline constexpr std::string_view kSessionDisconnectsLabel = QT_TRANSLATE_NOOP("Words", "Session disconnects");
-inline constexpr std::string_view kSessionDisconnectsTooltip =
-    QT_TRANSLATE_NOOP("Words", "Each observed change from connected to disconnected counts once for that keypad.");
+inline constexpr std::string_view kSessionDisconnectsLabel =
+    QT_TRANSLATE_NOOP("Words", "Session disconnects");
+inline constexpr std::string_view kSessionDisconnectsTooltip = QT_TRANSLATE_NOOP(
+    "Words", "Each observed change from connected to disconnected counts once for that keypad.");
 inline constexpr std::string_view kAssignButton = QT_TRANSLATE_NOOP("Words", "Assign keypads…");
 
 // The two-minute sparkline of a keypad row.
@@ -90,14 +91,16 @@ inline constexpr double kSparklineLineWidth = 1.8;
 inline constexpr double kSparklineDot = 2.6;       // dot diameter
 inline constexpr double kSparklineWidth = 153.0;
 inline constexpr double kSparklineHeight = 29.0;
-inline constexpr std::string_view kSparklineAccessibleName = QT_TRANSLATE_NOOP("Words", "Signal trend over the last two minutes");
+inline constexpr std::string_view kSparklineAccessibleName =
+    QT_TRANSLATE_NOOP("Words", "Signal trend over the last two minutes");
 
 // The sparkline in words, for screen readers: the latest, lowest and highest strength of the
 // samples it draws, or that it has none yet.
 std::string sparklineValue(std::span<const SignalPoint> points, TimePoint now);
 // The latest strength the sparkline draws; none when it draws nothing.
 std::optional<int> sparklineLatest(std::span<const SignalPoint> points, TimePoint now);
-inline constexpr std::string_view kSparklineEmpty = QT_TRANSLATE_NOOP("Words", "No signal in the last two minutes");
+inline constexpr std::string_view kSparklineEmpty =
+    QT_TRANSLATE_NOOP("Words", "No signal in the last two minutes");
 
 struct SparklineGeometry {
   // The dashed guides at −80 dBm and −50 dBm: y = H × 2/3 and H × 1/3.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "model/text.h"
 #include "model/platform_texts.h"
+#include "model/text.h"
 #include "model/words.h"
 
 namespace veltrow {
@@ -40,10 +40,12 @@ PositionsGrid positionsGrid(const std::map<std::string, PositionSummary>& positi
     for (const auto& [slot, count] : summary->missedPresses) {
       missed += count;
       if (!perKeypad.empty()) perKeypad += kSeparator;
-      perKeypad += (slot == 0 ? std::string(QT_TRANSLATE_NOOP("Words", "Unknown keypad")) : Slot(slot).title()) + ": " +
-                   std::to_string(count);
+      perKeypad += (slot == 0 ? std::string(QT_TRANSLATE_NOOP("Words", "Unknown keypad"))
+                              : Slot(slot).title()) +
+                   ": " + std::to_string(count);
     }
-    row.missedPresses = {std::to_string(missed), missed == 0 ? QT_TRANSLATE_NOOP("Words", "None reported") : perKeypad};
+    row.missedPresses = {std::to_string(missed),
+                         missed == 0 ? QT_TRANSLATE_NOOP("Words", "None reported") : perKeypad};
     grid.rows.push_back(std::move(row));
   }
   return grid;

@@ -10,8 +10,8 @@
 #include "engine/position_summary.h"
 #include "model/incident.h"
 #include "model/slot.h"
-#include "ui/logic/time_text.h"
 #include "model/words.h"
+#include "ui/logic/time_text.h"
 
 namespace veltrow {
 
@@ -46,19 +46,25 @@ struct PositionsGrid {
 PositionsGrid positionsGrid(const std::map<std::string, PositionSummary>& positions,
                             const std::vector<Slot>& slots);
 
-inline constexpr std::string_view kPositionsTitle = QT_TRANSLATE_NOOP("Words", "Compare laptop positions");
-inline constexpr std::string_view kPositionsIntro =
-    QT_TRANSLATE_NOOP("Words", "Mark a position and leave the laptop there for several readings. Compare each keypad’s mean "
+inline constexpr std::string_view kPositionsTitle =
+    QT_TRANSLATE_NOOP("Words", "Compare laptop positions");
+inline constexpr std::string_view kPositionsIntro = QT_TRANSLATE_NOOP(
+    "Words",
+    "Mark a position and leave the laptop there for several readings. Compare each keypad’s mean "
     "signal in dBm. A less negative value is stronger.");
-inline constexpr std::string_view kPositionsEmpty = QT_TRANSLATE_NOOP("Words", "Your marked positions will appear here.");
-inline constexpr std::string_view kPositionsHint =
-    QT_TRANSLATE_NOOP("Words", "Hover over a reading for its source and sample count. Each average uses one signal source.");
+inline constexpr std::string_view kPositionsEmpty =
+    QT_TRANSLATE_NOOP("Words", "Your marked positions will appear here.");
+inline constexpr std::string_view kPositionsHint = QT_TRANSLATE_NOOP(
+    "Words",
+    "Hover over a reading for its source and sample count. Each average uses one signal source.");
 
 // The mark-position sheet.
-inline constexpr std::string_view kMarkSheetTitle = QT_TRANSLATE_NOOP("Words", "Mark laptop position");
-inline constexpr std::string_view kMarkSheetNote =
-    QT_TRANSLATE_NOOP("Words", "Subsequent readings will be labelled with this position in the session log.");
-inline constexpr std::string_view kMarkSheetPlaceholder = QT_TRANSLATE_NOOP("Words", "e.g. Town hall, front table");
+inline constexpr std::string_view kMarkSheetTitle =
+    QT_TRANSLATE_NOOP("Words", "Mark laptop position");
+inline constexpr std::string_view kMarkSheetNote = QT_TRANSLATE_NOOP(
+    "Words", "Subsequent readings will be labelled with this position in the session log.");
+inline constexpr std::string_view kMarkSheetPlaceholder =
+    QT_TRANSLATE_NOOP("Words", "e.g. Town hall, front table");
 inline constexpr std::string_view kMarkSheetCancel = QT_TRANSLATE_NOOP("Words", "Cancel");
 inline constexpr std::string_view kMarkSheetConfirm = QT_TRANSLATE_NOOP("Words", "Mark position");
 

@@ -58,7 +58,8 @@ std::map<std::string, std::string> wifiLinkFields(const WiFiReading& reading) {
   number(QT_TRANSLATE_NOOP("Words", "Signal-to-noise ratio"), reading.snr(), "dB");
   // A rate outside this range would not round to a meaningful integer.
   if (reading.rate && std::isfinite(*reading.rate) && std::fabs(*reading.rate) < 1e12) {
-    fields[QT_TRANSLATE_NOOP("Words", "Transmit rate")] = fmt::format("{} Mbps", std::llround(*reading.rate));
+    fields[QT_TRANSLATE_NOOP("Words", "Transmit rate")] =
+        fmt::format("{} Mbps", std::llround(*reading.rate));
   }
   textField(QT_TRANSLATE_NOOP("Words", "PHY"), reading.phy);
   textField(QT_TRANSLATE_NOOP("Words", "Security"), reading.security);

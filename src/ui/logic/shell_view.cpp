@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "model/platform_texts.h"
 #include "model/text.h"
 #include "model/words.h"
-#include "model/platform_texts.h"
 
 namespace veltrow {
 
@@ -21,25 +21,38 @@ constexpr std::array<MonitorPage, 2> kWireless = {MonitorPage::wifi, MonitorPage
 
 std::string_view title(MonitorPage page) {
   switch (page) {
-    case MonitorPage::keypads: return QT_TRANSLATE_NOOP("Words", "Keypads");
-    case MonitorPage::graphs: return QT_TRANSLATE_NOOP("Words", "Graphs");
-    case MonitorPage::positions: return QT_TRANSLATE_NOOP("Words", "Positions");
-    case MonitorPage::log: return QT_TRANSLATE_NOOP("Words", "Event log");
-    case MonitorPage::venue: return QT_TRANSLATE_NOOP("Words", "Venue");
-    case MonitorPage::nearby: return QT_TRANSLATE_NOOP("Words", "Nearby Bluetooth devices");
-    case MonitorPage::known: return QT_TRANSLATE_NOOP("Words", "Known Bluetooth devices");
-    case MonitorPage::adapter: return QT_TRANSLATE_NOOP("Words", "Bluetooth adapter");
-    case MonitorPage::wifi: return QT_TRANSLATE_NOOP("Words", "Current Wi-Fi link");
-    case MonitorPage::survey: return QT_TRANSLATE_NOOP("Words", "Wi-Fi channel survey");
+    case MonitorPage::keypads:
+      return QT_TRANSLATE_NOOP("Words", "Keypads");
+    case MonitorPage::graphs:
+      return QT_TRANSLATE_NOOP("Words", "Graphs");
+    case MonitorPage::positions:
+      return QT_TRANSLATE_NOOP("Words", "Positions");
+    case MonitorPage::log:
+      return QT_TRANSLATE_NOOP("Words", "Event log");
+    case MonitorPage::venue:
+      return QT_TRANSLATE_NOOP("Words", "Venue");
+    case MonitorPage::nearby:
+      return QT_TRANSLATE_NOOP("Words", "Nearby Bluetooth devices");
+    case MonitorPage::known:
+      return QT_TRANSLATE_NOOP("Words", "Known Bluetooth devices");
+    case MonitorPage::adapter:
+      return QT_TRANSLATE_NOOP("Words", "Bluetooth adapter");
+    case MonitorPage::wifi:
+      return QT_TRANSLATE_NOOP("Words", "Current Wi-Fi link");
+    case MonitorPage::survey:
+      return QT_TRANSLATE_NOOP("Words", "Wi-Fi channel survey");
   }
   return "";
 }
 
 std::string_view title(PageGroup group) {
   switch (group) {
-    case PageGroup::monitoring: return QT_TRANSLATE_NOOP("Words", "Monitoring");
-    case PageGroup::bluetooth: return QT_TRANSLATE_NOOP("Words", "Bluetooth");
-    case PageGroup::wireless: return QT_TRANSLATE_NOOP("Words", "Wi-Fi");
+    case PageGroup::monitoring:
+      return QT_TRANSLATE_NOOP("Words", "Monitoring");
+    case PageGroup::bluetooth:
+      return QT_TRANSLATE_NOOP("Words", "Bluetooth");
+    case PageGroup::wireless:
+      return QT_TRANSLATE_NOOP("Words", "Wi-Fi");
   }
   return "";
 }
@@ -97,7 +110,8 @@ std::array<SummaryTile, 3> summaryTiles(const std::vector<Slot>& slots,
       SummaryTile{QT_TRANSLATE_NOOP("Words", "Keypads connected"), keypads, "keyboard",
                   Words::trf("{} of 6 assigned", assigned.size())},
       SummaryTile{std::string(kPlatformTexts.wifiTileLabel), wifi.label(), "wifi",
-                  wifi.band == "2.4 GHz" ? QT_TRANSLATE_NOOP("Words", "Shares the Bluetooth band") : QT_TRANSLATE_NOOP("Words", "Current Wi-Fi channel")},
+                  wifi.band == "2.4 GHz" ? QT_TRANSLATE_NOOP("Words", "Shares the Bluetooth band")
+                                         : QT_TRANSLATE_NOOP("Words", "Current Wi-Fi channel")},
       SummaryTile{QT_TRANSLATE_NOOP("Words", "Wi-Fi noise"),
                   wifi.noise ? std::to_string(*wifi.noise) + " dBm" : std::string(kAbsent),
                   "waveform", QT_TRANSLATE_NOOP("Words", "On the current Wi-Fi channel")},
@@ -108,7 +122,9 @@ StatusLine statusLine(bool running, const std::optional<TimePoint>& updated,
                       const TimeText& timeText) {
   StatusLine line;
   line.dot = running ? SemanticColor::green : SemanticColor::secondary;
-  line.text = running ? QT_TRANSLATE_NOOP("Words", "Monitoring") : !updated ? QT_TRANSLATE_NOOP("Words", "Ready to monitor") : QT_TRANSLATE_NOOP("Words", "Session stopped");
+  line.text = running    ? QT_TRANSLATE_NOOP("Words", "Monitoring")
+              : !updated ? QT_TRANSLATE_NOOP("Words", "Ready to monitor")
+                         : QT_TRANSLATE_NOOP("Words", "Session stopped");
   if (updated) line.time = timeText(*updated);
   return line;
 }
@@ -121,7 +137,8 @@ StartButton startButton(bool running) {
 FooterView footer(std::string_view location, std::string_view logError,
                   std::string_view radioStatus, const std::optional<std::string>& logURL) {
   FooterView view;
-  view.position = location.empty() ? QT_TRANSLATE_NOOP("Words", "Position unmarked") : std::string(location);
+  view.position =
+      location.empty() ? QT_TRANSLATE_NOOP("Words", "Position unmarked") : std::string(location);
   view.status = logError.empty() ? shownValue(radioStatus) : std::string(logError);
   view.statusColor = logError.empty() ? SemanticColor::secondary : SemanticColor::orange;
   view.showLog = logURL.has_value();

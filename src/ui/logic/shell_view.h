@@ -12,10 +12,10 @@
 #include "model/slot.h"
 #include "model/time.h"
 #include "model/wifi_reading.h"
+#include "model/words.h"
 #include "seams/preferences.h"
 #include "ui/logic/semantic_color.h"
 #include "ui/logic/time_text.h"
-#include "model/words.h"
 
 namespace veltrow {
 
@@ -113,12 +113,14 @@ inline constexpr std::string_view kMarkPositionButton = QT_TRANSLATE_NOOP("Words
 inline constexpr std::string_view kShowLogButton = QT_TRANSLATE_NOOP("Words", "Show CSV log");
 // Shown in the footer while the radios are simulated, with the tooltip below.
 inline constexpr std::string_view kSimulatedNote = QT_TRANSLATE_NOOP("Words", "Simulated radios");
-inline constexpr std::string_view kSimulatedTooltip =
-    QT_TRANSLATE_NOOP("Words", "Every reading comes from the built-in simulated radio world, not from this computer’s "
+inline constexpr std::string_view kSimulatedTooltip = QT_TRANSLATE_NOOP(
+    "Words",
+    "Every reading comes from the built-in simulated radio world, not from this computer’s "
     "Bluetooth and Wi-Fi.");
 // Shown once, on the first start of a simulated window.
-inline constexpr std::string_view kDemoNote =
-    QT_TRANSLATE_NOOP("Words", "A demo: the keypads, Bluetooth and Wi-Fi are simulated and the scenario acts by itself. "
+inline constexpr std::string_view kDemoNote = QT_TRANSLATE_NOOP(
+    "Words",
+    "A demo: the keypads, Bluetooth and Wi-Fi are simulated and the scenario acts by itself. "
     "Your own actions work too.");
 inline constexpr std::string_view kDemoNoteShownKey = "demoNoteShown.v1";
 
