@@ -31,12 +31,14 @@ std::string sampleBlock(const Monitor& monitor, const TimeFormatter& clock) {
     const auto it = monitor.readings().find(slot.id);
     if (it == monitor.readings().end()) {
       // Assigned since the sample was taken: its first reading comes with the next one.
-      rows.push_back({Words::tr(slot.title()), terminalText(slot.subtitle()), std::string(kAbsent)});
+      rows.push_back(
+          {Words::tr(slot.title()), terminalText(slot.subtitle()), std::string(kAbsent)});
       continue;
     }
     const Reading& reading = it->second;
-    rows.push_back({Words::tr(slot.title()), terminalText(slot.subtitle()), Words::tr(text(reading.link)),
-                    dbmText(reading.strength), terminalText(shownValue(reading.source))});
+    rows.push_back({Words::tr(slot.title()), terminalText(slot.subtitle()),
+                    Words::tr(text(reading.link)), dbmText(reading.strength),
+                    terminalText(shownValue(reading.source))});
   }
   if (rows.empty()) {
     out += "  " + Words::tr("No keypads assigned") + "\n";
