@@ -263,6 +263,10 @@ GERMAN = {
         "aktuellen Position.",
     "Report": "Melden",
     "Alert settings": "Warnungseinstellungen",
+    "Save": "Sichern",
+    "Drops and warnings show in the banner until acknowledged; these choose what else tells you.":
+        "Trennungen und Warnungen stehen im Banner, bis sie bestätigt sind; hier wählen Sie, was "
+        "Sie sonst noch darauf hinweist.",
     "Export report…": "Bericht exportieren …",
     "Exporting…": "Wird exportiert …",
     "Export session report": "Sitzungsbericht exportieren",

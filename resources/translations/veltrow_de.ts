@@ -831,5 +831,29 @@
         <source>PDF document (*.pdf)</source>
         <translation>PDF-Dokument (*.pdf)</translation>
     </message>
+    <message>
+        <source>Report missed press</source>
+        <translation>Verpassten Tastendruck melden</translation>
+    </message>
+    <message>
+        <source>Logs a press the keypad did not deliver, at the current position.</source>
+        <translation>Protokolliert einen Tastendruck, den das Tastenfeld nicht übermittelt hat, an der aktuellen Position.</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Melden</translation>
+    </message>
+    <message>
+        <source>Alert settings</source>
+        <translation>Warnungseinstellungen</translation>
+    </message>
+    <message>
+        <source>Drops and warnings show in the banner until acknowledged; these choose what else tells you.</source>
+        <translation>Trennungen und Warnungen stehen im Banner, bis sie bestätigt sind; hier wählen Sie, was Sie sonst noch darauf hinweist.</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Sichern</translation>
+    </message>
 </context>
 </TS>

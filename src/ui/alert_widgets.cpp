@@ -104,13 +104,15 @@ void AlertBanner::refresh() {
 
 MissedPressSheet::MissedPressSheet(Monitor& monitor, std::optional<int> slot, QWidget* parent)
     : QDialog(parent), monitor_(monitor) {
-  auto* column = sheetColumn(this, "Report missed press",
-                             "Logs a press the keypad did not deliver, at the current position.");
+  auto* column = sheetColumn(
+      this, QT_TRANSLATE_NOOP("Words", "Report missed press"),
+      QT_TRANSLATE_NOOP("Words",
+                        "Logs a press the keypad did not deliver, at the current position."));
   auto* form = new QFormLayout;
   slot_ = new QComboBox(this);
   for (const Slot& s : monitor_.slots()) {
     if (!s.assigned()) continue;
-    slot_->addItem(ts(s.title() + std::string(kSeparator) + s.subtitle()), s.id);
+    slot_->addItem(ts(s.title()) + qs(std::string(kSeparator) + s.subtitle()), s.id);
     if (slot && s.id == *slot) slot_->setCurrentIndex(slot_->count() - 1);
   }
   slot_->addItem(QCoreApplication::translate("Words", "Unknown keypad"), 0);
@@ -121,7 +123,7 @@ MissedPressSheet::MissedPressSheet(Monitor& monitor, std::optional<int> slot, QW
       QCoreApplication::translate("Words", "Optional note, e.g. judge 3, routine 12"));
   form->addRow(QCoreApplication::translate("Words", "Note"), note_);
   column->addLayout(form);
-  report_ = addButtons(this, column, "Report");
+  report_ = addButtons(this, column, QT_TRANSLATE_NOOP("Words", "Report"));
   report_->setEnabled(monitor_.running());
   connect(report_, &QPushButton::clicked, this, [this] {
     const int id = slot_->currentData().toInt();
@@ -135,9 +137,10 @@ AlertSettingsSheet::AlertSettingsSheet(Alerts& alerts, Monitor& monitor, Prefere
                                        QWidget* parent)
     : QDialog(parent) {
   auto* column = sheetColumn(
-      this, "Alert settings",
-      "Drops and warnings show in the banner until acknowledged; these choose what else tells "
-      "you.");
+      this, QT_TRANSLATE_NOOP("Words", "Alert settings"),
+      QT_TRANSLATE_NOOP("Words",
+                        "Drops and warnings show in the banner until acknowledged; these choose "
+                        "what else tells you."));
   const AlertPreferences stored = AlertPreferences::load(preferences);
   auto* form = new QFormLayout;
   notify_ = new QCheckBox(QCoreApplication::translate("Words", "Desktop notifications"), this);
@@ -161,7 +164,7 @@ AlertSettingsSheet::AlertSettingsSheet(Alerts& alerts, Monitor& monitor, Prefere
   recovered_ = dbm(stored.weakSignal.recoveredDbm);
   form->addRow(QCoreApplication::translate("Words", "Recovered at"), recovered_);
   column->addLayout(form);
-  save_ = addButtons(this, column, "Save");
+  save_ = addButtons(this, column, QT_TRANSLATE_NOOP("Words", "Save"));
   auto check = [this] { save_->setEnabled(recovered_->value() > weak_->value()); };
   connect(weak_, &QSpinBox::valueChanged, this, check);
   connect(recovered_, &QSpinBox::valueChanged, this, check);
