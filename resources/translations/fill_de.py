@@ -264,6 +264,9 @@ GERMAN = {
     "Report": "Melden",
     "Alert settings": "Warnungseinstellungen",
     "Save": "Sichern",
+    "{} seen in the last 15 seconds{}Strongest first":
+        "{} in den letzten 15 Sekunden gesehen{}Stärkste zuerst",
+    "{} to {} dBm": "{} bis {} dBm",
     "Drops and warnings show in the banner until acknowledged; these choose what else tells you.":
         "Trennungen und Warnungen stehen im Banner, bis sie bestätigt sind; hier wählen Sie, was "
         "Sie sonst noch darauf hinweist.",

@@ -855,5 +855,13 @@
         <source>Save</source>
         <translation>Sichern</translation>
     </message>
+    <message>
+        <source>{} to {} dBm</source>
+        <translation>{} bis {} dBm</translation>
+    </message>
+    <message>
+        <source>{} seen in the last 15 seconds{}Strongest first</source>
+        <translation>{} in den letzten 15 Sekunden gesehen{}Stärkste zuerst</translation>
+    </message>
 </context>
 </TS>

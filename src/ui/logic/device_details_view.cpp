@@ -89,7 +89,7 @@ AdvertisementSection advertisements(const DeviceSelection& selection,
       beacon->strength ? fmt::format("{} dBm", *beacon->strength) : unavailable();
   rows[QT_TRANSLATE_NOOP("Words", "Signal range")] =
       beacon->minimum && beacon->maximum
-          ? fmt::format("{} to {} dBm", *beacon->minimum, *beacon->maximum)
+          ? Words::trf("{} to {} dBm", *beacon->minimum, *beacon->maximum)
           : unavailable();
   section.rows = std::move(rows);
   section.chartNow = inputs.updated.value_or(beacon->seen);

@@ -13,7 +13,7 @@ namespace veltrow {
 
 NearbyView nearbyView(const AdvertList& nearby, bool running) {
   NearbyView view;
-  view.count = fmt::format("{} seen in the last 15 seconds{}Strongest first", nearby.size(),
+  view.count = Words::trf("{} seen in the last 15 seconds{}Strongest first", nearby.size(),
                            kSeparator);
   if (nearby.empty()) view.empty = std::string(running ? kNearbyWaiting : kNearbyStopped);
   view.rows.reserve(nearby.size());
