@@ -264,6 +264,9 @@ GERMAN = {
     "Report": "Melden",
     "Alert settings": "Warnungseinstellungen",
     "Save": "Sichern",
+    "Connected link": "Bestehende Verbindung",
+    "Bluetooth LE link": "Bluetooth-LE-Verbindung",
+    "Advertisement": "Aussendung",
     "{} seen in the last 15 seconds{}Strongest first":
         "{} in den letzten 15 Sekunden gesehen{}Stärkste zuerst",
     "{} to {} dBm": "{} bis {} dBm",

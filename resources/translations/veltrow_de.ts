@@ -863,5 +863,17 @@
         <source>{} seen in the last 15 seconds{}Strongest first</source>
         <translation>{} in den letzten 15 Sekunden gesehen{}Stärkste zuerst</translation>
     </message>
+    <message>
+        <source>Connected link</source>
+        <translation>Bestehende Verbindung</translation>
+    </message>
+    <message>
+        <source>Bluetooth LE link</source>
+        <translation>Bluetooth-LE-Verbindung</translation>
+    </message>
+    <message>
+        <source>Advertisement</source>
+        <translation>Aussendung</translation>
+    </message>
 </context>
 </TS>
