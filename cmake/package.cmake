@@ -1,5 +1,6 @@
-# The Debian package: `cpack -G DEB` in the build folder packs what `cmake --install` installs,
+# A quick local Debian package: `cpack -G DEB` in the build folder packs what `cmake --install` installs,
 # below /usr, with the runtime dependencies worked out by dpkg-shlibdeps.
+# The package for the archive is built from debian/ with dpkg-buildpackage (scripts/package).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME veltrow)
 set(CPACK_PACKAGE_VENDOR "The Veltrow developers")
@@ -24,8 +25,10 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bluez")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://veltrow.org/")
 set(CPACK_STRIP_FILES ON)
+# The maintainer scripts of debian/ under the names CPack wants.
+configure_file(${PROJECT_SOURCE_DIR}/debian/veltrow.postinst package/postinst COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/debian/veltrow.postrm package/postrm COPYONLY)
 # Reload udev after installing and removing, so the keypad rule takes effect without a reboot.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
-    ${PROJECT_SOURCE_DIR}/resources/desktop/debian/postinst
-    ${PROJECT_SOURCE_DIR}/resources/desktop/debian/postrm)
+    ${CMAKE_CURRENT_BINARY_DIR}/package/postinst ${CMAKE_CURRENT_BINARY_DIR}/package/postrm)
 include(CPack)

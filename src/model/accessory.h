@@ -7,14 +7,18 @@
 
 #include "model/link.h"
 #include "model/time.h"
+#include "model/words.h"
 
 namespace veltrow {
 
-// Where a strength came from.
+// Where a strength came from. Stored in the session CSV as they are; the window translates them.
 inline constexpr std::string_view kSourceMacReport = "Mac report";
-inline constexpr std::string_view kSourceConnectedLink = "Connected link";
-inline constexpr std::string_view kSourceBluetoothLELink = "Bluetooth LE link";
-inline constexpr std::string_view kSourceAdvertisement = "Advertisement";
+inline constexpr std::string_view kSourceConnectedLink =
+    QT_TRANSLATE_NOOP("Words", "Connected link");
+inline constexpr std::string_view kSourceBluetoothLELink =
+    QT_TRANSLATE_NOOP("Words", "Bluetooth LE link");
+inline constexpr std::string_view kSourceAdvertisement =
+    QT_TRANSLATE_NOOP("Words", "Advertisement");
 
 // One Bluetooth device from the system's Bluetooth report.
 struct Accessory {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "model/words.h"
+
 namespace veltrow {
 
 // Every incident kind the engine raises. The text is what the event log shows and the session
@@ -59,30 +61,48 @@ struct IncidentKindInfo {
 
 // One row per kind, in the order of the enumeration.
 inline constexpr std::array<IncidentKindInfo, 21> kIncidentKinds = {{
-    {IncidentKind::sessionStarted, "Session started", false, false, AlertLevel::none},
-    {IncidentKind::sessionStopped, "Session stopped", false, false, AlertLevel::none},
-    {IncidentKind::samplingGap, "Sampling gap", false, false, AlertLevel::none},
-    {IncidentKind::connectionReport, "Connection report", false, false, AlertLevel::none},
-    {IncidentKind::bluetoothStatus, "Bluetooth status", false, false, AlertLevel::none},
-    {IncidentKind::disconnected, "Disconnected", true, true, AlertLevel::critical},
-    {IncidentKind::reconnected, "Reconnected", true, false, AlertLevel::none},
-    {IncidentKind::statusUnavailable, "Status unavailable", false, false, AlertLevel::none},
-    {IncidentKind::connectionVisible, "Connection visible", false, false, AlertLevel::none},
+    {IncidentKind::sessionStarted, QT_TRANSLATE_NOOP("Words", "Session started"), false, false,
+     AlertLevel::none},
+    {IncidentKind::sessionStopped, QT_TRANSLATE_NOOP("Words", "Session stopped"), false, false,
+     AlertLevel::none},
+    {IncidentKind::samplingGap, QT_TRANSLATE_NOOP("Words", "Sampling gap"), false, false,
+     AlertLevel::none},
+    {IncidentKind::connectionReport, QT_TRANSLATE_NOOP("Words", "Connection report"), false, false,
+     AlertLevel::none},
+    {IncidentKind::bluetoothStatus, QT_TRANSLATE_NOOP("Words", "Bluetooth status"), false, false,
+     AlertLevel::none},
+    {IncidentKind::disconnected, QT_TRANSLATE_NOOP("Words", "Disconnected"), true, true,
+     AlertLevel::critical},
+    {IncidentKind::reconnected, QT_TRANSLATE_NOOP("Words", "Reconnected"), true, false,
+     AlertLevel::none},
+    {IncidentKind::statusUnavailable, QT_TRANSLATE_NOOP("Words", "Status unavailable"), false,
+     false, AlertLevel::none},
+    {IncidentKind::connectionVisible, QT_TRANSLATE_NOOP("Words", "Connection visible"), false,
+     false, AlertLevel::none},
     // Its drops alert on their own.
-    {IncidentKind::multipleKeypadsDropped, "Multiple keypads dropped", true, false,
+    {IncidentKind::multipleKeypadsDropped, QT_TRANSLATE_NOOP("Words", "Multiple keypads dropped"),
+     true, false, AlertLevel::none},
+    {IncidentKind::elevatedNoise, QT_TRANSLATE_NOOP("Words", "Elevated 2.4 GHz noise"), true, false,
+     AlertLevel::warning},
+    {IncidentKind::positionMarked, QT_TRANSLATE_NOOP("Words", "Position marked"), true, false,
      AlertLevel::none},
-    {IncidentKind::elevatedNoise, "Elevated 2.4 GHz noise", true, false, AlertLevel::warning},
-    {IncidentKind::positionMarked, "Position marked", true, false, AlertLevel::none},
-    {IncidentKind::assignmentChanged, "Assignment changed", false, false, AlertLevel::none},
+    {IncidentKind::assignmentChanged, QT_TRANSLATE_NOOP("Words", "Assignment changed"), false,
+     false, AlertLevel::none},
     // The operator reports it, so nobody needs telling.
-    {IncidentKind::missedPressReported, "Missed press reported", true, false, AlertLevel::none},
-    {IncidentKind::surveyStarted, "Wi-Fi survey started", false, false, AlertLevel::none},
-    {IncidentKind::surveyCompleted, "Wi-Fi survey completed", false, false, AlertLevel::none},
-    {IncidentKind::surveyUnavailable, "Wi-Fi survey unavailable", false, false,
+    {IncidentKind::missedPressReported, QT_TRANSLATE_NOOP("Words", "Missed press reported"), true,
+     false, AlertLevel::none},
+    {IncidentKind::surveyStarted, QT_TRANSLATE_NOOP("Words", "Wi-Fi survey started"), false, false,
      AlertLevel::none},
-    {IncidentKind::weakSignal, "Weak signal", true, false, AlertLevel::warning},
-    {IncidentKind::lowBattery, "Low battery", true, false, AlertLevel::warning},
-    {IncidentKind::signalFalling, "Signal falling", true, false, AlertLevel::warning},
+    {IncidentKind::surveyCompleted, QT_TRANSLATE_NOOP("Words", "Wi-Fi survey completed"), false,
+     false, AlertLevel::none},
+    {IncidentKind::surveyUnavailable, QT_TRANSLATE_NOOP("Words", "Wi-Fi survey unavailable"), false,
+     false, AlertLevel::none},
+    {IncidentKind::weakSignal, QT_TRANSLATE_NOOP("Words", "Weak signal"), true, false,
+     AlertLevel::warning},
+    {IncidentKind::lowBattery, QT_TRANSLATE_NOOP("Words", "Low battery"), true, false,
+     AlertLevel::warning},
+    {IncidentKind::signalFalling, QT_TRANSLATE_NOOP("Words", "Signal falling"), true, false,
+     AlertLevel::warning},
     {IncidentKind::other, "", false, false, AlertLevel::none},
 }};
 

@@ -1,5 +1,7 @@
 #include "model/link.h"
 
+#include "model/words.h"
+
 #include <array>
 #include <utility>
 
@@ -7,11 +9,11 @@ namespace veltrow {
 namespace {
 
 constexpr std::array<std::pair<Link, std::string_view>, 5> kTexts{{
-    {Link::connected, "Connected"},
-    {Link::disconnected, "Disconnected"},
-    {Link::unknown, "Unconfirmed"},
-    {Link::signalOnly, "Signal only"},
-    {Link::unassigned, "Unassigned"},
+    {Link::connected, QT_TRANSLATE_NOOP("Words", "Connected")},
+    {Link::disconnected, QT_TRANSLATE_NOOP("Words", "Disconnected")},
+    {Link::unknown, QT_TRANSLATE_NOOP("Words", "Unconfirmed")},
+    {Link::signalOnly, QT_TRANSLATE_NOOP("Words", "Signal only")},
+    {Link::unassigned, QT_TRANSLATE_NOOP("Words", "Unassigned")},
 }};
 
 }  // namespace

@@ -5,14 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "model/words.h"
 #include "sessionlog/recorded_session.h"
 
 namespace veltrow::report {
 
-inline constexpr std::string_view kExportButton = "Export report\u2026";
-inline constexpr std::string_view kExportingButton = "Exporting\u2026";
-inline constexpr std::string_view kExportDialogTitle = "Export session report";
-inline constexpr std::string_view kPdfFilter = "PDF document (*.pdf)";
+inline constexpr std::string_view kExportButton = QT_TRANSLATE_NOOP("Words", "Export report\u2026");
+inline constexpr std::string_view kExportingButton = QT_TRANSLATE_NOOP("Words", "Exporting\u2026");
+inline constexpr std::string_view kExportDialogTitle =
+    QT_TRANSLATE_NOOP("Words", "Export session report");
+inline constexpr std::string_view kPdfFilter = QT_TRANSLATE_NOOP("Words", "PDF document (*.pdf)");
 
 // The file "Export report…" reports on: the recorded session shown, else the current (or last)
 // session's file; none when there is neither.

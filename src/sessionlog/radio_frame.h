@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/time.h"
+#include "model/words.h"
 #include "sessionlog/trace_map.h"
 
 namespace veltrow {
@@ -14,10 +15,13 @@ struct WiFiReading;
 
 // The series names, one table for the writer, the graphs and `summarize`: the Wi-Fi link's two,
 // and the keypads' named by their slot titles (Slot::title, "Keypad 1" … "Keypad 6").
-inline constexpr std::string_view kWiFiSignalSeries = "Wi-Fi signal";
+inline constexpr std::string_view kWiFiSignalSeries = QT_TRANSLATE_NOOP("Words", "Wi-Fi signal");
 inline constexpr std::string_view kWiFiNoiseSeries = "Wi-Fi noise";
+// The names are stored in the session CSV as they are; the window shows them translated.
 inline constexpr std::array<std::string_view, 6> kKeypadSeries = {
-    "Keypad 1", "Keypad 2", "Keypad 3", "Keypad 4", "Keypad 5", "Keypad 6"};
+    QT_TRANSLATE_NOOP("Words", "Keypad 1"), QT_TRANSLATE_NOOP("Words", "Keypad 2"),
+    QT_TRANSLATE_NOOP("Words", "Keypad 3"), QT_TRANSLATE_NOOP("Words", "Keypad 4"),
+    QT_TRANSLATE_NOOP("Words", "Keypad 5"), QT_TRANSLATE_NOOP("Words", "Keypad 6")};
 
 // Everything known about one sample: one value per series at most.
 struct RadioFrame {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,7 +26,7 @@ constexpr int kSheetWidth = 385;
 
 // The standard layout of a sheet: title, note, fields, then Cancel and the confirming button.
 QVBoxLayout* sheetColumn(QDialog* sheet, std::string_view title, std::string_view note) {
-  sheet->setWindowTitle(qs(title));
+  sheet->setWindowTitle(ts(title));
   sheet->setFixedWidth(kSheetWidth);
   auto* column = new QVBoxLayout(sheet);
   column->setContentsMargins(24, 24, 24, 24);
@@ -41,7 +42,7 @@ QVBoxLayout* sheetColumn(QDialog* sheet, std::string_view title, std::string_vie
 QPushButton* addButtons(QDialog* sheet, QVBoxLayout* column, std::string_view confirm) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* cancel = new QPushButton(withAccessKey("Cancel", u'c'), sheet);
+  auto* cancel = new QPushButton(withAccessKey(QT_TRANSLATE_NOOP("Words", "Cancel"), u'c'), sheet);
   cancel->setAutoDefault(false);
   auto* ok = new QPushButton(withAccessKey(confirm, confirm.empty() ? QChar() : QChar(confirm[0])), sheet);
   ok->setDefault(true);
@@ -68,7 +69,7 @@ AlertBanner::AlertBanner(Alerts& alerts, QWidget* parent) : QFrame(parent), aler
   count_ = new QLabel(this);
   styleLabel(count_, TextStyle::callout, SemanticColor::secondary);
   row->addWidget(count_);
-  acknowledge_ = new QPushButton(withAccessKey("Acknowledge", u'k'), this);
+  acknowledge_ = new QPushButton(withAccessKey(QT_TRANSLATE_NOOP("Words", "Acknowledge"), u'k'), this);
   acknowledge_->setAutoDefault(false);
   row->addWidget(acknowledge_);
   connect(acknowledge_, &QPushButton::clicked, this, [this] { alerts_.acknowledge(); });
@@ -92,31 +93,37 @@ void AlertBanner::refresh() {
                       .arg(tint.blue()));
     icon_->setPixmap(symbolIcon("exclamationmark.triangle.fill", tint, 16).pixmap(16, 16));
   }
-  text_->setText(qs(bannerText(banner)));
-  count_->setText(qs(bannerCount(banner)));
+  text_->setText(ts(bannerText(banner)));
+  count_->setText(ts(bannerCount(banner)));
   count_->setVisible(banner.size() > 1);
+  setAccessibleName(ts(kBannerAccessibleName));
+  const std::string count = banner.size() > 1 ? std::string(kSeparator) + bannerCount(banner) : "";
+  setAccessibleDescription(ts(bannerText(banner) + count));
   setVisible(!banner.empty());
 }
 
 MissedPressSheet::MissedPressSheet(Monitor& monitor, std::optional<int> slot, QWidget* parent)
     : QDialog(parent), monitor_(monitor) {
-  auto* column = sheetColumn(this, "Report missed press",
-                             "Logs a press the keypad did not deliver, at the current position.");
+  auto* column = sheetColumn(
+      this, QT_TRANSLATE_NOOP("Words", "Report missed press"),
+      QT_TRANSLATE_NOOP("Words",
+                        "Logs a press the keypad did not deliver, at the current position."));
   auto* form = new QFormLayout;
   slot_ = new QComboBox(this);
   for (const Slot& s : monitor_.slots()) {
     if (!s.assigned()) continue;
-    slot_->addItem(qs(s.title() + std::string(kSeparator) + s.subtitle()), s.id);
+    slot_->addItem(ts(s.title()) + qs(std::string(kSeparator) + s.subtitle()), s.id);
     if (slot && s.id == *slot) slot_->setCurrentIndex(slot_->count() - 1);
   }
-  slot_->addItem(QStringLiteral("Unknown keypad"), 0);
+  slot_->addItem(QCoreApplication::translate("Words", "Unknown keypad"), 0);
   if (slot && *slot == 0) slot_->setCurrentIndex(slot_->count() - 1);
-  form->addRow(withAccessKey("Keypad", u'k'), slot_);
+  form->addRow(withAccessKey(QT_TRANSLATE_NOOP("Words", "Keypad"), u'k'), slot_);
   note_ = new QLineEdit(this);
-  note_->setPlaceholderText(QStringLiteral("Optional note, e.g. judge 3, routine 12"));
-  form->addRow(withAccessKey("Note", u'n'), note_);
+  note_->setPlaceholderText(
+      QCoreApplication::translate("Words", "Optional note, e.g. judge 3, routine 12"));
+  form->addRow(withAccessKey(QT_TRANSLATE_NOOP("Words", "Note"), u'n'), note_);
   column->addLayout(form);
-  report_ = addButtons(this, column, "Report");
+  report_ = addButtons(this, column, QT_TRANSLATE_NOOP("Words", "Report"));
   report_->setEnabled(monitor_.running());
   connect(report_, &QPushButton::clicked, this, [this] {
     const int id = slot_->currentData().toInt();
@@ -130,20 +137,21 @@ AlertSettingsSheet::AlertSettingsSheet(Alerts& alerts, Monitor& monitor, Prefere
                                        QWidget* parent)
     : QDialog(parent) {
   auto* column = sheetColumn(
-      this, "Alert settings",
-      "Drops and warnings show in the banner until acknowledged; these choose what else tells "
-      "you.");
+      this, QT_TRANSLATE_NOOP("Words", "Alert settings"),
+      QT_TRANSLATE_NOOP("Words",
+                        "Drops and warnings show in the banner until acknowledged; these choose "
+                        "what else tells you."));
   const AlertPreferences stored = AlertPreferences::load(preferences);
   auto* form = new QFormLayout;
-  notify_ = new QCheckBox(withAccessKey("Desktop notifications", u'd'), this);
+  notify_ = new QCheckBox(withAccessKey(QT_TRANSLATE_NOOP("Words", "Desktop notifications"), u'd'), this);
   notify_->setChecked(stored.alerts.notify);
   form->addRow(QString(), notify_);
   sound_ = new QComboBox(this);
-  sound_->addItem(QStringLiteral("Off"));
-  sound_->addItem(QStringLiteral("Once"));
-  sound_->addItem(QStringLiteral("Repeat every 10 s until acknowledged"));
+  sound_->addItem(QCoreApplication::translate("Words", "Off"));
+  sound_->addItem(QCoreApplication::translate("Words", "Once"));
+  sound_->addItem(QCoreApplication::translate("Words", "Repeat every 10 s until acknowledged"));
   sound_->setCurrentIndex(static_cast<int>(stored.alerts.sound));
-  form->addRow(withAccessKey("Sound", u'o'), sound_);
+  form->addRow(withAccessKey(QT_TRANSLATE_NOOP("Words", "Sound"), u'o'), sound_);
   auto dbm = [this](int value) {
     auto* box = new QSpinBox(this);
     box->setRange(-127, 0);
@@ -152,16 +160,16 @@ AlertSettingsSheet::AlertSettingsSheet(Alerts& alerts, Monitor& monitor, Prefere
     return box;
   };
   weak_ = dbm(stored.weakSignal.weakDbm);
-  form->addRow(withAccessKey("Weak signal at or below", u'w'), weak_);
+  form->addRow(withAccessKey(QT_TRANSLATE_NOOP("Words", "Weak signal at or below"), u'w'), weak_);
   recovered_ = dbm(stored.weakSignal.recoveredDbm);
-  form->addRow(withAccessKey("Recovered at", u'r'), recovered_);
+  form->addRow(withAccessKey(QT_TRANSLATE_NOOP("Words", "Recovered at"), u'r'), recovered_);
   fall_ = new QSpinBox(this);
   fall_->setRange(1, 100);
   fall_->setSuffix(QStringLiteral(" dB"));
   fall_->setValue(stored.weakSignal.fallDb);
-  form->addRow(withAccessKey("Signal falling by", u'f'), fall_);
+  form->addRow(withAccessKey(QT_TRANSLATE_NOOP("Words", "Signal falling by"), u'f'), fall_);
   column->addLayout(form);
-  save_ = addButtons(this, column, "Save");
+  save_ = addButtons(this, column, QT_TRANSLATE_NOOP("Words", "Save"));
   auto check = [this] { save_->setEnabled(recovered_->value() > weak_->value()); };
   connect(weak_, &QSpinBox::valueChanged, this, check);
   connect(recovered_, &QSpinBox::valueChanged, this, check);

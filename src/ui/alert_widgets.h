@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QFrame>
 #include <optional>
+#include <string_view>
+#include "model/words.h"
 
 class QCheckBox;
 class QComboBox;
@@ -16,6 +18,9 @@ namespace veltrow {
 class Alerts;
 class Monitor;
 class Preferences;
+
+// What screen readers call the banner; its value is the alert's text and the count.
+inline constexpr std::string_view kBannerAccessibleName = QT_TRANSLATE_NOOP("Words", "Alert");
 
 // The strip above the pages while alerts are unacknowledged: the newest alert's text, the
 // count when there are several and the Acknowledge button. Hidden when there are none.

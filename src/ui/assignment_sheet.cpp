@@ -50,7 +50,7 @@ void showOptions(QComboBox* list, std::vector<AssignmentOption>& shown,
   if (shown != options) {
     list->clear();
     for (const AssignmentOption& option : options) {
-      list->addItem(qs(option.text), qs(option.value));
+      list->addItem(ts(option.text), ts(option.value));
     }
     shown = options;
   }
@@ -66,7 +66,7 @@ void showOptions(QComboBox* list, std::vector<AssignmentOption>& shown,
 
 AssignmentView::AssignmentView(PageContext& context, HidInput* hid, QWidget* parent)
     : QDialog(parent), context_(context), draft_(context.monitor.slots()) {
-  setWindowTitle(qs(kAssignTitle));
+  setWindowTitle(ts(kAssignTitle));
   if (hid) {
     listener_ = std::make_unique<KeypadPressListener>(context_.runtime, *hid);
     listener_->setOnChange([this] { refresh(); });
@@ -77,7 +77,7 @@ AssignmentView::AssignmentView(PageContext& context, HidInput* hid, QWidget* par
   column_->setSpacing(15);
   column_->setSizeConstraint(QLayout::SetNoConstraint);
 
-  auto* title = new QLabel(qs(kAssignTitle), this);
+  auto* title = new QLabel(ts(kAssignTitle), this);
   title->setFont(sheetTitleFont());
   column_->addWidget(title);
   column_->addWidget(wrappedLabel(kAssignIntro, TextStyle::body, SemanticColor::secondary, this));
@@ -92,7 +92,7 @@ AssignmentView::AssignmentView(PageContext& context, HidInput* hid, QWidget* par
   grid_->setHorizontalSpacing(12);
   grid_->setVerticalSpacing(12);
   const auto header = [this](std::string_view text) {
-    auto* label = new QLabel(qs(text), this);
+    auto* label = new QLabel(ts(text), this);
     styleLabel(label, TextStyle::caption, SemanticColor::secondary, QFont::DemiBold);
     return label;
   };
@@ -195,7 +195,7 @@ void AssignmentView::refresh() {
   const AssignmentSheetView view = assignmentSheet(draft_, inputs);
 
   radioLine_->setVisible(view.radioLine.has_value());
-  radioLine_->setText(view.radioLine ? qs(*view.radioLine) : QString());
+  radioLine_->setText(view.radioLine ? ts(*view.radioLine) : QString());
   {
     const QSignalBlocker blocker(toggle_);
     toggle_->setChecked(view.useAdvert);
@@ -211,19 +211,19 @@ void AssignmentView::refresh() {
     // Alt and the slot's number reach its list.
     row.title->setText(withAccessKey(shown.title, QChar(u'1' + static_cast<char16_t>(i))));
     showOptions(row.device, row.deviceOptions, shown.deviceOptions, shown.device);
-    row.device->setAccessibleName(qs(shown.deviceAccessibleName));
+    row.device->setAccessibleName(ts(shown.deviceAccessibleName));
     row.device->setEnabled(shown.listsEnabled);
     row.signal->setVisible(view.useAdvert);
     if (view.useAdvert) showOptions(row.signal, row.signalOptions, shown.signalOptions, shown.beacon);
-    row.signal->setAccessibleName(qs(shown.signalAccessibleName));
+    row.signal->setAccessibleName(ts(shown.signalAccessibleName));
     row.signal->setEnabled(shown.listsEnabled);
-    row.press->setText(qs(shown.pressText));
-    row.press->setAccessibleName(qs(shown.pressAccessibleName));
-    row.press->setToolTip(qs(shown.pressTooltip));
+    row.press->setText(ts(shown.pressText));
+    row.press->setAccessibleName(ts(shown.pressAccessibleName));
+    row.press->setToolTip(ts(shown.pressTooltip));
     row.press->setEnabled(shown.pressEnabled);
   }
   message_->setVisible(view.message.has_value());
-  message_->setText(view.message ? qs(*view.message) : QString());
+  message_->setText(view.message ? ts(*view.message) : QString());
   save_->setEnabled(view.saveEnabled);
   fitHeight(view.width);
 }

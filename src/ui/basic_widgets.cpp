@@ -171,13 +171,13 @@ QFrame* makeDivider(QWidget* parent) {
 }
 
 QLabel* pageTitle(std::string_view text, QWidget* parent) {
-  auto* title = new QLabel(qs(text), parent);
+  auto* title = new QLabel(ts(text), parent);
   styleLabel(title, TextStyle::title2, SemanticColor::primary, QFont::Bold);
   return title;
 }
 
 QLabel* wrappedLabel(std::string_view text, TextStyle style, SemanticColor color, QWidget* parent) {
-  auto* label = new QLabel(qs(text), parent);
+  auto* label = new QLabel(ts(text), parent);
   styleLabel(label, style, color);
   label->setWordWrap(true);
   label->setTextFormat(Qt::PlainText);
@@ -194,7 +194,7 @@ QVBoxLayout* plainColumn(QWidget* owner, int spacing) {
 void fitBothTexts(QAbstractButton* button, std::string_view first, std::string_view second) {
   const QFontMetrics metrics(button->font());
   button->setMinimumWidth(
-      std::max(metrics.horizontalAdvance(qs(first)), metrics.horizontalAdvance(qs(second))) + 24);
+      std::max(metrics.horizontalAdvance(ts(first)), metrics.horizontalAdvance(ts(second))) + 24);
 }
 
 }  // namespace veltrow

@@ -27,6 +27,10 @@ ChartPlan ChartWidget::currentPlan() const {
   return plan_ ? plan_(width(), height()) : ChartPlan{};
 }
 
+QString ChartWidget::summary() const {
+  return summary_ ? ts(summary_()) : QString();
+}
+
 void ChartWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setClipRect(rect());
@@ -216,14 +220,25 @@ void paintPlan(QPainter& painter, const ChartPlan& plan, const QWidget* widget) 
 
 SignalChart::SignalChart(QWidget* parent) : ChartWidget(parent) {
   setFixedSize(static_cast<int>(kSparklineWidth), static_cast<int>(kSparklineHeight));
-  setAccessibleName(qs(kSparklineAccessibleName));
+  setAccessibleName(ts(kSparklineAccessibleName));
 }
 
 void SignalChart::setSource(Source source) {
-  setPlan([source = std::move(source)](double width, double height) {
-    const auto [points, now] = source();
+  source_ = std::move(source);
+  setPlan([this](double width, double height) {
+    const auto [points, now] = source_();
     return sparklinePlan(points, now, width, height);
   });
+  setSummary([this] {
+    const auto [points, now] = source_();
+    return sparklineValue(points, now);
+  });
+}
+
+std::optional<int> SignalChart::latest() const {
+  if (!source_) return std::nullopt;
+  const auto [points, now] = source_();
+  return sparklineLatest(points, now);
 }
 
 }  // namespace veltrow

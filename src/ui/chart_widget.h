@@ -2,7 +2,9 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "ui/logic/chart_plan.h"
 
@@ -15,17 +17,23 @@ class ChartWidget : public QWidget {
   Q_OBJECT
  public:
   using Plan = std::function<ChartPlan(double width, double height)>;
+  using Summary = std::function<std::string()>;
 
   explicit ChartWidget(QWidget* parent = nullptr);
   void setPlan(Plan plan);
   // The plan for the current size; empty when none is set.
   ChartPlan currentPlan() const;
+  // What the chart shows, in words: the value screen readers read. Asked for when they ask,
+  // like the plan.
+  void setSummary(Summary summary) { summary_ = std::move(summary); }
+  QString summary() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   Plan plan_;
+  Summary summary_;
 };
 
 // Paints `plan` with `painter`; colours are resolved against `widget`'s palette.
@@ -41,6 +49,11 @@ class SignalChart final : public ChartWidget {
 
   explicit SignalChart(QWidget* parent = nullptr);
   void setSource(Source source);
+  // The latest strength drawn, in dBm; none when the chart is empty.
+  std::optional<int> latest() const;
+
+ private:
+  Source source_;
 };
 
 }  // namespace veltrow

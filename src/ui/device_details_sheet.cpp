@@ -22,7 +22,7 @@ namespace {
 constexpr int kInset = 22;
 
 QLabel* headline(std::string_view text, QWidget* parent) {
-  auto* label = new QLabel(qs(text), parent);
+  auto* label = new QLabel(ts(text), parent);
   styleLabel(label, TextStyle::headline);
   return label;
 }
@@ -47,7 +47,7 @@ DeviceInfo::DeviceInfo(PageContext& context, DeviceSelection selection, BleCentr
       memory_(DeviceDetailsMemory::opened(selection_, context.monitor.updated())),
       scanning_(context.monitor.scanning()),
       identity_(context.runtime, centrals, [this] { render(); }) {
-  setWindowTitle(qs(selection_.name));
+  setWindowTitle(ts(selection_.name));
   setFixedSize(kDetailsWidth, kDetailsHeight);
 
   auto* column = new QVBoxLayout(this);
@@ -224,7 +224,7 @@ void DeviceInfo::render() {
     w.readNote->setVisible(section->action == IdentityAction::read);
     w.read->setEnabled(section->readEnabled);
     w.status->setVisible(section->status.has_value());
-    w.status->setText(qs(section->status.value_or("")));
+    w.status->setText(ts(section->status.value_or("")));
     showFields(w.fields, section->fields);
     // The advertisement section opens with a divider of its own; two in a row would show as
     // a doubled rule.

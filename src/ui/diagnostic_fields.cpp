@@ -31,7 +31,7 @@ void DiagnosticFields::setValues(const std::map<std::string, std::string>& value
   if (sameLabels) {
     std::size_t row = 0;
     for (const auto& [key, value] : values_) {
-      const QString text = qs(value);
+      const QString text = ts(value);
       if (cells_[row]->text() != text) cells_[row]->setText(text);
       ++row;
     }
@@ -44,11 +44,11 @@ void DiagnosticFields::setValues(const std::map<std::string, std::string>& value
   cells_.clear();
   int row = 0;
   for (const auto& [key, value] : values_) {
-    auto* label = new QLabel(qs(key), this);
+    auto* label = new QLabel(ts(key), this);
     styleLabel(label, TextStyle::callout, SemanticColor::secondary);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    auto* cell = new QLabel(qs(value), this);
+    auto* cell = new QLabel(ts(value), this);
     styleLabel(cell, TextStyle::callout);
     cell->setTextFormat(Qt::PlainText);
     cell->setWordWrap(true);

@@ -70,16 +70,16 @@ std::optional<std::filesystem::path> pickSessionFile(
     QWidget* parent, const std::optional<std::filesystem::path>& folder) {
   const QString start = folder ? QString::fromStdString(folder->string()) : QString();
   const QString file =
-      QFileDialog::getOpenFileName(parent, qs(kOpenDialogTitle), start, qs(kCsvFilter));
+      QFileDialog::getOpenFileName(parent, ts(kOpenDialogTitle), start, ts(kCsvFilter));
   if (file.isEmpty()) return std::nullopt;
   return std::filesystem::path(file.toStdString());
 }
 
 std::optional<std::filesystem::path> pickReportFile(QWidget* parent,
                                                     const std::filesystem::path& suggested) {
-  const QString file = QFileDialog::getSaveFileName(
-      parent, qs(report::kExportDialogTitle), QString::fromStdString(suggested.string()),
-      qs(report::kPdfFilter));
+  const QString file = QFileDialog::getSaveFileName(parent, ts(report::kExportDialogTitle),
+                                                    QString::fromStdString(suggested.string()),
+                                                    ts(report::kPdfFilter));
   if (file.isEmpty()) return std::nullopt;
   return std::filesystem::path(file.toStdString());
 }
@@ -103,10 +103,11 @@ GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* paren
   header->addWidget(title_);
   header->addStretch(1);
   window_ = new QComboBox(content);
-  window_->setAccessibleName(qs(kWindowPickerLabel));
-  window_->setToolTip(qs(kWindowPickerLabel));
+  window_->setAccessibleName(ts(kWindowPickerLabel));
+  window_->setToolTip(ts(kWindowPickerLabel));
   window_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  for (const WindowChoice& choice : kWindowChoices) window_->addItem(qs(choice.title), choice.seconds);
+  for (const WindowChoice& choice : kWindowChoices)
+    window_->addItem(ts(choice.title), choice.seconds);
   connect(window_, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (updating_ || index < 0) return;
     setDuration(state_, kWindowChoices.at(static_cast<std::size_t>(index)).seconds);
@@ -146,7 +147,7 @@ GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* paren
   auto* sliderLabel = new QLabel(withAccessKey(kScrubLabel, u't'), sliderRow_);
   sliderLayout->addWidget(sliderLabel);
   slider_ = new QSlider(Qt::Horizontal, sliderRow_);
-  slider_->setAccessibleName(qs(kScrubLabel));
+  slider_->setAccessibleName(ts(kScrubLabel));
   sliderLabel->setBuddy(slider_);
   connect(slider_, &QSlider::valueChanged, this, [this](int value) {
     if (updating_) return;
@@ -167,8 +168,9 @@ GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* paren
   timeline_ = new ChartWidget(content);
   timeline_->setFixedHeight(static_cast<int>(kTimelineHeight));
   timeline_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  timeline_->setAccessibleName(qs(kSignalChartName));
+  timeline_->setAccessibleName(ts(kSignalChartName));
   timeline_->setPlan([this](double w, double h) { return timelinePlan(view(), w, h); });
+  timeline_->setSummary([this] { return timelineValue(view()); });
   surface->addWidget(timeline_);
   chartRow->addLayout(surface, 1);
   column->addLayout(chartRow);
@@ -224,7 +226,7 @@ GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* paren
   column->addLayout(legend);
 
   auto* nearbyRow = new QHBoxLayout;
-  auto* nearbyTitle = new QLabel(qs(kNearbyTitle), content);
+  auto* nearbyTitle = new QLabel(ts(kNearbyTitle), content);
   styleLabel(nearbyTitle, TextStyle::headline);
   nearbyRow->addWidget(nearbyTitle);
   nearbyRow->addStretch(1);
@@ -251,13 +253,14 @@ GraphsPage::GraphsPage(PageContext& context, FilePicker pickFile, QWidget* paren
   advertisers_ = new ChartWidget(content);
   advertisers_->setFixedHeight(static_cast<int>(kAdvertiserHeight));
   advertisers_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  advertisers_->setAccessibleName(qs(kAdvertiserChartName));
+  advertisers_->setAccessibleName(ts(kAdvertiserChartName));
   advertisers_->setPlan([this](double w, double h) { return advertiserPlan(view(), w, h); });
+  advertisers_->setSummary([this] { return advertiserValue(view()); });
   advertiserRow->addWidget(advertisers_, 1);
   column->addLayout(advertiserRow);
 
   empty_ = secondaryLabel(content, TextStyle::body);
-  empty_->setText(qs(kGraphsEmpty));
+  empty_->setText(ts(kGraphsEmpty));
   column->addWidget(empty_);
 
   for (auto& line : events_) {
@@ -284,7 +287,7 @@ GraphsView GraphsPage::view() const {
 void GraphsPage::refresh() {
   const GraphsView v = view();
   updating_ = true;
-  title_->setText(qs(v.title));
+  title_->setText(ts(v.title));
   for (std::size_t i = 0; i < kWindowChoices.size(); ++i) {
     if (kWindowChoices[i].seconds == state_.duration) window_->setCurrentIndex(static_cast<int>(i));
   }
@@ -295,9 +298,9 @@ void GraphsPage::refresh() {
   export_->setEnabled(!exporting_ && report::exportSource(state_.archive ? recording_ : std::nullopt,
                                                           context_.monitor.logURL()));
   problem_->setVisible(!state_.problem.empty());
-  problem_->setText(qs(state_.problem));
+  problem_->setText(ts(state_.problem));
   recorded_->setVisible(v.recordedLine.has_value());
-  recorded_->setText(v.recordedLine ? qs(*v.recordedLine) : QString());
+  recorded_->setText(v.recordedLine ? ts(*v.recordedLine) : QString());
   sliderRow_->setVisible(v.slider.has_value());
   if (v.slider) {
     const SliderScale scale = sliderScale(*v.slider, state_.duration);
@@ -306,19 +309,19 @@ void GraphsPage::refresh() {
     slider_->setPageStep(scale.pageStep);
     slider_->setValue(scale.value);
   }
-  start_->setText(qs(context_.timeText(v.window.start)));
-  end_->setText(qs(context_.timeText(v.window.end)));
+  start_->setText(ts(context_.timeText(v.window.start)));
+  end_->setText(ts(context_.timeText(v.window.end)));
   for (std::size_t i = 0; i < v.legend.size() && i < legendBoxes_.size(); ++i) {
     legendBoxes_[i]->setChecked(v.legend[i].checked);
-    legendValues_[i]->setText(qs(v.legend[i].value));
+    legendValues_[i]->setText(ts(v.legend[i].value));
   }
-  nearby_->setText(qs(v.nearbyStatus));
+  nearby_->setText(ts(v.nearbyStatus));
   advertiserMax_->setText(QString::number(veltrow::advertiserMaximum(v)));
   empty_->setVisible(v.empty);
   for (std::size_t i = 0; i < events_.size(); ++i) {
     const bool shown = i < v.listed.size();
     events_[i]->setVisible(shown);
-    events_[i]->setText(shown ? qs(eventLine(*v.listed[i], context_.timeText)) : QString());
+    events_[i]->setText(shown ? ts(eventLine(*v.listed[i], context_.timeText)) : QString());
   }
   updating_ = false;
   timeline_->update();
@@ -395,7 +398,7 @@ void GraphsPage::exportReport() {
 void GraphsPage::exported(const std::filesystem::path& report,
                           std::optional<GraphReadError> failure) {
   exporting_ = false;
-  exportStatus_->setText(qs(report::exportOutcome(report, failure)));
+  exportStatus_->setText(ts(report::exportOutcome(report, failure)));
   styleLabel(exportStatus_, TextStyle::body,
              failure ? SemanticColor::red : SemanticColor::secondary);
   exportStatus_->show();

@@ -1,6 +1,7 @@
 #include "ui/keypads_page.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -141,19 +142,19 @@ void KeypadRowWidget::setRow(const KeypadRowView& row) {
     const int size = 17;
     icon_->setPixmap(symbolIcon("keyboard", colorOf(row.icon, this), size).pixmap(size, size));
   }
-  title_->setText(qs(row.title));
-  subtitle_->setText(qs(row.subtitle));
+  title_->setText(ts(row.title));
+  subtitle_->setText(ts(row.subtitle));
   dot_->setColor(row.linkDot);
-  link_->setText(qs(row.linkText));
-  disconnects_->setText(qs(row.disconnects));
+  link_->setText(ts(row.linkText));
+  disconnects_->setText(ts(row.disconnects));
   battery_->setVisible(!row.battery.empty());
-  battery_->setText(qs(row.battery));
-  strength_->setText(qs(row.strength));
+  battery_->setText(ts(row.battery));
+  strength_->setText(ts(row.strength));
   detail_->setVisible(row.detail.has_value());
-  detail_->setText(row.detail ? qs(*row.detail) : QString());
-  setToolTip(qs(row.tooltip));
-  setAccessibleName(qs(row.title));
-  setAccessibleDescription(qs(row.tooltip));
+  detail_->setText(row.detail ? ts(*row.detail) : QString());
+  setToolTip(ts(row.tooltip));
+  setAccessibleName(ts(keypadRowName(row)));
+  setAccessibleDescription(ts(keypadRowValue(row)));
 }
 
 QString KeypadRowWidget::batteryText() const {
@@ -162,7 +163,8 @@ QString KeypadRowWidget::batteryText() const {
 
 void KeypadRowWidget::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  QAction* report = menu.addAction(QStringLiteral("Report missed press\u2026"));
+  QAction* report =
+      menu.addAction(QCoreApplication::translate("Words", "Report missed press\u2026"));
   if (menu.exec(event->globalPos()) == report) Q_EMIT missedPressRequested();
 }
 
@@ -188,11 +190,11 @@ KeypadsPage::KeypadsPage(PageContext& context, QWidget* parent)
   titleRow->addWidget(title);
   titleRow->addStretch(1);
   auto* group = new QWidget(this);
-  group->setToolTip(qs(kSessionDisconnectsTooltip));
+  group->setToolTip(ts(kSessionDisconnectsTooltip));
   auto* groupRow = new QHBoxLayout(group);
   groupRow->setContentsMargins(0, 0, 0, 0);
   groupRow->setSpacing(5);
-  groupRow->addWidget(new QLabel(qs(kSessionDisconnectsLabel), group));
+  groupRow->addWidget(new QLabel(ts(kSessionDisconnectsLabel), group));
   sessionDisconnects_ = new QLabel(group);
   sessionDisconnects_->setFont(fontOf(TextStyle::body, QFont::Bold));
   groupRow->addWidget(sessionDisconnects_);
@@ -210,7 +212,7 @@ KeypadsPage::KeypadsPage(PageContext& context, QWidget* parent)
   header->setSpacing(kColumnSpacing);
   for (std::size_t c = 0; c < kKeypadColumns.size(); ++c) {
     const KeypadColumn& column = kKeypadColumns[c];
-    auto* label = new QLabel(qs(column.title), this);
+    auto* label = new QLabel(ts(column.title), this);
     headers_[c] = label;
     styleLabel(label, TextStyle::caption, SemanticColor::secondary, QFont::DemiBold);
     label->setAlignment((column.trailing ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -306,7 +308,7 @@ void KeypadsPage::refresh() {
     rows_[i]->chart()->update();
   }
   sessionDisconnects_->setText(QString::number(monitor.sessionDisconnects()));
-  note_->setText(qs(keypadNote(slots)));
+  note_->setText(ts(keypadNote(slots)));
 }
 
 void KeypadsPage::clickRow(int slotId) {

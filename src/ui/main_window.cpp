@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include "alerts/alerts.h"
 #include "engine/monitor.h"
 #include "seams/preferences.h"
+#include "ui/accessibility.h"
 #include "ui/alert_widgets.h"
 #include "ui/basic_widgets.h"
 #include "ui/file_reveal.h"
@@ -86,6 +88,7 @@ MainWindow::MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path
       simulated_(simulated),
       extensions_(std::move(extensions)),
       observer_(std::make_unique<MonitorObserver>(monitor)) {
+  installAccessibility();
   const TimeFormatter* formatter = extensions_.timeFormatter;
   if (!formatter) {
     localeTime_ = std::make_unique<LocaleTimeFormatter>();
@@ -96,7 +99,7 @@ MainWindow::MainWindow(Monitor& monitor, Runtime& runtime, std::filesystem::path
       [formatter](TimePoint t) { return formatter->timeOfDay(t); }, std::move(sessionsFolder)});
   if (!extensions_.reveal) extensions_.reveal = revealInFileManager;
 
-  setWindowTitle(qs(veltrow::windowTitle(simulated_)));
+  setWindowTitle(ts(veltrow::windowTitle(simulated_)));
   setObjectName(QStringLiteral("monitor"));
   auto* central = new QWidget(this);
   central->setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -181,7 +184,7 @@ QWidget* MainWindow::buildHeader() {
 
   auto* titles = new QVBoxLayout;
   titles->setSpacing(3);
-  auto* title = new QLabel(qs(kAppName), header);
+  auto* title = new QLabel(ts(kAppName), header);
   title->setFont(fontOfSize(25, QFont::Bold));
   titles->addWidget(title);
   auto* status = new QHBoxLayout;
@@ -200,7 +203,7 @@ QWidget* MainWindow::buildHeader() {
   status->addStretch(1);
   titles->addLayout(status);
   if (simulated_ && extensions_.preferences && takeFirstDemoStart(*extensions_.preferences)) {
-    demoNote_ = new QLabel(qs(kDemoNote), header);
+    demoNote_ = new QLabel(ts(kDemoNote), header);
     styleLabel(demoNote_, TextStyle::callout, SemanticColor::teal);
     titles->addWidget(demoNote_);
   }
@@ -254,16 +257,16 @@ QWidget* MainWindow::buildSwitcher() {
   // A push button with a menu keeps room for its arrow beside the page title.
   picker_ = new QPushButton(switcher);
   picker_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  picker_->setAccessibleName(qs(kPagePickerLabel));
+  picker_->setAccessibleName(ts(kPagePickerLabel));
   label->setBuddy(picker_);
   pickerMenu_ = new QMenu(picker_);
   auto* group = new QActionGroup(pickerMenu_);
   group->setExclusive(true);
   for (PageGroup g : kPageGroups) {
-    pickerMenu_->addSection(qs(title(g)));
+    pickerMenu_->addSection(ts(title(g)));
     for (MonitorPage page : pages(g)) {
       if (page == MonitorPage::venue && !hasPage(page)) continue;
-      QAction* action = pickerMenu_->addAction(qs(title(page)));
+      QAction* action = pickerMenu_->addAction(ts(title(page)));
       action->setCheckable(true);
       action->setEnabled(hasPage(page));
       group->addAction(action);
@@ -298,8 +301,8 @@ QWidget* MainWindow::buildFooter() {
   row->addWidget(position_, 1);
   row->addStretch(0);
   if (simulated_) {
-    simulatedNote_ = new QLabel(qs(kSimulatedNote), footer);
-    simulatedNote_->setToolTip(qs(kSimulatedTooltip));
+    simulatedNote_ = new QLabel(ts(kSimulatedNote), footer);
+    simulatedNote_->setToolTip(ts(kSimulatedTooltip));
     styleLabel(simulatedNote_, TextStyle::callout, SemanticColor::teal, QFont::DemiBold);
     row->addWidget(simulatedNote_);
   }
@@ -447,7 +450,7 @@ void MainWindow::buildMenu() {
     if (!first) radioMenu_->addSeparator();
     first = false;
     for (MonitorPage page : pages(g)) {
-      QAction* action = radioMenu_->addAction(qs(title(page)));
+      QAction* action = radioMenu_->addAction(ts(title(page)));
       action->setEnabled(hasPage(page));
       connect(action, &QAction::triggered, this, [this, page] { showPage(page); });
       menuActions_[page] = action;
@@ -457,19 +460,22 @@ void MainWindow::buildMenu() {
 }
 
 void MainWindow::buildAlertsMenu() {
-  QMenu* menu = menuBar()->addMenu(QStringLiteral("&Alerts"));
-  missedPressAction_ = menu->addAction(QStringLiteral("&Report missed press\u2026"));
+  QMenu* menu = menuBar()->addMenu(withAccessKey(QT_TRANSLATE_NOOP("Words", "Alerts"), u'a'));
+  missedPressAction_ =
+      menu->addAction(withAccessKey(QT_TRANSLATE_NOOP("Words", "Report missed press\u2026"), u'r'));
   missedPressAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
   connect(missedPressAction_, &QAction::triggered, this,
           [this] { reportMissedPress(std::nullopt); });
   if (!extensions_.alerts) return;
-  acknowledgeAction_ = menu->addAction(QStringLiteral("A&cknowledge alerts"));
+  acknowledgeAction_ =
+      menu->addAction(withAccessKey(QT_TRANSLATE_NOOP("Words", "Acknowledge alerts"), u'c'));
   acknowledgeAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
   connect(acknowledgeAction_, &QAction::triggered, this,
           [this] { extensions_.alerts->acknowledge(); });
   if (!extensions_.preferences) return;
   menu->addSeparator();
-  QAction* settings = menu->addAction(QStringLiteral("Alert &settings\u2026"));
+  QAction* settings =
+      menu->addAction(withAccessKey(QT_TRANSLATE_NOOP("Words", "Alert settings\u2026"), u's'));
   connect(settings, &QAction::triggered, this, [this] {
     if (sheet_ || selection_) return;
     auto* dialog =
@@ -528,17 +534,17 @@ void MainWindow::showPage(MonitorPage page) {
   pressOnReturn(pageWidget_);
   content_->addWidget(pageWidget_);
   pickerActions_.at(page)->setChecked(true);
-  picker_->setText(qs(title(page)));
+  picker_->setText(ts(title(page)));
 }
 
 void MainWindow::refresh() {
   const StatusLine status =
       statusLine(monitor_.running(), monitor_.updated(), context_->timeText);
   statusDot_->setColor(status.dot);
-  statusText_->setText(qs(status.text));
+  statusText_->setText(ts(status.text));
   statusSeparator_->setVisible(status.time.has_value());
   statusTime_->setVisible(status.time.has_value());
-  statusTime_->setText(status.time ? qs(*status.time) : QString());
+  statusTime_->setText(status.time ? ts(*status.time) : QString());
 
   const StartButton button = veltrow::startButton(monitor_.running());
   start_->setText(withAccessKey(button.text, u's'));
@@ -557,8 +563,8 @@ void MainWindow::refresh() {
 
   const FooterView foot =
       footer(monitor_.location(), monitor_.logError(), monitor_.radioStatus(), monitor_.logURL());
-  position_->setText(qs(foot.position));
-  footerStatus_->setText(qs(foot.status));
+  position_->setText(ts(foot.position));
+  footerStatus_->setText(ts(foot.status));
   // Wraps onto a second line only when the sentence does not fit on one.
   footerStatus_->setMinimumWidth(
       std::min(QFontMetrics(footerStatus_->font()).horizontalAdvance(footerStatus_->text()) + 2,
@@ -587,7 +593,7 @@ void MainWindow::refreshLink() {
   }
   if (!linkStatus_) return;
   const LinkLine line = extensions_.linkLine();
-  linkStatus_->setText(qs(line.text));
+  linkStatus_->setText(ts(line.text));
   setTextColor(linkStatus_, line.trouble ? SemanticColor::orange : SemanticColor::secondary);
 }
 

@@ -22,19 +22,19 @@ PositionsPage::PositionsPage(PageContext& context, QWidget* parent)
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
   column->addWidget(pageTitle(kPositionsTitle, this));
-  auto* intro = new QLabel(qs(kPositionsIntro), this);
+  auto* intro = new QLabel(ts(kPositionsIntro), this);
   intro->setWordWrap(true);
   styleLabel(intro, TextStyle::callout, SemanticColor::secondary);
   column->addWidget(intro);
 
-  empty_ = new QLabel(qs(kPositionsEmpty), this);
+  empty_ = new QLabel(ts(kPositionsEmpty), this);
   styleLabel(empty_, TextStyle::body, SemanticColor::secondary);
   empty_->setContentsMargins(0, 12, 0, 12);
   column->addWidget(empty_);
 
   area_ = makeVerticalScrollArea(this);
   column->addWidget(area_, 1);
-  hint_ = new QLabel(qs(kPositionsHint), this);
+  hint_ = new QLabel(ts(kPositionsHint), this);
   hint_->setWordWrap(true);
   styleLabel(hint_, TextStyle::caption, SemanticColor::secondary);
   column->addWidget(hint_);
@@ -64,7 +64,7 @@ void PositionsPage::refresh() {
   layout->setVerticalSpacing(10);
   layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   for (std::size_t c = 0; c < grid.headers.size(); ++c) {
-    auto* header = new QLabel(qs(grid.headers[c]), holder);
+    auto* header = new QLabel(ts(grid.headers[c]), holder);
     styleLabel(header, TextStyle::caption, SemanticColor::secondary, QFont::DemiBold);
     layout->addWidget(header, 0, static_cast<int>(c));
   }
@@ -73,7 +73,7 @@ void PositionsPage::refresh() {
   layout->setColumnStretch(0, 1);
   int r = 1;
   for (const PositionRow& row : grid.rows) {
-    auto* name = new QLabel(qs(row.name), holder);
+    auto* name = new QLabel(ts(row.name), holder);
     name->setFont(fontOf(TextStyle::body, QFont::Medium));
     // A long name wraps, so the readings beside it never leave the page.
     name->setWordWrap(true);
@@ -81,13 +81,13 @@ void PositionsPage::refresh() {
     layout->addWidget(name, r, 0);
     int c = 1;
     for (const PositionCell& cell : row.pads) {
-      auto* value = new QLabel(qs(cell.text), holder);
-      value->setToolTip(qs(cell.tooltip));
+      auto* value = new QLabel(ts(cell.text), holder);
+      value->setToolTip(ts(cell.tooltip));
       layout->addWidget(value, r, c++);
     }
-    layout->addWidget(new QLabel(qs(row.disconnects), holder), r, c++);
-    auto* missed = new QLabel(qs(row.missedPresses.text), holder);
-    missed->setToolTip(qs(row.missedPresses.tooltip));
+    layout->addWidget(new QLabel(ts(row.disconnects), holder), r, c++);
+    auto* missed = new QLabel(ts(row.missedPresses.text), holder);
+    missed->setToolTip(ts(row.missedPresses.tooltip));
     layout->addWidget(missed, r, c);
     ++r;
   }
@@ -113,7 +113,7 @@ EventLogPage::EventLogPage(PageContext& context, QWidget* parent)
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(10);
   column->addWidget(pageTitle(kEventsTitle, this));
-  empty_ = new QLabel(qs(kEventsEmpty), this);
+  empty_ = new QLabel(ts(kEventsEmpty), this);
   styleLabel(empty_, TextStyle::body, SemanticColor::secondary);
   column->addWidget(empty_);
   filler_ = new QWidget(this);
@@ -149,19 +149,19 @@ void EventLogPage::refresh() {
     // A little room on the right keeps the position clear of the scroll bar.
     line->setContentsMargins(0, 7, 6, 7);
     line->setSpacing(16);
-    auto* time = new QLabel(qs(entry.time), row);
+    auto* time = new QLabel(ts(entry.time), row);
     time->setObjectName(QStringLiteral("time"));
     styleLabel(time, TextStyle::body, SemanticColor::secondary);
     time->setFixedWidth(90);
     line->addWidget(time, 0, Qt::AlignTop);
     auto* middle = new QVBoxLayout;
     middle->setSpacing(3);
-    auto* kind = new QLabel(qs(entry.kind), row);
+    auto* kind = new QLabel(ts(entry.kind), row);
     kind->setObjectName(QStringLiteral("kind"));
     kind->setFont(fontOf(TextStyle::body, QFont::DemiBold));
     middle->addWidget(kind);
     if (entry.detail) {
-      auto* detail = new QLabel(qs(*entry.detail), row);
+      auto* detail = new QLabel(ts(*entry.detail), row);
       detail->setObjectName(QStringLiteral("detail"));
       detail->setFont(fontOf(TextStyle::callout));
       detail->setWordWrap(true);
@@ -172,7 +172,7 @@ void EventLogPage::refresh() {
     line->addLayout(middle, 1);
     auto* location = new ElidedLabel(row);
     location->setObjectName(QStringLiteral("location"));
-    location->setText(qs(entry.location));
+    location->setText(ts(entry.location));
     location->setToolTip(QString());
     setTextColor(location, SemanticColor::secondary);
     location->setMaximumWidth(280);
@@ -207,7 +207,7 @@ std::vector<EventLogPage::Shown> EventLogPage::shown() const {
 
 MarkPositionSheet::MarkPositionSheet(Monitor& monitor, QWidget* parent)
     : QDialog(parent), monitor_(monitor) {
-  setWindowTitle(qs(kMarkSheetTitle));
+  setWindowTitle(ts(kMarkSheetTitle));
   setFixedWidth(385);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 24, 24, 24);
@@ -215,13 +215,13 @@ MarkPositionSheet::MarkPositionSheet(Monitor& monitor, QWidget* parent)
   column->setSizeConstraint(QLayout::SetFixedSize);
   auto* title = pageTitle(kMarkSheetTitle, this);
   column->addWidget(title);
-  auto* note = new QLabel(qs(kMarkSheetNote), this);
+  auto* note = new QLabel(ts(kMarkSheetNote), this);
   note->setWordWrap(true);
   note->setFixedWidth(385 - 48);
   styleLabel(note, TextStyle::body, SemanticColor::secondary);
   column->addWidget(note);
   field_ = new QLineEdit(this);
-  field_->setPlaceholderText(qs(kMarkSheetPlaceholder));
+  field_->setPlaceholderText(ts(kMarkSheetPlaceholder));
   column->addWidget(field_);
 
   auto* buttons = new QHBoxLayout;

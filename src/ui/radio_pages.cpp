@@ -133,7 +133,7 @@ NearbyPane::NearbyPane(PageContext& context, QWidget* parent) : QWidget(parent),
   header->addWidget(count_);
   column->addLayout(header);
   auto* note = secondaryText(this, TextStyle::callout);
-  note->setText(qs(kNearbyNote));
+  note->setText(ts(kNearbyNote));
   column->addWidget(note);
   empty_ = secondaryText(this);
   empty_->setContentsMargins(0, 14, 0, 14);
@@ -161,13 +161,13 @@ void NearbyPane::refresh() {
 }
 
 void NearbyPane::show(const NearbyView& view) {
-  count_->setText(qs(view.count));
+  count_->setText(ts(view.count));
   empty_->setVisible(view.empty.has_value());
-  empty_->setText(view.empty ? qs(*view.empty) : QString());
+  empty_->setText(view.empty ? ts(*view.empty) : QString());
   targets_.clear();
   for (const NearbyRow& row : view.rows) targets_.push_back(row.target);
   rows_->setRows(view.rows.size(), [&view](std::size_t i, ListRow& row) {
-    row.setTexts(qs(view.rows[i].label), qs(view.rows[i].signal));
+    row.setTexts(ts(view.rows[i].label), ts(view.rows[i].signal));
   });
 }
 
@@ -199,11 +199,11 @@ void KnownPane::refresh() {
 
 void KnownPane::show(const KnownView& view) {
   empty_->setVisible(view.empty.has_value());
-  empty_->setText(view.empty ? qs(*view.empty) : QString());
+  empty_->setText(view.empty ? ts(*view.empty) : QString());
   targets_.clear();
   for (const KnownRow& row : view.rows) targets_.push_back(row.target);
   rows_->setRows(view.rows.size(), [&view](std::size_t i, ListRow& row) {
-    row.setTexts(qs(view.rows[i].label), qs(view.rows[i].trailing));
+    row.setTexts(ts(view.rows[i].label), ts(view.rows[i].trailing));
   });
 }
 
@@ -273,7 +273,7 @@ SurveyPane::SurveyPane(PageContext& context, QWidget* parent) : QWidget(parent),
   const std::string_view headers[] = {kSurveyColumnChannel, kSurveyColumnNetworks,
                                       kSurveyColumnStrongest};
   for (int c = 0; c < 3; ++c) {
-    auto* label = new QLabel(qs(headers[c]), gridHolder_);
+    auto* label = new QLabel(ts(headers[c]), gridHolder_);
     styleLabel(label, TextStyle::caption, SemanticColor::primary, QFont::Bold);
     grid_->addWidget(label, 0, c, Qt::AlignLeft);
   }
@@ -289,7 +289,7 @@ void SurveyPane::refresh() {
                                      monitor.surveyChannels());
   button_->setText(withAccessKey(view.button, u'w'));
   button_->setEnabled(view.buttonEnabled);
-  status_->setText(qs(view.status));
+  status_->setText(ts(view.status));
   gridHolder_->setVisible(!view.rows.empty());
   if (view.rows == shownRows_) return;
   for (int r = grid_->rowCount() - 1; r >= 1; --r) {
@@ -301,7 +301,7 @@ void SurveyPane::refresh() {
   for (const SurveyRow& row : view.rows) {
     int c = 0;
     for (const std::string* text : {&row.channel, &row.networks, &row.strongest}) {
-      auto* label = new QLabel(qs(*text), gridHolder_);
+      auto* label = new QLabel(ts(*text), gridHolder_);
       grid_->addWidget(label, r, c++, Qt::AlignLeft);
     }
     ++r;

@@ -21,7 +21,7 @@ QString withoutAccessKey(QString text) {
 }
 
 QString withAccessKey(std::string_view text, QChar key) {
-  QString out = qs(text);
+  QString out = ts(text);
   if (out.contains(QLatin1Char('&'))) out.replace(QLatin1Char('&'), QStringLiteral("&&"));
   qsizetype at = -1;
   for (qsizetype i = 0; i < out.size(); ++i) {
@@ -31,6 +31,12 @@ QString withAccessKey(std::string_view text, QChar key) {
       break;
     }
     if (at < 0) at = i;
+  }
+  // A translation may lack the English key's letter: then its first letter is the key.
+  if (at < 0 && out != qs(text)) {
+    for (qsizetype i = 0; i < out.size() && at < 0; ++i) {
+      if (out[i].isLetter()) at = i;
+    }
   }
   if (at >= 0) out.insert(at, QLatin1Char('&'));
   return out;

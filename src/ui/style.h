@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QFont>
 #include <QIcon>
 #include <QString>
+#include <string>
 #include <string_view>
 
+#include "model/words.h"
 #include "ui/logic/semantic_color.h"
 
 class QLabel;
@@ -13,16 +16,23 @@ class QWidget;
 
 namespace veltrow {
 
+// A text as it is: data (a device's name, a stored CSV text) and icon names.
 inline QString qs(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// `text` for a button, label or menu with the access key `key` (Alt+key): the key's first
-// letter that starts a word, else its first letter at all, is underlined. A text without the
-// letter stays as it is. Each window gives every key once.
+// `text`, in the user's language (as `ts`), for a button, label or menu with the access key
+// `key` (Alt+key): the key's first letter that starts a word, else its first letter at all, is
+// underlined. An English text without the letter stays as it is; a translation without it takes
+// its first letter. Each window gives every key once.
 QString withAccessKey(std::string_view text, QChar key);
 // The text as it reads, without its access-key mark ("&Quit" reads "Quit").
 QString withoutAccessKey(QString text);
+// A text for people, in the user's language when the catalogue has it (Words); anything it does
+// not hold, a device's name or a number, is shown as it is.
+inline QString ts(std::string_view text) {
+  return QCoreApplication::translate(kWordsContext, std::string(text).c_str());
+}
 
 // The colour behind a semantic colour, for `widget`'s palette (secondary text follows the
 // palette so that dark themes stay readable).

@@ -87,9 +87,11 @@ void SummaryTileWidget::setTile(const SummaryTile& tile) {
     icon_->setPixmap(symbolIcon(tile.icon, colorOf(SemanticColor::secondary, this), size)
                          .pixmap(size, size));
   }
-  label_->setText(qs(tile.label));
-  static_cast<FittingLabel*>(value_)->setValue(qs(tile.value));
-  detail_->setText(qs(tile.detail));
+  label_->setText(ts(tile.label));
+  static_cast<FittingLabel*>(value_)->setValue(ts(tile.value));
+  detail_->setText(ts(tile.detail));
+  setAccessibleName(ts(tile.label));
+  setAccessibleDescription(ts(tile.detail.empty() ? tile.value : tile.value + ", " + tile.detail));
 }
 
 QString SummaryTileWidget::label() const { return label_->text(); }

@@ -370,3 +370,22 @@ TEST(OpenStartFolder, LogFolderThenSessionsFolder) {
 
 }  // namespace
 }  // namespace veltrow
+
+namespace veltrow {
+namespace {
+
+// The charts in words: each shown series with its latest value in dBm, hidden ones left out.
+TEST(GraphsSpoken, TimelineValueReadsTheShownSeries) {
+  GraphsView view;
+  view.legend = {{"Wi-Fi signal", SemanticColor::blue, true, "-55"},
+                 {"Wi-Fi noise", SemanticColor::orange, false, "-92"},
+                 {"Keypad 1", SemanticColor::teal, true, "\u2014"}};
+  EXPECT_EQ(timelineValue(view), "Wi-Fi signal -55 dBm; Keypad 1 \u2014");
+  view.empty = true;
+  EXPECT_EQ(timelineValue(view), kTimelineEmpty);
+  view.nearbyStatus = "4 in the last 15 seconds";
+  EXPECT_EQ(advertiserValue(view), "4 in the last 15 seconds");
+}
+
+}  // namespace
+}  // namespace veltrow

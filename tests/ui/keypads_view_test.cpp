@@ -220,3 +220,46 @@ TEST(SparklinePlan, StrokesAndDots) {
 
 }  // namespace
 }  // namespace veltrow
+
+namespace veltrow {
+namespace {
+
+// What a screen reader hears for a row: the name joins title and subtitle, the value names
+// each column it reads from.
+TEST(KeypadRowSpoken, NameAndValueNameTheirColumns) {
+  KeypadRowView row;
+  row.title = "Keypad 2";
+  row.subtitle = "Judge pad";
+  row.linkText = "Connected";
+  row.battery = "Battery 84%";
+  row.disconnects = "1";
+  row.strength = "-61 dBm";
+  row.detail = "Bluetooth LE link";
+  EXPECT_EQ(keypadRowName(row), "Keypad 2 \u00B7 Judge pad");
+  EXPECT_EQ(keypadRowValue(row),
+            "Connection: Connected, Battery 84%; Disconnects: 1; "
+            "Signal strength: -61 dBm, Bluetooth LE link");
+  row.subtitle.clear();
+  row.battery.clear();
+  row.detail.reset();
+  row.linkText = row.disconnects = row.strength = "\u2014";
+  EXPECT_EQ(keypadRowName(row), "Keypad 2");
+  EXPECT_EQ(keypadRowValue(row),
+            "Connection: \u2014; Disconnects: \u2014; Signal strength: \u2014");
+}
+
+// The sparkline's words and number cover what it draws: the last two minutes, latest last.
+TEST(SparklineSpoken, LatestLowestHighestOfTheDrawnSamples) {
+  const std::vector<SignalPoint> none;
+  EXPECT_EQ(sparklineValue(none, kNow), kSparklineEmpty);
+  EXPECT_EQ(sparklineLatest(none, kNow), std::nullopt);
+  const std::vector points{sample(200, -30), sample(90, -70), sample(30, std::nullopt),
+                           sample(6, -52), sample(3, -60)};
+  EXPECT_EQ(sparklineValue(points, kNow), "Latest -60 dBm, lowest -70 dBm, highest -52 dBm");
+  EXPECT_EQ(sparklineLatest(points, kNow), -60);
+  const std::vector old{sample(121, -40)};
+  EXPECT_EQ(sparklineValue(old, kNow), kSparklineEmpty);
+}
+
+}  // namespace
+}  // namespace veltrow

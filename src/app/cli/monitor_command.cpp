@@ -27,6 +27,7 @@
 #include "engine/monitor.h"
 #include "mqtt/publisher.h"
 #include "platform/posix/stop_signals.h"
+#include "platform/qt/translations.h"
 #include "seams/manual_runtime.h"
 
 #if VELTROW_HAS_LINUX_BACKENDS
@@ -49,8 +50,11 @@ constexpr double kLongestTimer = 3600.0;
 class EventLoopApplication {
  public:
   EventLoopApplication() {
-    if (QCoreApplication::instance() == nullptr)
+    if (QCoreApplication::instance() == nullptr) {
       app_ = std::make_unique<QCoreApplication>(argc_, argv_);
+      // The terminal view speaks the user's language where a catalogue has it.
+      installTranslations();
+    }
   }
 
  private:

@@ -8,19 +8,20 @@
 
 #include "app/cli/text_table.h"
 #include "model/link.h"
-#include "model/text.h"
 #include "model/platform_texts.h"
+#include "model/text.h"
+#include "model/words.h"
 
 namespace veltrow::cli {
 
 std::string sampleBlock(const Monitor& monitor, const TimeFormatter& clock) {
   if (!monitor.updated()) return "";
-  std::string header = "Sample " + clock.timeOfDay(*monitor.updated());
+  std::string header = Words::trf("Sample {}", clock.timeOfDay(*monitor.updated()));
   header += std::string(kSeparator) + shownValue(monitor.radioStatus());
   if (monitor.scanning()) {
     const std::size_t nearby = monitor.nearby().size();
-    header += fmt::format("{}{} {} nearby", kSeparator, nearby,
-                          nearby == 1 ? "advertiser" : "advertisers");
+    header += std::string(kSeparator) + (nearby == 1 ? Words::trf("{} advertiser nearby", nearby)
+                                                     : Words::trf("{} advertisers nearby", nearby));
   }
   std::string out = terminalText(header) + "\n";
 
@@ -30,26 +31,29 @@ std::string sampleBlock(const Monitor& monitor, const TimeFormatter& clock) {
     const auto it = monitor.readings().find(slot.id);
     if (it == monitor.readings().end()) {
       // Assigned since the sample was taken: its first reading comes with the next one.
-      rows.push_back({slot.title(), terminalText(slot.subtitle()), std::string(kAbsent)});
+      rows.push_back(
+          {Words::tr(slot.title()), terminalText(slot.subtitle()), std::string(kAbsent)});
       continue;
     }
     const Reading& reading = it->second;
-    rows.push_back({slot.title(), terminalText(slot.subtitle()), std::string(text(reading.link)),
-                    dbmText(reading.strength), terminalText(shownValue(reading.source))});
+    rows.push_back({Words::tr(slot.title()), terminalText(slot.subtitle()),
+                    Words::tr(text(reading.link)), dbmText(reading.strength),
+                    terminalText(shownValue(reading.source))});
   }
   if (rows.empty()) {
-    out += "  No keypads assigned\n";
+    out += "  " + Words::tr("No keypads assigned") + "\n";
   } else {
     out += layoutColumns(rows, {Align::left, Align::left, Align::left, Align::right}, "  ");
   }
   const WiFiReading& wifi = monitor.wifi();
-  out += "  Wi-Fi  " + terminalText(wifi.label()) + "  noise " + dbmText(wifi.noise) + "\n";
+  out += "  " + Words::trf("Wi-Fi  {}  noise {}", terminalText(wifi.label()), dbmText(wifi.noise)) +
+         "\n";
   if (!monitor.logError().empty()) out += "  " + terminalText(monitor.logError()) + "\n";
   return out;
 }
 
 std::string incidentLine(const Incident& incident, const TimeFormatter& clock) {
-  std::string line = clock.timeOfDay(incident.date) + "  " + incident.kind;
+  std::string line = clock.timeOfDay(incident.date) + "  " + Words::tr(incident.kind);
   if (!incident.detail.empty()) line += std::string(kSeparator) + shownValue(incident.detail);
   // A marked position's detail is its name, which is also where it happened: said once.
   if (!incident.location.empty() && incident.location != incident.detail) {

@@ -19,6 +19,7 @@
 #include "app/gui/single_instance.h"
 #include "app/version.h"
 #include "engine/monitor.h"
+#include "platform/qt/translations.h"
 #include "seams/manual_runtime.h"
 #include "ui/main_window.h"
 
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Veltrow");
   QApplication::setOrganizationName("Veltrow");
   QApplication::setApplicationVersion(QString::fromUtf8(kVersion.data(), qsizetype(kVersion.size())));
+  installTranslations();
   gui::applyDesktopIdentity();
 
   std::vector<std::string> args;

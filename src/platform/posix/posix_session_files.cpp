@@ -147,8 +147,11 @@ class PosixSessionFile final : public SessionFile {
     if (const int error = writeAll(fd_, bytes); error != 0) {
       // Cut off what part of the rows got in (a full disk takes a piece of them): a torn last
       // row would make the whole file unreadable. Appends go to the end, so the size before
-      // the write is where the complete rows end.
-      if (known) (void)::ftruncate(fd_, status.st_size);
+      // the write is where the complete rows end. Should the cut fail too, the write's error is
+      // still the one to report.
+      if (known) {
+        [[maybe_unused]] const int cut = ::ftruncate(fd_, status.st_size);
+      }
       return writeError(path_, error);
     }
     return std::nullopt;

@@ -4,8 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "model/text.h"
 #include "model/platform_texts.h"
+#include "model/text.h"
+#include "model/words.h"
 
 namespace veltrow {
 
@@ -38,8 +39,8 @@ std::string AssignmentDraft::chooseDevice(std::string_view address, std::string_
                                           std::size_t position) {
   if (position >= slots_.size()) return {};
   if (const auto owner = otherOwner(address, SlotField::device, position)) {
-    return "This keypad is already assigned to " + owner->title() +
-           ". Clear that slot first to move it.";
+    return Words::trf("This keypad is already assigned to {}. Clear that slot first to move it.",
+                      owner->title());
   }
   Slot& slot = slots_[position];
   if (!slot.device.empty() && slot.device != address) {
@@ -49,7 +50,7 @@ std::string AssignmentDraft::chooseDevice(std::string_view address, std::string_
   slot.device = std::string(address);
   slot.deviceName = std::string(name);
   if (address.empty()) return {};
-  return fmt::format("Selected {} for {}.", address, slot.title());
+  return Words::trf("Selected {} for {}.", address, slot.title());
 }
 
 void AssignmentDraft::chooseSignal(std::string_view beacon, std::size_t position,
@@ -143,8 +144,8 @@ AssignmentSheetView assignmentSheet(const AssignmentDraft& draft, const Assignme
     const Slot& slot = slots[i];
     AssignmentRowView row;
     row.title = slot.title();
-    row.deviceAccessibleName = row.title + " device";
-    row.signalAccessibleName = row.title + " advertising signal";
+    row.deviceAccessibleName = Words::trf("{} device", row.title);
+    row.signalAccessibleName = Words::trf("{} advertising signal", row.title);
     row.deviceOptions = draft.deviceOptions(i, inputs.devices);
     row.device = slot.device;
     if (draft.useAdvert()) row.signalOptions = draft.signalOptions(i, inputs.nearby);
@@ -153,7 +154,7 @@ AssignmentSheetView assignmentSheet(const AssignmentDraft& draft, const Assignme
     row.listening = inputs.listening == slot.id;
     row.pressText = std::string(row.listening ? kAssignCancelPress : kAssignPress);
     row.pressAccessibleName = row.listening ? std::string(kAssignCancelPressAccessible)
-                                            : "Identify " + row.title + " by key press";
+                                            : Words::trf("Identify {} by key press", row.title);
     row.pressEnabled = inputs.keyPressAvailable && (!listening || row.listening);
     if (!inputs.keyPressAvailable) row.pressTooltip = std::string(kAssignPressUnavailable);
     view.rows.push_back(std::move(row));

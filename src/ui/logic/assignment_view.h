@@ -10,9 +10,10 @@
 #include "model/accessory.h"
 #include "model/advert.h"
 #include "model/advert_list.h"
+#include "model/platform_texts.h"
 #include "model/reading.h"
 #include "model/slot.h"
-#include "model/platform_texts.h"
+#include "model/words.h"
 
 namespace veltrow {
 
@@ -137,30 +138,37 @@ struct AssignmentSheetView {
 
 AssignmentSheetView assignmentSheet(const AssignmentDraft& draft, const AssignmentInputs& inputs);
 
-inline constexpr std::string_view kAssignTitle = "Assign your keypads";
-inline constexpr std::string_view kAssignIntro =
+inline constexpr std::string_view kAssignTitle = QT_TRANSLATE_NOOP("Words", "Assign your keypads");
+inline constexpr std::string_view kAssignIntro = QT_TRANSLATE_NOOP(
+    "Words",
     "Choose Press a key beside a slot, then tap the physical keypad for that slot. You can also "
-    "select its Bluetooth address while monitoring.";
+    "select its Bluetooth address while monitoring.");
 inline constexpr std::string_view kAssignWaitingForReport = kPlatformTexts.assignWaitingForReport;
-inline constexpr std::string_view kAssignAdvertToggle = "Choose an advertising signal as a fallback";
+inline constexpr std::string_view kAssignAdvertToggle =
+    QT_TRANSLATE_NOOP("Words", "Choose an advertising signal as a fallback");
 inline constexpr std::string_view kAssignAdvertNote = kPlatformTexts.assignAdvertNote;
-inline constexpr std::string_view kAssignColumnKeypad = "Keypad";
-inline constexpr std::string_view kAssignColumnDevice = "Paired Bluetooth device";
-inline constexpr std::string_view kAssignColumnSignal = "Bluetooth LE signal";
-inline constexpr std::string_view kAssignUnassigned = "Unassigned";
-inline constexpr std::string_view kAssignNoSignal = "None";
-inline constexpr std::string_view kAssignLastSeen = "Last seen";
-inline constexpr std::string_view kAssignPress = "Press a key";
-inline constexpr std::string_view kAssignCancelPress = "Cancel press";
-inline constexpr std::string_view kAssignCancelPressAccessible = "Cancel key press";
-inline constexpr std::string_view kAssignPressUnavailable =
-    "Key presses cannot be read on this computer. Choose the keypad from the list instead.";
-inline constexpr std::string_view kAssignCancel = "Cancel";
-inline constexpr std::string_view kAssignSave = "Save assignments";
-inline constexpr std::string_view kAssignRefused =
-    "Each keypad and each advertising signal can be assigned to one slot. Check the selections.";
+inline constexpr std::string_view kAssignColumnKeypad = QT_TRANSLATE_NOOP("Words", "Keypad");
+inline constexpr std::string_view kAssignColumnDevice =
+    QT_TRANSLATE_NOOP("Words", "Paired Bluetooth device");
+inline constexpr std::string_view kAssignColumnSignal =
+    QT_TRANSLATE_NOOP("Words", "Bluetooth LE signal");
+inline constexpr std::string_view kAssignUnassigned = QT_TRANSLATE_NOOP("Words", "Unassigned");
+inline constexpr std::string_view kAssignNoSignal = QT_TRANSLATE_NOOP("Words", "None");
+inline constexpr std::string_view kAssignLastSeen = QT_TRANSLATE_NOOP("Words", "Last seen");
+inline constexpr std::string_view kAssignPress = QT_TRANSLATE_NOOP("Words", "Press a key");
+inline constexpr std::string_view kAssignCancelPress = QT_TRANSLATE_NOOP("Words", "Cancel press");
+inline constexpr std::string_view kAssignCancelPressAccessible =
+    QT_TRANSLATE_NOOP("Words", "Cancel key press");
+inline constexpr std::string_view kAssignPressUnavailable = QT_TRANSLATE_NOOP(
+    "Words",
+    "Key presses cannot be read on this computer. Choose the keypad from the list instead.");
+inline constexpr std::string_view kAssignCancel = QT_TRANSLATE_NOOP("Words", "Cancel");
+inline constexpr std::string_view kAssignSave = QT_TRANSLATE_NOOP("Words", "Save assignments");
+inline constexpr std::string_view kAssignRefused = QT_TRANSLATE_NOOP(
+    "Words",
+    "Each keypad and each advertising signal can be assigned to one slot. Check the selections.");
 inline constexpr std::string_view kAssignFocusLost =
-    "Key press identification stopped when the window lost focus.";
+    QT_TRANSLATE_NOOP("Words", "Key press identification stopped when the window lost focus.");
 inline constexpr int kAssignWidth = 670;
 inline constexpr int kAssignWidthWithSignals = 910;
 

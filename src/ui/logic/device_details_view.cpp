@@ -8,6 +8,7 @@
 #include "model/link.h"
 #include "model/text.h"
 #include "model/uuid.h"
+#include "model/words.h"
 
 namespace veltrow {
 
@@ -15,7 +16,8 @@ namespace {
 
 // The advertisement fields that say who a device is.
 constexpr std::array<std::string_view, 3> kIdentifyingFields = {
-    "Local name", "Advertising company", "Advertised services"};
+    QT_TRANSLATE_NOOP("Words", "Local name"), QT_TRANSLATE_NOOP("Words", "Advertising company"),
+    QT_TRANSLATE_NOOP("Words", "Advertised services")};
 
 std::string unavailable() { return std::string(kDetailsUnavailable); }
 
@@ -54,15 +56,15 @@ MacRecordSection macRecord(const DeviceSelection& selection, const DeviceDetails
                            const DeviceDetailsInputs& inputs, const DateTexts& dates) {
   MacRecordSection section;
   const auto& paired = memory.lastPaired;
-  section.rows["Bluetooth address"] = selection.pairedID;
-  section.rows["Connection at last check"] =
+  section.rows[QT_TRANSLATE_NOOP("Words", "Bluetooth address")] = selection.pairedID;
+  section.rows[QT_TRANSLATE_NOOP("Words", "Connection at last check")] =
       paired ? std::string(text(paired->link)) : unavailable();
-  section.rows["Last checked"] =
+  section.rows[QT_TRANSLATE_NOOP("Words", "Last checked")] =
       memory.lastPairedTime ? dates.numericShort(*memory.lastPairedTime) : unavailable();
-  section.rows["Signal at last check"] =
-      paired && paired->strength ? fmt::format("{} dBm{}{}", *paired->strength, kSeparator,
-                                               shownValue(paired->source))
-                                 : unavailable();
+  section.rows[QT_TRANSLATE_NOOP("Words", "Signal at last check")] =
+      paired && paired->strength
+          ? fmt::format("{} dBm{}{}", *paired->strength, kSeparator, shownValue(paired->source))
+          : unavailable();
   section.absent = !inputs.devices.contains(selection.pairedID);
   if (paired) section.systemFields = shownReportFields(paired->identificationFields());
   return section;
@@ -79,13 +81,16 @@ AdvertisementSection advertisements(const DeviceSelection& selection,
     return section;
   }
   FieldMap rows;
-  rows["First observed"] = dates.numericShort(beacon->firstSeen.value_or(beacon->seen));
-  rows["Last advertisement"] = dates.abbreviatedStandard(beacon->seen);
-  rows["Discoveries received"] = std::to_string(beacon->packets);
-  rows["Last signal"] = beacon->strength ? fmt::format("{} dBm", *beacon->strength) : unavailable();
-  rows["Signal range"] = beacon->minimum && beacon->maximum
-                             ? fmt::format("{} to {} dBm", *beacon->minimum, *beacon->maximum)
-                             : unavailable();
+  rows[QT_TRANSLATE_NOOP("Words", "First observed")] =
+      dates.numericShort(beacon->firstSeen.value_or(beacon->seen));
+  rows[QT_TRANSLATE_NOOP("Words", "Last advertisement")] = dates.abbreviatedStandard(beacon->seen);
+  rows[QT_TRANSLATE_NOOP("Words", "Discoveries received")] = std::to_string(beacon->packets);
+  rows[QT_TRANSLATE_NOOP("Words", "Last signal")] =
+      beacon->strength ? fmt::format("{} dBm", *beacon->strength) : unavailable();
+  rows[QT_TRANSLATE_NOOP("Words", "Signal range")] =
+      beacon->minimum && beacon->maximum
+          ? Words::trf("{} to {} dBm", *beacon->minimum, *beacon->maximum)
+          : unavailable();
   section.rows = std::move(rows);
   section.chartNow = inputs.updated.value_or(beacon->seen);
   section.properties = beacon->properties;

@@ -10,9 +10,10 @@
 #include "model/accessory.h"
 #include "model/advert.h"
 #include "model/advert_list.h"
+#include "model/platform_texts.h"
 #include "model/reading.h"
 #include "model/time.h"
-#include "model/platform_texts.h"
+#include "model/words.h"
 #include "ui/logic/device_selection.h"
 
 namespace veltrow {
@@ -116,22 +117,29 @@ struct DeviceDetailsInputs {
 DeviceDetailsView deviceDetails(const DeviceSelection& selection, const DeviceDetailsMemory& memory,
                                 const DeviceDetailsInputs& inputs, const DateTexts& dates);
 
-inline constexpr std::string_view kDetailsDone = "Done";
-inline constexpr std::string_view kDetailsIdentification = "Device identification";
-inline constexpr std::string_view kDetailsCancelRead = "Cancel read";
-inline constexpr std::string_view kDetailsBroadcastOnly =
-    "This signal is broadcast only. Identification comes from its advertisements.";
-inline constexpr std::string_view kDetailsReadButton = "Read device information";
-inline constexpr std::string_view kDetailsReadNote =
-    "Connects briefly to read any model, serial number and version details the device shares.";
+inline constexpr std::string_view kDetailsDone = QT_TRANSLATE_NOOP("Words", "Done");
+inline constexpr std::string_view kDetailsIdentification =
+    QT_TRANSLATE_NOOP("Words", "Device identification");
+inline constexpr std::string_view kDetailsCancelRead = QT_TRANSLATE_NOOP("Words", "Cancel read");
+inline constexpr std::string_view kDetailsBroadcastOnly = QT_TRANSLATE_NOOP(
+    "Words", "This signal is broadcast only. Identification comes from its advertisements.");
+inline constexpr std::string_view kDetailsReadButton =
+    QT_TRANSLATE_NOOP("Words", "Read device information");
+inline constexpr std::string_view kDetailsReadNote = QT_TRANSLATE_NOOP(
+    "Words",
+    "Connects briefly to read any model, serial number and version details the device shares.");
 inline constexpr std::string_view kDetailsMacRecord = kPlatformTexts.detailsSystemRecord;
 inline constexpr std::string_view kDetailsAbsent = kPlatformTexts.detailsAbsent;
 inline constexpr std::string_view kDetailsSystemFields = kPlatformTexts.detailsSystemFields;
-inline constexpr std::string_view kDetailsProfile = "Cached Bluetooth profile";
-inline constexpr std::string_view kDetailsAdvertisements = "Bluetooth LE advertisements";
-inline constexpr std::string_view kDetailsWaiting = "Waiting for an advertisement.";
-inline constexpr std::string_view kDetailsLastFields = "Last reported advertisement fields";
-inline constexpr std::string_view kDetailsUnavailable = "Unavailable";
+inline constexpr std::string_view kDetailsProfile =
+    QT_TRANSLATE_NOOP("Words", "Cached Bluetooth profile");
+inline constexpr std::string_view kDetailsAdvertisements =
+    QT_TRANSLATE_NOOP("Words", "Bluetooth LE advertisements");
+inline constexpr std::string_view kDetailsWaiting =
+    QT_TRANSLATE_NOOP("Words", "Waiting for an advertisement.");
+inline constexpr std::string_view kDetailsLastFields =
+    QT_TRANSLATE_NOOP("Words", "Last reported advertisement fields");
+inline constexpr std::string_view kDetailsUnavailable = QT_TRANSLATE_NOOP("Words", "Unavailable");
 inline constexpr int kDetailsWidth = 625;
 inline constexpr int kDetailsHeight = 500;
 inline constexpr double kDetailsChartHeight = 64;

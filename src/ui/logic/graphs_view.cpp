@@ -5,8 +5,9 @@
 #include <limits>
 
 #include "engine/monitor.h"
-#include "model/text.h"
 #include "model/platform_texts.h"
+#include "model/text.h"
+#include "model/words.h"
 
 namespace veltrow {
 
@@ -139,7 +140,7 @@ GraphsView graphsView(const GraphState& state, const std::deque<RadioFrame>& fra
 
   if (view.recorded) {
     view.recordedLine =
-        state.filename + " · Recorded disconnects: " + std::to_string(state.archive->disconnects);
+        Words::trf("{} · Recorded disconnects: {}", state.filename, state.archive->disconnects);
     const double range = scrubRange(state);
     if (range > 0) view.slider = ScrubSlider{range, range - std::min(state.offset, range)};
   }
@@ -174,8 +175,8 @@ GraphsView graphsView(const GraphState& state, const std::deque<RadioFrame>& fra
   }
 
   view.nearbyStatus = latest && latest->nearby
-                          ? std::to_string(*latest->nearby) + " in the last 15 seconds"
-                          : "No scan reading";
+                          ? Words::trf("{} in the last 15 seconds", *latest->nearby)
+                          : QT_TRANSLATE_NOOP("Words", "No scan reading");
   return view;
 }
 
@@ -264,6 +265,21 @@ AdvertiserGeometry advertiserChart(const GraphsView& view, double width, double 
   }
   geometry.trace = builder.finish();
   return geometry;
+}
+
+std::string timelineValue(const GraphsView& view) {
+  std::string value;
+  for (const LegendEntry& entry : view.legend) {
+    if (!entry.checked) continue;
+    if (!value.empty()) value += "; ";
+    // Every series is in dBm; the legend shows the bare number.
+    value += entry.name + " " + entry.value + (entry.value == kAbsent ? "" : " dBm");
+  }
+  return view.empty || value.empty() ? std::string(kTimelineEmpty) : value;
+}
+
+std::string advertiserValue(const GraphsView& view) {
+  return view.nearbyStatus;
 }
 
 }  // namespace veltrow

@@ -11,6 +11,7 @@
 
 #include "model/incident.h"
 #include "model/time.h"
+#include "model/words.h"
 #include "sessionlog/recorded_session.h"
 #include "sessionlog/radio_frame.h"
 #include "ui/logic/chart_geometry.h"
@@ -149,24 +150,35 @@ GraphsView graphsView(const GraphState&, const std::deque<RadioFrame>&, std::deq
 GraphsView graphsView(const GraphState&&, const std::deque<RadioFrame>&,
                       const std::deque<Incident>&, TimePoint) = delete;
 
+// The charts in words, for screen readers: each shown series with its value in the last
+// visible frame ("Wi-Fi signal -55 dBm; Keypad 6 —"), and the advertiser count.
+std::string timelineValue(const GraphsView& view);
+std::string advertiserValue(const GraphsView& view);
+inline constexpr std::string_view kTimelineEmpty =
+    QT_TRANSLATE_NOOP("Words", "No samples in the time window");
+
 // A line of the event list: time, three spaces, kind, three spaces, detail.
 std::string eventLine(const Incident& incident, const TimeText& timeText);
 
-inline constexpr std::string_view kLiveTitle = "Live signal timeline";
-inline constexpr std::string_view kRecordedTitle = "Recorded signal timeline";
-inline constexpr std::string_view kWindowPickerLabel = "Time window";
-inline constexpr std::string_view kReturnToLive = "Return to live";
-inline constexpr std::string_view kOpenButton = "Open session CSV…";
-inline constexpr std::string_view kOpeningButton = "Opening…";
-inline constexpr std::string_view kScrubLabel = "Time in session";
-inline constexpr std::string_view kNearbyTitle = "Nearby BLE advertisers";
+inline constexpr std::string_view kLiveTitle = QT_TRANSLATE_NOOP("Words", "Live signal timeline");
+inline constexpr std::string_view kRecordedTitle =
+    QT_TRANSLATE_NOOP("Words", "Recorded signal timeline");
+inline constexpr std::string_view kWindowPickerLabel = QT_TRANSLATE_NOOP("Words", "Time window");
+inline constexpr std::string_view kReturnToLive = QT_TRANSLATE_NOOP("Words", "Return to live");
+inline constexpr std::string_view kOpenButton = QT_TRANSLATE_NOOP("Words", "Open session CSV…");
+inline constexpr std::string_view kOpeningButton = QT_TRANSLATE_NOOP("Words", "Opening…");
+inline constexpr std::string_view kScrubLabel = QT_TRANSLATE_NOOP("Words", "Time in session");
+inline constexpr std::string_view kNearbyTitle =
+    QT_TRANSLATE_NOOP("Words", "Nearby BLE advertisers");
 inline constexpr std::string_view kGraphsEmpty =
-    "Start monitoring or open a session CSV to see readings.";
-inline constexpr std::string_view kSignalChartName = "Signal history in dBm";
+    QT_TRANSLATE_NOOP("Words", "Start monitoring or open a session CSV to see readings.");
+inline constexpr std::string_view kSignalChartName =
+    QT_TRANSLATE_NOOP("Words", "Signal history in dBm");
 inline constexpr std::string_view kAdvertiserChartName =
-    "Number of nearby Bluetooth LE advertisers over time";
-inline constexpr std::string_view kOpenDialogTitle = "Open session CSV";
-inline constexpr std::string_view kCsvFilter = "Comma-separated text (*.csv)";
+    QT_TRANSLATE_NOOP("Words", "Number of nearby Bluetooth LE advertisers over time");
+inline constexpr std::string_view kOpenDialogTitle = QT_TRANSLATE_NOOP("Words", "Open session CSV");
+inline constexpr std::string_view kCsvFilter =
+    QT_TRANSLATE_NOOP("Words", "Comma-separated text (*.csv)");
 inline constexpr std::size_t kListedEvents = 12;
 inline constexpr double kTimelineJoin = 8.0;  // seconds
 

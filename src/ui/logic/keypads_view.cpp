@@ -5,8 +5,9 @@
 #include <algorithm>
 
 #include "engine/early_warnings.h"
-#include "model/text.h"
 #include "model/platform_texts.h"
+#include "model/text.h"
+#include "model/words.h"
 
 namespace veltrow {
 
@@ -37,7 +38,8 @@ KeypadRowView keypadRow(const Slot& slot, const std::optional<Reading>& reading,
   if (!assigned) {
     row.linkText = std::string(kAbsent);
   } else {
-    row.linkText = reading ? std::string(text(reading->link)) : "Waiting";
+    row.linkText =
+        reading ? std::string(text(reading->link)) : QT_TRANSLATE_NOOP("Words", "Waiting");
   }
   row.disconnects = disconnects ? std::to_string(*disconnects) : std::string(kAbsent);
   row.strength = reading && reading->strength ? std::to_string(*reading->strength) + " dBm"
@@ -45,16 +47,17 @@ KeypadRowView keypadRow(const Slot& slot, const std::optional<Reading>& reading,
   if (reading && !reading->source.empty()) {
     row.detail = shownValue(reading->source);
   } else if (reading && reading->link == Link::connected) {
-    row.detail = "No signal reported";
+    row.detail = QT_TRANSLATE_NOOP("Words", "No signal reported");
   } else if (assigned) {
-    row.detail = "No reading";
+    row.detail = QT_TRANSLATE_NOOP("Words", "No reading");
   }
   if (reading && reading->battery) {
-    row.battery = fmt::format("Battery {}%", *reading->battery);
+    row.battery = Words::trf("Battery {}%", *reading->battery);
     if (*reading->battery <= EarlyWarnings::kBatteryThresholds.front())
-      row.battery += " \u00B7 low";
+      row.battery += std::string(kSeparator) + Words::tr("low");
   }
-  row.tooltip = assigned ? "Show device details" : "Assign a keypad";
+  row.tooltip = assigned ? QT_TRANSLATE_NOOP("Words", "Show device details")
+                         : QT_TRANSLATE_NOOP("Words", "Assign a keypad");
   row.action = assigned ? RowAction::inspect : RowAction::assign;
   row.divider = slot.id <= kSlotCount - 1;
   return row;
@@ -63,8 +66,9 @@ KeypadRowView keypadRow(const Slot& slot, const std::optional<Reading>& reading,
 std::string_view keypadNote(const std::vector<Slot>& slots) {
   const bool any = std::any_of(slots.begin(), slots.end(), [](const Slot& s) { return s.assigned(); });
   if (!any) {
-    return "Connect your keypads, then open Assign keypads and press a key on each one to give it "
-           "a number.";
+    return QT_TRANSLATE_NOOP("Words",
+                             "Connect your keypads, then open Assign keypads and press a key on "
+                             "each one to give it a number.");
   }
   return kPlatformTexts.keypadsGapNote;
 }
@@ -112,6 +116,51 @@ SparklineGeometry sparkline(std::span<const SignalPoint> points, TimePoint now, 
   }
   geometry.trace = builder.finish();
   return geometry;
+}
+
+std::string keypadRowName(const KeypadRowView& row) {
+  if (row.subtitle.empty()) return row.title;
+  return row.title + std::string(kSeparator) + row.subtitle;
+}
+
+std::string keypadRowValue(const KeypadRowView& row) {
+  std::string connection = Words::tr(row.linkText);
+  if (!row.battery.empty()) connection += ", " + row.battery;
+  std::string signal = row.strength;
+  if (row.detail && !row.detail->empty()) signal += ", " + Words::tr(*row.detail);
+  return fmt::format("{}: {}; {}: {}; {}: {}", Words::tr(kKeypadColumns[1].title), connection,
+                     Words::tr(kKeypadColumns[2].title), row.disconnects,
+                     Words::tr(kKeypadColumns[4].title), signal);
+}
+
+namespace {
+
+// The strengths the sparkline draws: measured 0 to 120 s before `now`, oldest first.
+std::vector<int> drawnStrengths(std::span<const SignalPoint> points, TimePoint now) {
+  std::vector<int> strengths;
+  for (const SignalPoint& point : points) {
+    const Reading& reading = point.reading;
+    if (!reading.strength || !reading.observed) continue;
+    const double age = secondsBetween(*reading.observed, now);
+    if (age >= 0 && age <= kSparklineSpan) strengths.push_back(*reading.strength);
+  }
+  return strengths;
+}
+
+}  // namespace
+
+std::optional<int> sparklineLatest(std::span<const SignalPoint> points, TimePoint now) {
+  const std::vector<int> strengths = drawnStrengths(points, now);
+  if (strengths.empty()) return std::nullopt;
+  return strengths.back();
+}
+
+std::string sparklineValue(std::span<const SignalPoint> points, TimePoint now) {
+  const std::vector<int> strengths = drawnStrengths(points, now);
+  if (strengths.empty()) return std::string(kSparklineEmpty);
+  const auto [lowest, highest] = std::minmax_element(strengths.begin(), strengths.end());
+  return Words::trf("Latest {} dBm, lowest {} dBm, highest {} dBm", strengths.back(), *lowest,
+                    *highest);
 }
 
 }  // namespace veltrow

@@ -10,6 +10,7 @@
 #include "model/reading.h"
 #include "model/slot.h"
 #include "model/time.h"
+#include "model/words.h"
 #include "ui/logic/chart_geometry.h"
 #include "ui/logic/semantic_color.h"
 
@@ -46,6 +47,11 @@ struct KeypadRowView {
 KeypadRowView keypadRow(const Slot& slot, const std::optional<Reading>& reading,
                         std::optional<int> disconnects);
 
+// What a screen reader says for a row: its name ("Keypad 3 · Scoring Keypad C") and its value,
+// each column under its title ("Connection: Connected, Battery 84%; Disconnects: 0; …").
+std::string keypadRowName(const KeypadRowView& row);
+std::string keypadRowValue(const KeypadRowView& row);
+
 // The note under the rows: how to start when nothing is assigned, how to read the numbers
 // otherwise.
 std::string_view keypadNote(const std::vector<Slot>& slots);
@@ -62,18 +68,19 @@ struct KeypadColumn {
   bool operator==(const KeypadColumn&) const = default;
 };
 inline constexpr std::array<KeypadColumn, 5> kKeypadColumns = {{
-    {"Device", 0, false},
-    {"Connection", 110, false},
-    {"Disconnects", 75, true},
-    {"Last 2 minutes", 153, false},
-    {"Signal strength", 120, true},
+    {QT_TRANSLATE_NOOP("Words", "Device"), 0, false},
+    {QT_TRANSLATE_NOOP("Words", "Connection"), 110, false},
+    {QT_TRANSLATE_NOOP("Words", "Disconnects"), 75, true},
+    {QT_TRANSLATE_NOOP("Words", "Last 2 minutes"), 153, false},
+    {QT_TRANSLATE_NOOP("Words", "Signal strength"), 120, true},
 }};
 
-inline constexpr std::string_view kKeypadsTitle = "Keypad signals";
-inline constexpr std::string_view kSessionDisconnectsLabel = "Session disconnects";
-inline constexpr std::string_view kSessionDisconnectsTooltip =
-    "Each observed change from connected to disconnected counts once for that keypad.";
-inline constexpr std::string_view kAssignButton = "Assign keypads…";
+inline constexpr std::string_view kKeypadsTitle = QT_TRANSLATE_NOOP("Words", "Keypad signals");
+inline constexpr std::string_view kSessionDisconnectsLabel =
+    QT_TRANSLATE_NOOP("Words", "Session disconnects");
+inline constexpr std::string_view kSessionDisconnectsTooltip = QT_TRANSLATE_NOOP(
+    "Words", "Each observed change from connected to disconnected counts once for that keypad.");
+inline constexpr std::string_view kAssignButton = QT_TRANSLATE_NOOP("Words", "Assign keypads…");
 
 // The two-minute sparkline of a keypad row.
 inline constexpr double kSparklineSpan = 120.0;    // seconds across the full width
@@ -84,7 +91,16 @@ inline constexpr double kSparklineLineWidth = 1.8;
 inline constexpr double kSparklineDot = 2.6;       // dot diameter
 inline constexpr double kSparklineWidth = 153.0;
 inline constexpr double kSparklineHeight = 29.0;
-inline constexpr std::string_view kSparklineAccessibleName = "Signal trend over the last two minutes";
+inline constexpr std::string_view kSparklineAccessibleName =
+    QT_TRANSLATE_NOOP("Words", "Signal trend over the last two minutes");
+
+// The sparkline in words, for screen readers: the latest, lowest and highest strength of the
+// samples it draws, or that it has none yet.
+std::string sparklineValue(std::span<const SignalPoint> points, TimePoint now);
+// The latest strength the sparkline draws; none when it draws nothing.
+std::optional<int> sparklineLatest(std::span<const SignalPoint> points, TimePoint now);
+inline constexpr std::string_view kSparklineEmpty =
+    QT_TRANSLATE_NOOP("Words", "No signal in the last two minutes");
 
 struct SparklineGeometry {
   // The dashed guides at −80 dBm and −50 dBm: y = H × 2/3 and H × 1/3.

@@ -2,18 +2,19 @@
 
 #include <algorithm>
 
-#include "model/text.h"
 #include "model/platform_texts.h"
+#include "model/text.h"
+#include "model/words.h"
 
 namespace veltrow {
 
 PositionsGrid positionsGrid(const std::map<std::string, PositionSummary>& positions,
                             const std::vector<Slot>& slots) {
   PositionsGrid grid;
-  grid.headers.emplace_back("Position");
-  for (const Slot& slot : slots) grid.headers.push_back("Pad " + std::to_string(slot.id));
-  grid.headers.emplace_back("Disconnects");
-  grid.headers.emplace_back("Missed presses");
+  grid.headers.emplace_back(QT_TRANSLATE_NOOP("Words", "Position"));
+  for (const Slot& slot : slots) grid.headers.push_back(Words::trf("Pad {}", slot.id));
+  grid.headers.emplace_back(QT_TRANSLATE_NOOP("Words", "Disconnects"));
+  grid.headers.emplace_back(QT_TRANSLATE_NOOP("Words", "Missed presses"));
 
   std::vector<const PositionSummary*> ordered;
   ordered.reserve(positions.size());
@@ -30,7 +31,7 @@ PositionsGrid positionsGrid(const std::map<std::string, PositionSummary>& positi
       if (const auto typical = summary->typical(slot.id)) {
         row.pads.push_back({std::to_string(typical->value), shownValue(typical->detail)});
       } else {
-        row.pads.push_back({std::string(kAbsent), "No readings"});
+        row.pads.push_back({std::string(kAbsent), QT_TRANSLATE_NOOP("Words", "No readings")});
       }
     }
     row.disconnects = std::to_string(summary->disconnects);
@@ -39,10 +40,12 @@ PositionsGrid positionsGrid(const std::map<std::string, PositionSummary>& positi
     for (const auto& [slot, count] : summary->missedPresses) {
       missed += count;
       if (!perKeypad.empty()) perKeypad += kSeparator;
-      perKeypad += (slot == 0 ? std::string("Unknown keypad") : Slot(slot).title()) + ": " +
-                   std::to_string(count);
+      perKeypad += (slot == 0 ? std::string(QT_TRANSLATE_NOOP("Words", "Unknown keypad"))
+                              : Slot(slot).title()) +
+                   ": " + std::to_string(count);
     }
-    row.missedPresses = {std::to_string(missed), missed == 0 ? "None reported" : perKeypad};
+    row.missedPresses = {std::to_string(missed),
+                         missed == 0 ? QT_TRANSLATE_NOOP("Words", "None reported") : perKeypad};
     grid.rows.push_back(std::move(row));
   }
   return grid;

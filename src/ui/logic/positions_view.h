@@ -10,6 +10,7 @@
 #include "engine/position_summary.h"
 #include "model/incident.h"
 #include "model/slot.h"
+#include "model/words.h"
 #include "ui/logic/time_text.h"
 
 namespace veltrow {
@@ -45,21 +46,27 @@ struct PositionsGrid {
 PositionsGrid positionsGrid(const std::map<std::string, PositionSummary>& positions,
                             const std::vector<Slot>& slots);
 
-inline constexpr std::string_view kPositionsTitle = "Compare laptop positions";
-inline constexpr std::string_view kPositionsIntro =
+inline constexpr std::string_view kPositionsTitle =
+    QT_TRANSLATE_NOOP("Words", "Compare laptop positions");
+inline constexpr std::string_view kPositionsIntro = QT_TRANSLATE_NOOP(
+    "Words",
     "Mark a position and leave the laptop there for several readings. Compare each keypad’s mean "
-    "signal in dBm. A less negative value is stronger.";
-inline constexpr std::string_view kPositionsEmpty = "Your marked positions will appear here.";
-inline constexpr std::string_view kPositionsHint =
-    "Hover over a reading for its source and sample count. Each average uses one signal source.";
+    "signal in dBm. A less negative value is stronger.");
+inline constexpr std::string_view kPositionsEmpty =
+    QT_TRANSLATE_NOOP("Words", "Your marked positions will appear here.");
+inline constexpr std::string_view kPositionsHint = QT_TRANSLATE_NOOP(
+    "Words",
+    "Hover over a reading for its source and sample count. Each average uses one signal source.");
 
 // The mark-position sheet.
-inline constexpr std::string_view kMarkSheetTitle = "Mark laptop position";
-inline constexpr std::string_view kMarkSheetNote =
-    "Subsequent readings will be labelled with this position in the session log.";
-inline constexpr std::string_view kMarkSheetPlaceholder = "e.g. Town hall, front table";
-inline constexpr std::string_view kMarkSheetCancel = "Cancel";
-inline constexpr std::string_view kMarkSheetConfirm = "Mark position";
+inline constexpr std::string_view kMarkSheetTitle =
+    QT_TRANSLATE_NOOP("Words", "Mark laptop position");
+inline constexpr std::string_view kMarkSheetNote = QT_TRANSLATE_NOOP(
+    "Words", "Subsequent readings will be labelled with this position in the session log.");
+inline constexpr std::string_view kMarkSheetPlaceholder =
+    QT_TRANSLATE_NOOP("Words", "e.g. Town hall, front table");
+inline constexpr std::string_view kMarkSheetCancel = QT_TRANSLATE_NOOP("Words", "Cancel");
+inline constexpr std::string_view kMarkSheetConfirm = QT_TRANSLATE_NOOP("Words", "Mark position");
 
 // True when `typed` would mark a position: something is left once surrounding white space and
 // line breaks are removed. The typed text itself is what goes to the engine.
@@ -78,8 +85,8 @@ struct EventEntry {
 // The log in the engine's order (newest first).
 std::vector<EventEntry> eventLog(const std::deque<Incident>& events, const TimeText& timeText);
 
-inline constexpr std::string_view kEventsTitle = "Session events";
+inline constexpr std::string_view kEventsTitle = QT_TRANSLATE_NOOP("Words", "Session events");
 inline constexpr std::string_view kEventsEmpty =
-    "Connection changes and position markers will appear here.";
+    QT_TRANSLATE_NOOP("Words", "Connection changes and position markers will appear here.");
 
 }  // namespace veltrow

@@ -7,12 +7,13 @@
 
 #include "model/link.h"
 #include "model/text.h"
+#include "model/words.h"
 
 namespace veltrow {
 
 NearbyView nearbyView(const AdvertList& nearby, bool running) {
   NearbyView view;
-  view.count = fmt::format("{} seen in the last 15 seconds{}Strongest first", nearby.size(),
+  view.count = Words::trf("{} seen in the last 15 seconds{}Strongest first", nearby.size(),
                            kSeparator);
   if (nearby.empty()) view.empty = std::string(running ? kNearbyWaiting : kNearbyStopped);
   view.rows.reserve(nearby.size());
@@ -43,7 +44,7 @@ KnownView knownView(const DeviceMap& devices, bool running) {
 
 std::map<std::string, std::string> wifiLinkFields(const WiFiReading& reading) {
   std::map<std::string, std::string> fields;
-  fields["Channel"] = reading.label();
+  fields[QT_TRANSLATE_NOOP("Words", "Channel")] = reading.label();
   const auto number = [&fields](const char* label, const std::optional<int>& value,
                                 std::string_view unit) {
     if (value) fields[label] = fmt::format("{} {}", *value, unit);
@@ -51,20 +52,21 @@ std::map<std::string, std::string> wifiLinkFields(const WiFiReading& reading) {
   const auto textField = [&fields](const char* label, const std::optional<std::string>& value) {
     if (value) fields[label] = *value;
   };
-  number("Width", reading.width, "MHz");
-  number("Signal", reading.signal, "dBm");
-  number("Noise", reading.noise, "dBm");
-  number("Signal-to-noise ratio", reading.snr(), "dB");
+  number(QT_TRANSLATE_NOOP("Words", "Width"), reading.width, QT_TRANSLATE_NOOP("Words", "MHz"));
+  number(QT_TRANSLATE_NOOP("Words", "Signal"), reading.signal, "dBm");
+  number(QT_TRANSLATE_NOOP("Words", "Noise"), reading.noise, "dBm");
+  number(QT_TRANSLATE_NOOP("Words", "Signal-to-noise ratio"), reading.snr(), "dB");
   // A rate outside this range would not round to a meaningful integer.
   if (reading.rate && std::isfinite(*reading.rate) && std::fabs(*reading.rate) < 1e12) {
-    fields["Transmit rate"] = fmt::format("{} Mbps", std::llround(*reading.rate));
+    fields[QT_TRANSLATE_NOOP("Words", "Transmit rate")] =
+        fmt::format("{} Mbps", std::llround(*reading.rate));
   }
-  textField("PHY", reading.phy);
-  textField("Security", reading.security);
-  textField("Interface", reading.interfaceName);
-  textField("Network name", reading.network);
-  textField("Access point (BSSID)", reading.bssid);
-  textField("Country code", reading.country);
+  textField(QT_TRANSLATE_NOOP("Words", "PHY"), reading.phy);
+  textField(QT_TRANSLATE_NOOP("Words", "Security"), reading.security);
+  textField(QT_TRANSLATE_NOOP("Words", "Interface"), reading.interfaceName);
+  textField(QT_TRANSLATE_NOOP("Words", "Network name"), reading.network);
+  textField(QT_TRANSLATE_NOOP("Words", "Access point (BSSID)"), reading.bssid);
+  textField(QT_TRANSLATE_NOOP("Words", "Country code"), reading.country);
   return fields;
 }
 
@@ -75,7 +77,7 @@ SurveyView surveyView(bool running, bool surveying, std::string_view status,
   view.buttonEnabled = running && !surveying;
   view.status = status.empty() ? std::string(kSurveyHint) : std::string(status);
   for (const WiFiChannelSummary& channel : channels) {
-    view.rows.push_back({fmt::format("Channel {}", channel.id), std::to_string(channel.networks),
+    view.rows.push_back({Words::trf("Channel {}", channel.id), std::to_string(channel.networks),
                          dbmText(channel.strongest)});
   }
   return view;

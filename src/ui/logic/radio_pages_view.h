@@ -9,10 +9,11 @@
 #include "model/accessory.h"
 #include "model/advert.h"
 #include "model/advert_list.h"
+#include "model/platform_texts.h"
 #include "model/reading.h"
 #include "model/wifi_channel_summary.h"
 #include "model/wifi_reading.h"
-#include "model/platform_texts.h"
+#include "model/words.h"
 
 namespace veltrow {
 
@@ -88,24 +89,32 @@ struct SurveyView {
 SurveyView surveyView(bool running, bool surveying, std::string_view status,
                       const std::vector<WiFiChannelSummary>& channels);
 
-inline constexpr std::string_view kNearbyPageTitle = "Nearby Bluetooth LE signals";
-inline constexpr std::string_view kNearbyNote =
+inline constexpr std::string_view kNearbyPageTitle =
+    QT_TRANSLATE_NOOP("Words", "Nearby Bluetooth LE signals");
+inline constexpr std::string_view kNearbyNote = QT_TRANSLATE_NOOP(
+    "Words",
     "Advertising devices and Wi-Fi network counts give context. Measuring Bluetooth channel use "
-    "or identifying a radio interferer requires a spectrum analyser.";
-inline constexpr std::string_view kNearbyWaiting = "Waiting for Bluetooth advertisements\u2026";
-inline constexpr std::string_view kNearbyStopped = "Start monitoring to see nearby signals.";
-inline constexpr std::string_view kKnownTitle = "Known Bluetooth devices";
+    "or identifying a radio interferer requires a spectrum analyser.");
+inline constexpr std::string_view kNearbyWaiting =
+    QT_TRANSLATE_NOOP("Words", "Waiting for Bluetooth advertisements\u2026");
+inline constexpr std::string_view kNearbyStopped =
+    QT_TRANSLATE_NOOP("Words", "Start monitoring to see nearby signals.");
+inline constexpr std::string_view kKnownTitle =
+    QT_TRANSLATE_NOOP("Words", "Known Bluetooth devices");
 inline constexpr std::string_view kKnownEmpty = kPlatformTexts.knownEmpty;
 inline constexpr std::string_view kKnownStopped = kPlatformTexts.knownStopped;
-inline constexpr std::string_view kAdapterTitle = "Bluetooth adapter";
-inline constexpr std::string_view kWifiTitle = "Current Wi-Fi link";
-inline constexpr std::string_view kSurveyTitle = "Nearby 2.4 GHz Wi-Fi";
-inline constexpr std::string_view kSurveyButton = "Survey Wi-Fi channels";
-inline constexpr std::string_view kSurveyButtonBusy = "Surveying\u2026";
-inline constexpr std::string_view kSurveyHint =
-    "Take a survey at each position to compare which Wi-Fi channels are in use.";
-inline constexpr std::string_view kSurveyColumnChannel = "Primary channel";
-inline constexpr std::string_view kSurveyColumnNetworks = "Networks";
-inline constexpr std::string_view kSurveyColumnStrongest = "Strongest signal";
+inline constexpr std::string_view kAdapterTitle = QT_TRANSLATE_NOOP("Words", "Bluetooth adapter");
+inline constexpr std::string_view kWifiTitle = QT_TRANSLATE_NOOP("Words", "Current Wi-Fi link");
+inline constexpr std::string_view kSurveyTitle = QT_TRANSLATE_NOOP("Words", "Nearby 2.4 GHz Wi-Fi");
+inline constexpr std::string_view kSurveyButton =
+    QT_TRANSLATE_NOOP("Words", "Survey Wi-Fi channels");
+inline constexpr std::string_view kSurveyButtonBusy = QT_TRANSLATE_NOOP("Words", "Surveying\u2026");
+inline constexpr std::string_view kSurveyHint = QT_TRANSLATE_NOOP(
+    "Words", "Take a survey at each position to compare which Wi-Fi channels are in use.");
+inline constexpr std::string_view kSurveyColumnChannel =
+    QT_TRANSLATE_NOOP("Words", "Primary channel");
+inline constexpr std::string_view kSurveyColumnNetworks = QT_TRANSLATE_NOOP("Words", "Networks");
+inline constexpr std::string_view kSurveyColumnStrongest =
+    QT_TRANSLATE_NOOP("Words", "Strongest signal");
 
 }  // namespace veltrow

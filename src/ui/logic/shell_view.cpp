@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "model/text.h"
 #include "model/platform_texts.h"
+#include "model/text.h"
+#include "model/words.h"
 
 namespace veltrow {
 
@@ -20,25 +21,38 @@ constexpr std::array<MonitorPage, 2> kWireless = {MonitorPage::wifi, MonitorPage
 
 std::string_view title(MonitorPage page) {
   switch (page) {
-    case MonitorPage::keypads: return "Keypads";
-    case MonitorPage::graphs: return "Graphs";
-    case MonitorPage::positions: return "Positions";
-    case MonitorPage::log: return "Event log";
-    case MonitorPage::venue: return "Venue";
-    case MonitorPage::nearby: return "Nearby Bluetooth devices";
-    case MonitorPage::known: return "Known Bluetooth devices";
-    case MonitorPage::adapter: return "Bluetooth adapter";
-    case MonitorPage::wifi: return "Current Wi-Fi link";
-    case MonitorPage::survey: return "Wi-Fi channel survey";
+    case MonitorPage::keypads:
+      return QT_TRANSLATE_NOOP("Words", "Keypads");
+    case MonitorPage::graphs:
+      return QT_TRANSLATE_NOOP("Words", "Graphs");
+    case MonitorPage::positions:
+      return QT_TRANSLATE_NOOP("Words", "Positions");
+    case MonitorPage::log:
+      return QT_TRANSLATE_NOOP("Words", "Event log");
+    case MonitorPage::venue:
+      return QT_TRANSLATE_NOOP("Words", "Venue");
+    case MonitorPage::nearby:
+      return QT_TRANSLATE_NOOP("Words", "Nearby Bluetooth devices");
+    case MonitorPage::known:
+      return QT_TRANSLATE_NOOP("Words", "Known Bluetooth devices");
+    case MonitorPage::adapter:
+      return QT_TRANSLATE_NOOP("Words", "Bluetooth adapter");
+    case MonitorPage::wifi:
+      return QT_TRANSLATE_NOOP("Words", "Current Wi-Fi link");
+    case MonitorPage::survey:
+      return QT_TRANSLATE_NOOP("Words", "Wi-Fi channel survey");
   }
   return "";
 }
 
 std::string_view title(PageGroup group) {
   switch (group) {
-    case PageGroup::monitoring: return "Monitoring";
-    case PageGroup::bluetooth: return "Bluetooth";
-    case PageGroup::wireless: return "Wi-Fi";
+    case PageGroup::monitoring:
+      return QT_TRANSLATE_NOOP("Words", "Monitoring");
+    case PageGroup::bluetooth:
+      return QT_TRANSLATE_NOOP("Words", "Bluetooth");
+    case PageGroup::wireless:
+      return QT_TRANSLATE_NOOP("Words", "Wi-Fi");
   }
   return "";
 }
@@ -90,16 +104,17 @@ std::array<SummaryTile, 3> summaryTiles(const std::vector<Slot>& slots,
                                     [](const Slot& s) { return !s.device.empty(); });
   std::string keypads(kAbsent);
   if (paired > 0 && reportAvailable) {
-    keypads = std::to_string(connectedCount(readings)) + " of " + std::to_string(paired);
+    keypads = Words::trf("{} of {}", connectedCount(readings), paired);
   }
   return {
-      SummaryTile{"Keypads connected", keypads, "keyboard",
-                  std::to_string(assigned.size()) + " of 6 assigned"},
+      SummaryTile{QT_TRANSLATE_NOOP("Words", "Keypads connected"), keypads, "keyboard",
+                  Words::trf("{} of 6 assigned", assigned.size())},
       SummaryTile{std::string(kPlatformTexts.wifiTileLabel), wifi.label(), "wifi",
-                  wifi.band == "2.4 GHz" ? "Shares the Bluetooth band" : "Current Wi-Fi channel"},
-      SummaryTile{"Wi-Fi noise",
+                  wifi.band == "2.4 GHz" ? QT_TRANSLATE_NOOP("Words", "Shares the Bluetooth band")
+                                         : QT_TRANSLATE_NOOP("Words", "Current Wi-Fi channel")},
+      SummaryTile{QT_TRANSLATE_NOOP("Words", "Wi-Fi noise"),
                   wifi.noise ? std::to_string(*wifi.noise) + " dBm" : std::string(kAbsent),
-                  "waveform", "On the current Wi-Fi channel"},
+                  "waveform", QT_TRANSLATE_NOOP("Words", "On the current Wi-Fi channel")},
   };
 }
 
@@ -107,20 +122,23 @@ StatusLine statusLine(bool running, const std::optional<TimePoint>& updated,
                       const TimeText& timeText) {
   StatusLine line;
   line.dot = running ? SemanticColor::green : SemanticColor::secondary;
-  line.text = running ? "Monitoring" : !updated ? "Ready to monitor" : "Session stopped";
+  line.text = running    ? QT_TRANSLATE_NOOP("Words", "Monitoring")
+              : !updated ? QT_TRANSLATE_NOOP("Words", "Ready to monitor")
+                         : QT_TRANSLATE_NOOP("Words", "Session stopped");
   if (updated) line.time = timeText(*updated);
   return line;
 }
 
 StartButton startButton(bool running) {
-  if (running) return {"Stop session", "stop.fill", true};
-  return {"Start monitoring", "play.fill", false};
+  if (running) return {QT_TRANSLATE_NOOP("Words", "Stop session"), "stop.fill", true};
+  return {QT_TRANSLATE_NOOP("Words", "Start monitoring"), "play.fill", false};
 }
 
 FooterView footer(std::string_view location, std::string_view logError,
                   std::string_view radioStatus, const std::optional<std::string>& logURL) {
   FooterView view;
-  view.position = location.empty() ? "Position unmarked" : std::string(location);
+  view.position =
+      location.empty() ? QT_TRANSLATE_NOOP("Words", "Position unmarked") : std::string(location);
   view.status = logError.empty() ? shownValue(radioStatus) : std::string(logError);
   if (logError.empty()) {
     if (const RadioGuidance* guidance = radioGuidance(radioStatus)) {
@@ -133,7 +151,7 @@ FooterView footer(std::string_view location, std::string_view logError,
 }
 
 std::string windowTitle(bool simulated) {
-  return simulated ? std::string(kAppName) + " — simulated radios" : std::string(kAppName);
+  return simulated ? Words::trf("{} — simulated radios", kAppName) : std::string(kAppName);
 }
 
 bool takeFirstDemoStart(Preferences& preferences) {

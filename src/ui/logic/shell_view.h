@@ -12,6 +12,7 @@
 #include "model/slot.h"
 #include "model/time.h"
 #include "model/wifi_reading.h"
+#include "model/words.h"
 #include "seams/preferences.h"
 #include "ui/logic/semantic_color.h"
 #include "ui/logic/time_text.h"
@@ -118,22 +119,25 @@ inline constexpr std::string_view kOnlineManualUrl = "https://veltrow.org/manual
 // Where the window's size and place are kept between runs.
 inline constexpr std::string_view kWindowGeometryKey = "windowGeometry.v1";
 // Asked on Quit while a session records.
-inline constexpr std::string_view kQuitWhileRecordingTitle = "Stop the session and quit?";
-inline constexpr std::string_view kQuitWhileRecordingText =
-    "A session is recording. Quitting stops it; its session CSV keeps every sample so far.";
-inline constexpr std::string_view kRadioMenuTitle = "Radio Environment";
-inline constexpr std::string_view kPagePickerLabel = "View";
-inline constexpr std::string_view kMarkPositionButton = "Mark position";
-inline constexpr std::string_view kShowLogButton = "Show CSV log";
+inline constexpr std::string_view kQuitWhileRecordingTitle =
+    QT_TRANSLATE_NOOP("Words", "Stop the session and quit?");
+inline constexpr std::string_view kQuitWhileRecordingText = QT_TRANSLATE_NOOP(
+    "Words", "A session is recording. Quitting stops it; its session CSV keeps every sample so far.");
+inline constexpr std::string_view kRadioMenuTitle = QT_TRANSLATE_NOOP("Words", "Radio Environment");
+inline constexpr std::string_view kPagePickerLabel = QT_TRANSLATE_NOOP("Words", "View");
+inline constexpr std::string_view kMarkPositionButton = QT_TRANSLATE_NOOP("Words", "Mark position");
+inline constexpr std::string_view kShowLogButton = QT_TRANSLATE_NOOP("Words", "Show CSV log");
 // Shown in the footer while the radios are simulated, with the tooltip below.
-inline constexpr std::string_view kSimulatedNote = "Simulated radios";
-inline constexpr std::string_view kSimulatedTooltip =
+inline constexpr std::string_view kSimulatedNote = QT_TRANSLATE_NOOP("Words", "Simulated radios");
+inline constexpr std::string_view kSimulatedTooltip = QT_TRANSLATE_NOOP(
+    "Words",
     "Every reading comes from the built-in simulated radio world, not from this computer’s "
-    "Bluetooth and Wi-Fi.";
+    "Bluetooth and Wi-Fi.");
 // Shown once, on the first start of a simulated window.
-inline constexpr std::string_view kDemoNote =
+inline constexpr std::string_view kDemoNote = QT_TRANSLATE_NOOP(
+    "Words",
     "A demo: the keypads, Bluetooth and Wi-Fi are simulated and the scenario acts by itself. "
-    "Your own actions work too.";
+    "Your own actions work too.");
 inline constexpr std::string_view kDemoNoteShownKey = "demoNoteShown.v1";
 
 // True the first time it is asked with these preferences, which then remember it.
