@@ -2,6 +2,8 @@
 // same file, with the heap it takes while and after loading.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <string_view>
 #include <variant>
 
+#include "sessionlog/quote_mask.h"
 #include "sessionlog/recorded_session.h"
 #include "sessionlog/session_stream.h"
 #include "support/goals.h"
@@ -100,6 +103,61 @@ void BM_MemchrLineCount(benchmark::State& state) {
 }
 BENCHMARK(BM_MemchrLineCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The two ways to get the file's bytes from the page cache, each touching every byte as the
+// splitter's quote mask does (a quote count): reads of N KiB into one reused buffer, as
+// streamSession does, against a mapping (argument 0 plain, 1 MAP_POPULATE, 2 MADV_SEQUENTIAL).
+class Descriptor {
+ public:
+  explicit Descriptor(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY)) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+void BM_FileByReads(benchmark::State& state) {
+  const SessionFile& file = sessionFile();
+  const auto piece = static_cast<std::size_t>(state.range(0)) * 1024;
+  std::unique_ptr<char[]> buffer(new char[piece]);
+  for (auto _ : state) {
+    const Descriptor fd(file.path);
+    std::uint64_t quotes = 0;
+    off_t offset = 0;
+    while (true) {
+      const ssize_t n = ::pread(fd.get(), buffer.get(), piece, offset);
+      if (n <= 0) break;
+      quotes += countQuotes(buffer.get(), static_cast<std::size_t>(n));
+      offset += n;
+    }
+    if (static_cast<std::size_t>(offset) != file.stats.bytes) state.SkipWithError("short read");
+    benchmark::DoNotOptimize(quotes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.stats.bytes));
+}
+BENCHMARK(BM_FileByReads)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FileByMapping(benchmark::State& state) {
+  const SessionFile& file = sessionFile();
+  const std::size_t size = file.stats.bytes;
+  const int flags = MAP_PRIVATE | (state.range(0) == 1 ? MAP_POPULATE : 0);
+  for (auto _ : state) {
+    const Descriptor fd(file.path);
+    void* map = ::mmap(nullptr, size, PROT_READ, flags, fd.get(), 0);
+    if (map == MAP_FAILED) {
+      state.SkipWithError("mmap failed");
+      break;
+    }
+    if (state.range(0) == 2) ::madvise(map, size, MADV_SEQUENTIAL);
+    benchmark::DoNotOptimize(countQuotes(static_cast<const char*>(map), size));
+    ::munmap(map, size);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_FileByMapping)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Parsing alone, from bytes already in memory, beside memchr over the same bytes.
 void BM_SessionParse(benchmark::State& state) {
   const std::string bytes = slurp(sessionFile().path);
@@ -174,6 +232,12 @@ const bool kGoals = [] {
               "building the whole session against giving each frame to a consumer");
   figureRatio("BM_SessionParse", "BM_MemchrInMemory",
               "parsing bytes in memory against memchr over the same bytes");
+  figureRatio("BM_FileByMapping/1", "BM_FileByReads/256",
+              "the file's bytes by a populated mapping against 256 KiB reads");
+  figureRatio("BM_FileByMapping/0", "BM_FileByReads/256",
+              "the file's bytes by a mapping faulted in against 256 KiB reads");
+  figureRatio("BM_FileByReads/1024", "BM_FileByReads/256",
+              "the file's bytes by 1 MiB reads against 256 KiB reads");
   goalCounterAtMost("BM_SessionFootprint", "peak_over_file_MiB", 20.0,
                     "peak heap while reading, above the file size (MiB)");
   goalCounterAtMost("BM_SessionFootprint", "bytes_per_row", 64.0,

@@ -32,14 +32,17 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 NODE = os.path.join(os.path.dirname(HERE), "node")
 
 
-def run(command, env=None):
-    """Wall seconds, peak resident kilobytes and standard output of one run."""
+def run(command, env=None, usage_of=None):
+    """Wall seconds, peak resident kilobytes and standard output of one run; with `usage_of`, a
+    list, its processor seconds (user and system) are appended to it."""
     start = time.perf_counter()
     process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
     output = process.stdout.read()
     errors = process.stderr.read()
     _, status, usage = os.wait4(process.pid, 0)
     seconds = time.perf_counter() - start
+    if usage_of is not None:
+        usage_of.append(usage.ru_utime + usage.ru_stime)
     if status != 0:
         sys.exit(f"{' '.join(command)} failed with status {status}: {errors.decode(errors='replace')}")
     return seconds, usage.ru_maxrss, output
@@ -134,15 +137,24 @@ def floor_only(cli, session, runs, limit):
         "cat": ["/bin/sh", "-c", 'exec cat "$1" > /dev/null', "cat", session],
     }
     times = {name: [] for name in programs}
+    processor = {name: [] for name in programs}
     for _ in range(runs):
         for name, command in programs.items():
-            times[name].append(run(command)[0])
+            times[name].append(run(command, usage_of=processor[name])[0])
     cores = len(os.sched_getaffinity(0))
     size = os.path.getsize(session)
     print(f"figure    {os.path.basename(session)}: {size / 1e6:.1f} MB, {cores} cores "
           f"({sorted(os.sched_getaffinity(0))}), {runs} rounds")
     for name, values in times.items():
-        print(f"figure    {name}: {spread(values, 1e3, 1, ' ms')}")
+        # Bytes per second of wall time and processor time (user and system, every thread):
+        # compared across file sizes they show whether a cost grows faster than the file, and
+        # a fixed cost (cat's start-up through sh) weighs more on the smaller file.
+        rates = [size / s / 1e9 for s in values]
+        busy = [size / max(s, 1e-6) / 1e9 for s in processor[name]]
+        print(f"figure    {name}: {spread(values, 1e3, 1, ' ms')}, "
+              f"{spread(rates, 1, 2, ' GB/s')} of wall time, "
+              f"processor time {spread(processor[name], 1e3, 1, ' ms')} "
+              f"({spread(busy, 1, 2, ' GB/s')})")
     ratios = [o / c for o, c in zip(times["veltrow-cli summarize"], times["cat"])]
     return goal(statistics.median(ratios) <= limit,
                 f"summarize against cat FILE > /dev/null, {cores} cores, {os.path.basename(session)}",

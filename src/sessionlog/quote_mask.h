@@ -49,14 +49,16 @@ inline std::uint64_t quoteMaskWords(const char* data, std::size_t size, std::siz
 inline std::uint64_t quoteMask(const char* data, std::size_t size, std::size_t base) {
 #if defined(__SSE2__)
   if (size - base < 64) return quoteMaskBytewise(data, size, base);
+  // Written out rather than a loop of four: the compiler kept the loop, and its counter and
+  // variable shift were a fifth of the row loop's time.
   const __m128i quote = _mm_set1_epi8('"');
-  std::uint64_t mask = 0;
-  for (int k = 0; k < 4; ++k) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + base + 16 * k));
-    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
-    mask |= static_cast<std::uint64_t>(bits) << (16 * k);
-  }
-  return mask;
+  const char* const p = data + base;
+  auto bits = [&](int k) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    return static_cast<std::uint64_t>(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote))));
+  };
+  return bits(0) | bits(1) << 16 | bits(2) << 32 | bits(3) << 48;
 #else
   return quoteMaskWords(data, size, base);
 #endif

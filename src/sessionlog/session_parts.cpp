@@ -278,11 +278,14 @@ StreamResult readAll(const Source& source, std::uint64_t size, std::size_t parts
 
 // Parts a file of `size` bytes is read in: one per core this process may use, up to eight,
 // each of 1 MiB at least. A half-hour session (0.86 MB) is read in one: its split costs more than
-// the threads save, and on a busy machine they only wait for a core.
+// the threads save, and on a busy machine they only wait for a core. A file too small for two
+// parts does not ask for the cores, whose count takes four files from /proc and /sys.
 std::size_t partsFor(std::uint64_t size) {
   constexpr std::uint64_t kSmallestPart = 1024 * 1024;
+  const std::uint64_t largest = size / kSmallestPart;
+  if (largest < 2) return 1;
   static const std::uint64_t cores = usableCores();
-  return static_cast<std::size_t>(std::min<std::uint64_t>({cores, 8, size / kSmallestPart}));
+  return static_cast<std::size_t>(std::min<std::uint64_t>({cores, 8, largest}));
 }
 
 }  // namespace
@@ -304,7 +307,10 @@ StreamResult streamBytes(std::string_view bytes, const MakeConsumer& make, std::
 
 StreamResult streamSession(const std::filesystem::path& file, const MakeConsumer& make) {
   // Reads of 256 KiB: fewer calls than 64 KiB, and still in the cache while they are split.
+  // A file below 1 MiB is read 64 KiB at a time: a 256 KiB buffer is mapped afresh and costs
+  // 64 page faults, more than the calls it saves on a half-hour session.
   constexpr std::size_t kPiece = 256 * 1024;
+  constexpr std::size_t kSmallPiece = 64 * 1024;
   const std::string name = file.string();
   auto opened = openRegularFile(name);
   if (const int* error = std::get_if<int>(&opened)) return fileError(name, *error);
@@ -315,7 +321,8 @@ StreamResult streamSession(const std::filesystem::path& file, const MakeConsumer
   // or grow or shrink while it is read.
   const auto size = static_cast<std::uint64_t>(status.st_size);
   std::size_t partsRead = 1;
-  return readAll(FileSource(fd), size, partsFor(size), kPiece, name, make, partsRead);
+  const std::size_t piece = size < 1024 * 1024 ? kSmallPiece : kPiece;
+  return readAll(FileSource(fd), size, partsFor(size), piece, name, make, partsRead);
 }
 
 }  // namespace veltrow
