@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
 
 #include <filesystem>
 #include <iterator>
@@ -240,6 +245,136 @@ TEST_F(SessionReportTest, UnwritableTargetAndTheInputItself) {
   EXPECT_EQ(self.status, 2);
   EXPECT_NE(self.err.find("would replace the session file itself"), std::string::npos);
   EXPECT_EQ(fileText(csv), fileText(fixture("session.csv")));
+}
+
+// `-o` naming something that is no regular file is a wrong call: the device, FIFO or folder
+// stays what it was, nothing is left beside it.
+TEST_F(SessionReportTest, ATargetThatIsNoRegularFileIsRefused) {
+  const fs::path fifo = scratch.path() / "pipe.pdf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path folder = scratch.path() / "folder.pdf";
+  fs::create_directory(folder);
+  const fs::path link = scratch.path() / "link.pdf";
+  fs::create_symlink(fifo, link);
+  struct Case {
+    fs::path target;
+    std::string reason;
+  };
+  std::vector<Case> cases = {{fifo, "Not a regular file"},
+                             {folder, "Is a directory"},
+                             {link, "Not a regular file"}};
+  if (fs::is_character_file("/dev/full")) cases.push_back({"/dev/full", "Not a regular file"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target.string());
+    const CliRun run = runCommand({"session-report", csv.string(), "-o", c.target.string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "Could not write the report \u201C" + c.target.string() + "\u201D: " +
+                           c.reason + ".\n");
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_directory(folder) && fs::is_empty(folder));
+  EXPECT_TRUE(fs::is_symlink(link));
+  if (fs::exists("/dev/full")) {
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  }
+  EXPECT_EQ(files(), (std::vector<fs::path>{"Keypads 2025-03-14.csv"}));
+}
+
+// Every write, the sync and the close are checked: whichever fails, the old report stays, no
+// temporary file is left and the reason is given.
+int gWritesBeforeFailure = 0;
+ssize_t failingWrite(int fd, const void* bytes, std::size_t n) {
+  if (gWritesBeforeFailure-- <= 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return ::write(fd, bytes, std::min<std::size_t>(n, 4096));  // short writes on the way
+}
+ssize_t writeNothing(int, const void*, std::size_t) { return 0; }
+int failingSync(int) {
+  errno = EIO;
+  return -1;
+}
+int failingClose(int fd) {
+  ::close(fd);
+  errno = EDQUOT;
+  return -1;
+}
+
+TEST_F(SessionReportTest, AFailedWriteLeavesTheOldReport) {
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name, nullptr};
+  std::unique_ptr<QGuiApplication> app;
+  if (QCoreApplication::instance() == nullptr) app = std::make_unique<QGuiApplication>(argc, argv);
+  struct Case {
+    std::string name;
+    report::ReportFileCalls calls;
+    int writes;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"first write", {failingWrite, ::fsync, ::close}, 0, "No space left on device"},
+      {"a later write", {failingWrite, ::fsync, ::close}, 3, "No space left on device"},
+      {"a write of nothing", {writeNothing, ::fsync, ::close}, 0, "No space left on device"},
+      {"sync", {::write, failingSync, ::close}, 0, "Input/output error"},
+      {"close", {::write, ::fsync, failingClose}, 0, "Disk quota exceeded"},
+  };
+  const fs::path pdf = scratch.path() / "out.pdf";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(pdf, std::ios::trunc) << "old";
+    gWritesBeforeFailure = c.writes;
+    const auto error = report::writeSessionReport(csv, pdf, report::localReportSettings(), c.calls);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain, report::kReportDomain);
+    EXPECT_EQ(error->description,
+              "Could not write the report \u201C" + pdf.string() + "\u201D: " + c.reason + ".");
+    EXPECT_EQ(fileText(pdf), "old");
+    EXPECT_EQ(files(), (std::vector<fs::path>{"Keypads 2025-03-14.csv", "out.pdf"}));
+  }
+}
+
+// A disk that fills during the write, for real: a small tmpfs in a mount namespace of the
+// program's own, which only root can make.
+TEST_F(SessionReportTest, AFullDiskLeavesTheOldReportAndFails) {
+  if (::geteuid() != 0 || runProgram("unshare -m true 2>/dev/null").status != 0) {
+    GTEST_SKIP() << "needs root to mount a tmpfs";
+  }
+  const fs::path disk = scratch.path() / "disk";
+  fs::create_directory(disk);
+  // Room for the old report and part of a new one.
+  const std::string script =
+      std::string("mount -t tmpfs -o size=64k tmpfs ") + cli::quoted(disk) + " || exit 99; cd " + cli::quoted(disk) +
+      " && printf old > out.pdf && head -c 45000 /dev/zero > filler && " +
+      cli::quoted(VELTROW_CLI) + " session-report " + cli::quoted(csv) +
+      " -o out.pdf 2>err; echo \"status $?\"; cat out.pdf; echo; grep -v QStandardPaths err; ls -A";
+  const ProgramRun run = runProgram("unshare -m sh -c " + cli::quoted(script));
+  ASSERT_NE(run.out.find("status"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out, "status 1\nold\nCould not write the report \u201Cout.pdf\u201D: No space "
+                     "left on device.\nerr\nfiller\nout.pdf\n");
+}
+
+// The same file gives the same bytes, run after run, dated by its last sample or by
+// SOURCE_DATE_EPOCH.
+TEST_F(SessionReportTest, TheSameFileGivesTheSameBytes) {
+  const fs::path first = scratch.path() / "first.pdf";
+  const fs::path second = scratch.path() / "second.pdf";
+  ASSERT_EQ(runCommand({"session-report", csv.string(), "-o", first.string()}).status, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  ASSERT_EQ(runProgram(cli::quoted(VELTROW_CLI) + " session-report " + cli::quoted(csv) + " -o " +
+                       cli::quoted(second) + " 2>/dev/null")
+                .status,
+            0);
+  EXPECT_EQ(fileText(first), fileText(second));
+  const ProgramRun info = runProgram("pdfinfo -isodates " + quoted(first));
+  EXPECT_EQ(countMatches(info.out, R"(CreationDate:\s+2025-03-14T09:27:02(Z|\+00))"), 1u)
+      << info.out;
+  set("SOURCE_DATE_EPOCH", "1700000000");
+  ASSERT_EQ(runCommand({"session-report", csv.string(), "-o", second.string()}).status, 0);
+  EXPECT_EQ(countMatches(runProgram("pdfinfo -isodates " + quoted(second)).out,
+                         R"(CreationDate:\s+2023-11-14T22:13:20(Z|\+00))"),
+            1u);
 }
 
 // The window writes its reports on a pool thread while the application runs on the main one.

@@ -22,13 +22,15 @@ constexpr std::string_view kHelp =
     "Options:\n"
     "  -o, --output OUT.pdf   Write the report to OUT.pdf (default: FILE with \u201C.pdf\u201D in\n"
     "                         place of \u201C.csv\u201D). An existing OUT.pdf is replaced only\n"
-    "                         once the new report is complete.\n"
+    "                         once the new report is complete and on disk; a device,\n"
+    "                         FIFO or folder of that name is refused.\n"
     "  -h, --help             Show this help.\n"
     "\n"
-    "The paper is Letter where the locale uses it, A4 everywhere else.\n"
+    "The paper is Letter where the locale uses it, A4 everywhere else. The same file gives\n"
+    "the same bytes: the report is dated by its last sample, or by SOURCE_DATE_EPOCH.\n"
     "\n"
     "Exit status: 0 on success, 1 when the file is no session CSV or the report could not be\n"
-    "written, 2 for a wrong call or an unreadable file.\n";
+    "written, 2 for a wrong call, an unreadable file or an OUT.pdf that is no regular file.\n";
 
 // Fonts need a QGuiApplication; a command-line run gets one without a display.
 class GuiApplicationScope {
@@ -78,7 +80,7 @@ int sessionReportCommand(const SessionReportOptions& options, std::ostream&,
   const auto error = report::writeSessionReport(options.file, output, report::localReportSettings());
   if (!error) return kExitSuccess;
   err << error->description << "\n";
-  return error->domain == kFileDomain ? kExitUsage : kExitFailure;
+  return error->domain == kFileDomain || report::refusedTarget(*error) ? kExitUsage : kExitFailure;
 }
 
 }  // namespace veltrow::cli
