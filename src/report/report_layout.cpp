@@ -104,6 +104,13 @@ void facts(Flow& flow, const SessionReport& report, const GraphSession& session,
                  reportTime(mark.date) + ")";
   }
   rows.emplace_back("Positions marked", positions.empty() ? "None" : positions);
+  std::string dead;
+  for (const KeypadFigures& k : report.keypads) {
+    if (!k.neverConnected) continue;
+    if (!dead.empty()) dead += ", ";
+    dead += k.series + (k.device.empty() ? "" : " (" + k.device + ")");
+  }
+  if (!dead.empty()) rows.emplace_back("Never connected", dead);
   rows.emplace_back("SHA-256 of the file", report.sha256);
   if (!report.notice.empty()) rows.emplace_back("Note", report.notice);
   const double valueWidth = flow.width() - kFactLabel;
@@ -165,6 +172,21 @@ std::string outageText(const KeypadFigures& figures) {
   return durationText(*figures.longestOutage) + (figures.longestOpen ? "*" : "");
 }
 
+// The line under a keypad row: its device, since when when the slot had more than one, and
+// the shares that are neither connected nor down.
+std::string deviceLine(const KeypadFigures& k) {
+  std::string line = k.device.empty() ? "Device not recorded" : k.device;
+  if (k.swapped) line += ", from " + clockText(k.from, true);
+  if (k.neverConnected) line += "; never connected";
+  const auto share = [&](int part, std::string_view what) {
+    if (part > 0) line += "; " + std::string(what) + " " + percentText(part, k.samples);
+  };
+  share(k.unconfirmed, "Unconfirmed");
+  share(k.signalOnly, "Signal only");
+  share(k.noReading, "no reading");
+  return line;
+}
+
 void keypadTable(Flow& flow, const SessionReport& report, const TextMeasure& measure) {
   heading(flow, "Keypads", headerAndFirstRow());
   if (report.keypads.empty()) {
@@ -187,7 +209,7 @@ void keypadTable(Flow& flow, const SessionReport& report, const TextMeasure& mea
   for (const KeypadFigures& k : report.keypads) {
     openOutage = openOutage || k.longestOpen;
     std::vector<std::string> cells = {k.series,
-                                      percentText(k.connected, k.samples),
+                                      k.neverConnected ? "0 %" : percentText(k.connected, k.samples),
                                       fmt::format("{}", k.disconnects),
                                       outageText(k),
                                       dbmText(k.lowest),
@@ -196,8 +218,8 @@ void keypadTable(Flow& flow, const SessionReport& report, const TextMeasure& mea
     if (report.hasWeakSignal) cells.push_back(fmt::format("{}", k.weakSignal));
     if (report.hasLowBattery) cells.push_back(fmt::format("{}", k.lowBattery));
     if (report.hasMissedPresses) cells.push_back(fmt::format("{}", k.missedPresses));
-    const auto device = wrapText(k.device.empty() ? "Device not recorded" : k.device,
-                                 flow.width() - columns[0].width, FontRole::small, measure);
+    const auto device = wrapText(deviceLine(k), flow.width() - columns[0].width,
+                                 FontRole::small, measure);
     const double height = lineHeight(FontRole::body) +
                           lineHeight(FontRole::small) * static_cast<double>(device.size()) +
                           kTableGap;
@@ -220,13 +242,18 @@ void keypadTable(Flow& flow, const SessionReport& report, const TextMeasure& mea
     flow.advance(kTableGap / 2);
   }
   paragraph(flow,
-            "Share connected: the samples from the keypad\u2019s first appearance on that were not "
-            "inside an outage. An outage runs from a \u201CDisconnected\u201D to the keypad\u2019s "
-            "next \u201CReconnected\u201D, or to the end of the session.",
+            "Share connected: the keypad\u2019s samples whose connection reads "
+            "\u201CConnected\u201D; \u201CUnconfirmed\u201D and samples without a reading are "
+            "counted apart. An outage runs from the first sample not connected before a "
+            "\u201CDisconnected\u201D one to the next connected sample. A keypad swapped in a "
+            "slot starts a row of its own. Disconnects count the \u201CDisconnected\u201D "
+            "incidents.",
             FontRole::small, SemanticColor::secondary, measure);
   if (openOutage) {
-    paragraph(flow, "* The keypad had not reconnected when the session ended.", FontRole::small,
-              SemanticColor::secondary, measure);
+    paragraph(flow,
+              "* The keypad had not reconnected by its last sample (the end of the session, or "
+              "of its time in the slot).",
+              FontRole::small, SemanticColor::secondary, measure);
   }
 }
 
@@ -290,10 +317,11 @@ void timeline(Flow& flow, const SessionReport& report, const GraphSession& sessi
   // The legend: the series the file has, in the graphs page's order and colours.
   double x = flow.left();
   for (const GraphSeries& series : kGraphSeries) {
-    const bool present = std::any_of(session.frames.begin(), session.frames.end(),
-                                      [&](const RadioFrame& f) {
-                                        return f.traces.contains(series.name);
-                                      });
+    const bool present =
+        std::any_of(session.frames.begin(), session.frames.end(),
+                    [&](const RadioFrame& f) { return f.traces.contains(series.name); }) ||
+        std::any_of(report.keypads.begin(), report.keypads.end(),
+                    [&](const KeypadFigures& k) { return k.series == series.name; });
     if (!present) continue;
     flow.text(x, 60, "\u25CF " + std::string(series.name), FontRole::small, series.color);
     x += 62;
@@ -347,22 +375,24 @@ void timeline(Flow& flow, const SessionReport& report, const GraphSession& sessi
   }
 }
 
-void incidentTable(Flow& flow, const SessionReport& report, const TextMeasure& measure) {
-  const std::string title = fmt::format("Incidents ({})", report.incidents.size());
-  heading(flow, report.incidents.empty() ? "Incidents" : title, headerAndFirstRow());
-  if (report.incidents.empty()) {
-    flow.text(flow.left(), flow.width(), std::string(kNoIncidents), FontRole::body);
+// A table of event rows under the heading `name` ("Incidents"), or `empty` when there are none.
+void eventTable(Flow& flow, const std::vector<IncidentRow>& rows, std::string_view name,
+                std::string_view kindHeader, std::string_view empty, const TextMeasure& measure) {
+  const std::string title = fmt::format("{} ({})", name, rows.size());
+  heading(flow, rows.empty() ? std::string(name) : title, headerAndFirstRow());
+  if (rows.empty()) {
+    flow.text(flow.left(), flow.width(), std::string(empty), FontRole::body);
     flow.advance(lineHeight(FontRole::body));
     return;
   }
   const double positionWidth = 76;
   const std::vector<Column> columns = {
       {"Time (UTC)", 102, Align::left},
-      {"Incident", 100, Align::left},
+      {std::string(kindHeader), 100, Align::left},
       {"Detail", flow.width() - 102 - 100 - positionWidth, Align::left},
       {"Position", positionWidth, Align::left}};
   tableHeader(flow, columns);
-  for (const IncidentRow& row : report.incidents) {
+  for (const IncidentRow& row : rows) {
     const double detailWidth = columns[2].width - kTableGap;
     const auto kind = wrapText(row.kind, columns[1].width - kTableGap, FontRole::bold, measure);
     const auto detail = wrapText(row.detail, detailWidth, FontRole::body, measure);
@@ -611,7 +641,10 @@ std::vector<Page> layoutReport(const SessionReport& report, const GraphSession& 
   facts(flow, report, session, measure);
   keypadTable(flow, report, measure);
   timeline(flow, report, session, measure);
-  incidentTable(flow, report, measure);
+  eventTable(flow, report.incidents, "Incidents", "Incident", kNoIncidents, measure);
+  if (!report.statusRows.empty()) {
+    eventTable(flow, report.statusRows, "Status", "Status", "", measure);
+  }
   std::vector<Page> pages = flow.take();
   footers(pages, report, paper);
   return pages;

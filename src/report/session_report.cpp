@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <openssl/evp.h>
 
+#include "model/platform_texts.h"
 #include "model/text.h"
 #include "sessionlog/file_reading.h"
 #include "sessionlog/radio_frame.h"
@@ -21,18 +22,24 @@ namespace {
 
 constexpr std::string_view kKeypadPrefix = "Keypad ";
 
+std::string originDevice(std::string_view origin);
+
 // The values of one series, each measurement once: a value carried into later frames repeats
 // its date and origin.
-std::vector<int> seriesValues(const GraphSession& session, std::string_view name) {
+// Only the values of `device` (any device when "") between `from` and `to`.
+std::vector<int> seriesValues(const GraphSession& session, std::string_view name,
+                              std::string_view device, TimePoint from, TimePoint to) {
   std::vector<int> values;
   const TraceReading* previous = nullptr;
   for (const RadioFrame& frame : session.frames) {
+    if (frame.date < from || frame.date > to) continue;
     const auto it = frame.traces.find(name);
     if (it == frame.traces.end()) {
       previous = nullptr;
       continue;
     }
     const TraceReading& value = it->second;
+    if (!device.empty() && originDevice(value.origin.view()) != device) continue;
     if (previous && previous->date == value.date && previous->origin == value.origin) continue;
     values.push_back(value.value);
     previous = &value;
@@ -90,8 +97,18 @@ std::size_t frameAtOrAfter(const GraphSession& session, TimePoint date) {
   return static_cast<std::size_t>(it - session.frames.begin());
 }
 
+// The position of the last frame at or before `date`.
+std::string positionAt(const GraphSession& session, TimePoint date) {
+  std::size_t i = frameAtOrAfter(session, date);
+  if (i < session.frames.size() && session.frames[i].date == date) return session.frames[i].position;
+  return i > 0 ? session.frames[i - 1].position : std::string();
+}
+
+// The context of a drop of `device` (of its time in the slot from `since`): only its own values
+// count, never those of the device before a swap.
 DropContext dropContext(const GraphSession& session, const Incident& drop,
-                        std::string_view series, std::optional<int> noiseMedian,
+                        std::string_view series, std::string_view device, TimePoint since,
+                        std::optional<int> noiseMedian,
                         const std::vector<KeypadEvent>& keypadEvents) {
   DropContext context;
   context.noiseMedian = noiseMedian;
@@ -105,7 +122,9 @@ DropContext dropContext(const GraphSession& session, const Incident& drop,
   const TraceReading* last = nullptr;
   for (std::size_t i = begin; i < end; ++i) {
     const RadioFrame& frame = session.frames[i];
-    if (const auto it = frame.traces.find(series); it != frame.traces.end()) {
+    if (const auto it = frame.traces.find(series);
+        it != frame.traces.end() && frame.date >= since &&
+        (device.empty() || originDevice(it->second.origin.view()) == device)) {
       if (!first) first = &it->second;
       last = &it->second;
     }
@@ -121,6 +140,13 @@ DropContext dropContext(const GraphSession& session, const Incident& drop,
     if (event.incident->date > drop.date) break;
     if (event.series != series || event.incident->type != IncidentKind::lowBattery) continue;
     if (const auto level = percentIn(event.incident->detail)) context.battery = level;
+  }
+  // The "Battery %" of the keypad's own rows up to the drop.
+  for (const KeypadRun& run : session.keypadRuns) {
+    if (run.first > drop.date) break;
+    if (run.keypad == series && run.battery && (device.empty() || run.device == device)) {
+      context.battery = run.battery;
+    }
   }
   return context;
 }
@@ -159,13 +185,11 @@ SessionReport buildReport(const GraphSession& session, const ReportSource& sourc
     }
   }
 
-  // The keypad series: those with values, and those only incidents name.
-  std::map<std::string, TimePoint> firstSeen;
-  for (const RadioFrame& frame : session.frames) {
-    for (const auto& [name, reading] : frame.traces) {
-      if (name.view() == kWiFiSignalSeries || name.view() == kWiFiNoiseSeries) continue;
-      firstSeen.try_emplace(std::string(name.view()), frame.date);
-    }
+  // The keypad rows: one per device within its slot, from the slot's sample rows; a keypad
+  // only incidents name gets a row of its own.
+  std::vector<std::string> names;
+  for (const KeypadRun& run : session.keypadRuns) {
+    if (std::find(names.begin(), names.end(), run.keypad) == names.end()) names.push_back(run.keypad);
   }
   std::vector<KeypadEvent> keypadEvents;
   for (const Incident& incident : session.events) {
@@ -176,8 +200,7 @@ SessionReport buildReport(const GraphSession& session, const ReportSource& sourc
     if (incident.type == IncidentKind::lowBattery) report.hasLowBattery = true;
     if (incident.type == IncidentKind::missedPressReported) report.hasMissedPresses = true;
     if (auto series = incidentKeypad(incident.detail)) {
-      auto [it, added] = firstSeen.try_emplace(*series, incident.date);
-      if (!added) it->second = std::min(it->second, incident.date);
+      if (std::find(names.begin(), names.end(), *series) == names.end()) names.push_back(*series);
       keypadEvents.push_back({&incident, std::move(*series)});
     }
   }
@@ -185,95 +208,196 @@ SessionReport buildReport(const GraphSession& session, const ReportSource& sourc
                    [](const KeypadEvent& a, const KeypadEvent& b) {
                      return a.incident->date < b.incident->date;
                    });
-
-  std::vector<std::string> names;
-  for (const auto& [name, seen] : firstSeen) names.push_back(name);
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return naturalCompare(a, b) < 0;
   });
 
   for (const std::string& name : names) {
-    KeypadFigures figures;
-    figures.series = name;
-    for (const RadioFrame& frame : session.frames) {
-      if (const auto it = frame.traces.find(name); it != frame.traces.end()) {
-        figures.device = originDevice(it->second.origin.view());
-      }
-    }
-    // Outages in time order, each from a drop to the next return; the last may stay open to
-    // the end of the session.
-    struct Outage {
-      TimePoint from;
-      TimePoint to;
-      bool open = false;
-      bool covers(TimePoint t) const { return from <= t && (t < to || (open && t <= to)); }
+    const std::size_t slotStart = report.keypads.size();
+    // Runs of one device in a row make one keypad row; a swap starts the next.
+    struct DeviceRuns {
+      std::vector<const KeypadRun*> runs;
     };
-    std::vector<Outage> outages;
-    // A plain pair rather than an optional: GCC 12 takes the optional's value for unset.
-    bool down = false;
-    TimePoint downAt{};
-    for (const KeypadEvent& event : keypadEvents) {
-      if (event.series != name) continue;
-      const Incident& incident = *event.incident;
-      if (figures.device.empty()) figures.device = incidentDevice(incident.detail, name);
-      if (incident.type == IncidentKind::disconnected) {
-        ++figures.disconnects;
-        if (!down) downAt = incident.date;
-        down = true;
-      } else if (incident.type == IncidentKind::reconnected && down) {
-        outages.push_back({downAt, incident.date});
-        down = false;
-      } else if (incident.type == IncidentKind::weakSignal) {
-        ++figures.weakSignal;
-      } else if (incident.type == IncidentKind::lowBattery) {
-        ++figures.lowBattery;
-      } else if (incident.type == IncidentKind::missedPressReported) {
-        ++figures.missedPresses;
+    std::vector<DeviceRuns> devices;
+    for (const KeypadRun& run : session.keypadRuns) {
+      if (run.keypad != name) continue;
+      if (devices.empty() || devices.back().runs.back()->device != run.device) devices.emplace_back();
+      devices.back().runs.push_back(&run);
+    }
+    for (const DeviceRuns& device : devices) {
+      KeypadFigures figures;
+      figures.series = name;
+      figures.device = shownValue(device.runs.front()->device);
+      figures.storedDevice = device.runs.front()->device;
+      figures.from = device.runs.front()->first;
+      figures.to = device.runs.back()->last;
+      bool paired = false;
+      // An outage: from the first sample not connected that leads to a "Disconnected" one, to
+      // the next connected sample, or to the device's last sample.
+      std::optional<TimePoint> notConnectedSince;
+      bool sawDisconnected = false;
+      const auto endOutage = [&](TimePoint to, bool open) {
+        if (notConnectedSince && sawDisconnected) {
+          ++figures.outages;
+          const double length = secondsBetween(*notConnectedSince, to);
+          if (!figures.longestOutage || length > *figures.longestOutage ||
+              (length == *figures.longestOutage && open)) {
+            figures.longestOutage = length;
+            figures.longestOpen = open;
+          }
+        }
+        notConnectedSince.reset();
+        sawDisconnected = false;
+      };
+      for (const KeypadRun* run : device.runs) {
+        figures.samples += run->samples;
+        const std::string_view state = run->connection;
+        if (state == "Connected") {
+          figures.connected += run->samples;
+          paired = true;
+          endOutage(run->first, false);
+          continue;
+        }
+        if (state == "Unconfirmed") {
+          figures.unconfirmed += run->samples;
+          paired = true;
+        } else if (state == "Signal only") {
+          figures.signalOnly += run->samples;
+        } else if (state.empty()) {
+          figures.noReading += run->samples;
+        } else {
+          if (state == "Disconnected") {
+            sawDisconnected = true;
+            paired = true;
+          }
+        }
+        if (!notConnectedSince) notConnectedSince = run->first;
       }
+      endOutage(figures.to, true);
+      figures.neverConnected = paired && figures.connected == 0;
+      report.keypads.push_back(std::move(figures));
     }
-    if (down) outages.push_back({downAt, std::max(downAt, report.last), true});
-    for (const Outage& o : outages) {
-      const double length = secondsBetween(o.from, o.to);
-      if (!figures.longestOutage || length > *figures.longestOutage) {
-        figures.longestOutage = length;
-        figures.longestOpen = o.open;
+    if (report.keypads.size() == slotStart) {
+      // Named by incidents only: no samples to count.
+      KeypadFigures figures;
+      figures.series = name;
+      for (const KeypadEvent& event : keypadEvents) {
+        if (event.series == name) {
+          figures.storedDevice = incidentDevice(event.incident->detail, name);
+          figures.device = shownValue(figures.storedDevice);
+          figures.from = event.incident->date;
+          break;
+        }
       }
+      figures.to = report.last;
+      report.keypads.push_back(std::move(figures));
     }
-    // A sample from a drop up to (not including) the return is not connected.
-    std::size_t next = 0;
-    for (std::size_t i = frameAtOrAfter(session, firstSeen.at(name)); i < session.frames.size();
-         ++i) {
-      const TimePoint date = session.frames[i].date;
-      ++figures.samples;
-      while (next < outages.size() && !outages[next].open && outages[next].to <= date) ++next;
-      if (!(next < outages.size() && outages[next].covers(date))) ++figures.connected;
+    const std::size_t slotEnd = report.keypads.size();
+    for (std::size_t i = slotStart; i < slotEnd; ++i) {
+      report.keypads[i].swapped = slotEnd - slotStart > 1;
     }
-    const std::vector<int> values = seriesValues(session, name);
+  }
+
+  // The keypad row an incident belongs to: of its slot, the row of the device it names that
+  // had begun by then, else the row whose time it falls in.
+  const auto rowOf = [&report](const std::string& series, const Incident& incident)
+      -> KeypadFigures* {
+    const std::string device = incidentDevice(incident.detail, series);
+    KeypadFigures* byDevice = nullptr;
+    KeypadFigures* byTime = nullptr;
+    for (KeypadFigures& k : report.keypads) {
+      if (k.series != series) continue;
+      if (!byTime || k.from <= incident.date) byTime = &k;
+      if (k.storedDevice == device && (!byDevice || k.from <= incident.date)) byDevice = &k;
+    }
+    return byDevice ? byDevice : byTime;
+  };
+  for (const KeypadEvent& event : keypadEvents) {
+    KeypadFigures* figures = rowOf(event.series, *event.incident);
+    if (!figures) continue;
+    switch (event.incident->type) {
+      case IncidentKind::disconnected: ++figures->disconnects; break;
+      case IncidentKind::weakSignal: ++figures->weakSignal; break;
+      case IncidentKind::lowBattery: ++figures->lowBattery; break;
+      case IncidentKind::missedPressReported: ++figures->missedPresses; break;
+      default: break;
+    }
+  }
+  for (KeypadFigures& figures : report.keypads) {
+    const std::vector<int> values =
+        seriesValues(session, figures.series, figures.storedDevice, figures.from, figures.to);
     if (!values.empty()) {
       const auto [low, high] = std::minmax_element(values.begin(), values.end());
       figures.lowest = *low;
       figures.highest = *high;
       figures.median = median(values);
     }
-    report.keypads.push_back(std::move(figures));
   }
 
-  const std::optional<int> noiseMedian = median(seriesValues(session, kWiFiNoiseSeries));
+  const std::optional<int> noiseMedian =
+      median(seriesValues(session, kWiFiNoiseSeries, {}, report.first, report.last));
+  std::vector<IncidentRow> swaps;
+  for (std::size_t i = 1; i < report.keypads.size(); ++i) {
+    const KeypadFigures& before = report.keypads[i - 1];
+    const KeypadFigures& after = report.keypads[i];
+    if (before.series != after.series) continue;
+    IncidentRow swap{after.from, IncidentKind::assignmentChanged, std::string(kKeypadSwapped),
+                     after.series + std::string(kSeparator) +
+                         (before.device.empty() ? std::string(kAbsent) : before.device) +
+                         " \u2192 " + (after.device.empty() ? std::string(kAbsent) : after.device),
+                     positionAt(session, after.from), {}, true};
+    swaps.push_back(std::move(swap));
+  }
+  std::stable_sort(swaps.begin(), swaps.end(),
+                   [](const IncidentRow& a, const IncidentRow& b) { return a.date < b.date; });
+  auto nextSwap = swaps.begin();
   for (const Incident& incident : session.events) {
     if (incident.type == IncidentKind::sessionStarted ||
         incident.type == IncidentKind::sessionStopped) {
       continue;
     }
-    IncidentRow row{incident.date, incident.type, incident.kind, incident.detail, incident.location,
-                    {}};
+    IncidentRow row{incident.date,
+                    incident.type,
+                    shownValue(incident.kind),
+                    shownValue(incident.detail),
+                    incident.location,
+                    {},
+                    false};
+    if (isStatusKind(incident.type)) {
+      report.statusRows.push_back(std::move(row));
+      continue;
+    }
+    while (nextSwap != swaps.end() && nextSwap->date <= incident.date) {
+      report.incidents.push_back(std::move(*nextSwap++));
+    }
     if (incident.type == IncidentKind::disconnected) {
       if (const auto series = incidentKeypad(incident.detail)) {
-        row.context = dropContext(session, incident, *series, noiseMedian, keypadEvents);
+        const KeypadFigures* figures = rowOf(*series, incident);
+        row.context = dropContext(session, incident, *series,
+                                  figures ? figures->storedDevice : std::string(),
+                                  figures ? figures->from : TimePoint{}, noiseMedian,
+                                  keypadEvents);
       }
     }
     report.incidents.push_back(std::move(row));
   }
+  while (nextSwap != swaps.end()) report.incidents.push_back(std::move(*nextSwap++));
   return report;
+}
+
+bool isStatusKind(IncidentKind kind) {
+  switch (kind) {
+    case IncidentKind::connectionReport:
+    case IncidentKind::bluetoothStatus:
+    case IncidentKind::statusUnavailable:
+    case IncidentKind::connectionVisible:
+    case IncidentKind::surveyStarted:
+    case IncidentKind::surveyCompleted:
+    case IncidentKind::surveyUnavailable:
+      return true;
+    default:
+      return false;
+  }
 }
 
 std::string sha256Hex(std::string_view bytes) {
@@ -344,8 +468,12 @@ std::string durationText(double seconds) {
 std::string percentText(int part, int whole) {
   if (whole <= 0) return std::string(kAbsent);
   if (part == whole) return "100 %";
-  // Never round a share with a missing sample up to a full one.
-  const double share = std::floor(1000.0 * part / whole) / 10.0;
+  if (part == 0) return "0 %";
+  // Rounded, but a share with a missing sample never reads as a full one, nor one with a
+  // single sample as none.
+  const double share = std::round(1000.0 * part / whole) / 10.0;
+  if (share >= 100.0) return ">99.9 %";
+  if (share <= 0.0) return "<0.1 %";
   return fmt::format("{:.1f} %", share);
 }
 

@@ -16,18 +16,29 @@ namespace veltrow::report {
 // How far before a drop its context looks, in seconds.
 inline constexpr double kContextSeconds = 30.0;
 
-// The figures of one keypad series over the session.
+// The figures of one keypad device in its slot: a slot whose keypad was swapped has a row per
+// device, in the order they served.
 struct KeypadFigures {
   std::string series;  // "Keypad 1"
-  std::string device;  // the last device the file names for it; "" when none
-  // Samples from the keypad's first appearance to the end, and those outside its outages.
+  std::string device;  // the Device column as the window shows it; "" when none
+  std::string storedDevice;  // as the file stores it
+  TimePoint from;      // its first and last sample rows in the slot
+  TimePoint to;
+  bool swapped = false;  // the slot had more than one device
+  // Its sample rows, by their Connection column: "Connected", "Unconfirmed", "Signal only",
+  // empty (no reading); the rest ("Disconnected", …) are down.
   int samples = 0;
   int connected = 0;
-  int disconnects = 0;
-  // The longest time from a "Disconnected" to the next "Reconnected" of this keypad, or to the
-  // last sample when it never came back; none without a disconnect.
+  int unconfirmed = 0;
+  int signalOnly = 0;
+  int noReading = 0;
+  bool neverConnected = false;  // a paired keypad with no "Connected" sample
+  int disconnects = 0;          // its "Disconnected" incident rows
+  // Outages from the samples: a run of samples not connected with a "Disconnected" among them,
+  // up to the next connected sample, or to the device's last sample (open).
+  int outages = 0;
   std::optional<double> longestOutage;
-  bool longestOpen = false;  // the longest outage lasted to the end of the session
+  bool longestOpen = false;  // the longest outage lasted to the device's last sample
   std::optional<int> lowest;  // dBm
   std::optional<int> median;
   std::optional<int> highest;
@@ -60,6 +71,7 @@ struct IncidentRow {
   std::string detail;
   std::string location;
   std::optional<DropContext> context;  // for "Disconnected" rows
+  bool swap = false;  // not a row of the file: a slot's device changed between its samples
 
   bool operator==(const IncidentRow&) const = default;
 };
@@ -84,8 +96,11 @@ struct SessionReport {
   bool hasWeakSignal = false;
   bool hasLowBattery = false;
   bool hasMissedPresses = false;
-  // Every event row except the session's own start and stop, in file order.
+  // Every event row except the session's own start and stop and the status rows, in file
+  // order, with the swaps among them.
   std::vector<IncidentRow> incidents;
+  // The status rows (Bluetooth, the connection report, surveys), apart from the incidents.
+  std::vector<IncidentRow> statusRows;
   std::string notice;  // the reader's notice about the file (a torn last row); "" when none
 
   double duration() const { return secondsBetween(first, last); }
@@ -104,6 +119,11 @@ struct ReportSource {
 // The report of `session`, read from `source.file`. The computer's name is given only when the
 // file lies in one of the local session folders.
 SessionReport buildReport(const GraphSession& session, const ReportSource& source);
+
+inline constexpr std::string_view kKeypadSwapped = "Keypad swapped";
+
+// Kinds that say how the system is, not what happened to a keypad: listed apart.
+bool isStatusKind(IncidentKind kind);
 
 // The series a keypad incident's detail names: "Keypad 3 · C4:…" gives "Keypad 3"; none when
 // the detail does not start with a keypad's name.

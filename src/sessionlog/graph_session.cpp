@@ -50,6 +50,7 @@ enum Column : int {
   kWiFiBSSID,
   kNearby,
   kBattery,
+  kConnection,
   kColumnCount
 };
 constexpr int kRequiredColumns = kWiFiNoise + 1;
@@ -66,7 +67,8 @@ constexpr std::array<std::string_view, kColumnCount> kColumnNames = [] {
       columnName(Column::device),       columnName(Column::signalSource),
       columnName(Column::signalObserved), columnName(Column::wifiBand),
       columnName(Column::wifiChannel),  columnName(Column::wifiBSSID),
-      columnName(Column::nearby),       columnName(Column::battery)};
+      columnName(Column::nearby),       columnName(Column::battery),
+      columnName(Column::connection)};
 }();
 
 // Bytes that end an unquoted run: comma, CR, LF and the double quote.
@@ -248,6 +250,7 @@ class Parser {
     };
     move(session_.frames, next.session_.frames);
     move(session_.events, next.session_.events);
+    move(session_.keypadRuns, next.session_.keypadRuns);
     session_.disconnects += next.session_.disconnects;
     for (auto& [keypad, level] : next.session_.lowestBattery) {
       const auto [it, added] = session_.lowestBattery.try_emplace(keypad, level);
@@ -263,6 +266,7 @@ class Parser {
     if (failed_ || session_.frames.empty()) return GraphSession::formatError();
     completeFrame();
     if (tornTail_) session_.notice = std::string(kIncompleteLastRowNotice);
+    joinRuns();
     auto& frames = session_.frames;
     auto byDate = [](const RadioFrame& a, const RadioFrame& b) { return a.date < b.date; };
     if (!std::is_sorted(frames.begin(), frames.end(), byDate)) {
@@ -660,8 +664,10 @@ class Parser {
       if (pendingSignal_ || pendingNoise_) pendingOrigin_ = wifiOrigin();
     }
     if (!sample) return;
-    if (const auto battery = plainInt(value(kBattery));
-        battery && *battery >= 0 && *battery <= 100) {
+    const auto battery = plainInt(value(kBattery));
+    const bool batteryValid = battery && *battery >= 0 && *battery <= 100;
+    addToRun(*date, batteryValid ? battery : std::nullopt);
+    if (batteryValid) {
       // Looked up by the raw bytes first: one text per keypad, not per row.
       if (auto it = session_.lowestBattery.find(value(kKeypad));
           it != session_.lowestBattery.end()) {
@@ -680,6 +686,75 @@ class Parser {
     const Series& series = seriesTexts();
     frames.back().traces.insert_or_assign(series.name,
                                           TraceReading{*observed, *strength, series.origin});
+  }
+
+  // Counts a keypad sample row into its keypad's open run, or starts the next run. The open runs
+  // are found by the Keypad column's bytes, the one looked at last first.
+  void addToRun(TimePoint date, std::optional<int> battery) {
+    const std::string_view keypad = value(kKeypad);
+    const std::string_view device = value(kDevice);
+    const std::string_view connection = value(kConnection);
+    auto& runs = session_.keypadRuns;
+    std::size_t at = runHint_ < openRuns_.size() ? runHint_ : 0;
+    std::size_t k = 0;
+    for (; k < openRuns_.size(); ++k) {
+      if (same(runs[openRuns_[at]].keypad, keypad)) break;
+      if (++at == openRuns_.size()) at = 0;
+    }
+    KeypadRun* run = k < openRuns_.size() ? &runs[openRuns_[at]] : nullptr;
+    if (run && same(run->device, device) &&
+        same(run->connection, connection)) {
+      run->last = std::max(run->last, date);
+      ++run->samples;
+      if (battery) run->battery = battery;
+      runHint_ = at + 1;
+      return;
+    }
+    // Texts that are not UTF-8 are repaired, so such a row never matches its run: `joinRuns`
+    // joins those.
+    std::string holder;
+    KeypadRun& fresh = runs.emplace_back();
+    fresh.keypad = asText(keypad, holder);
+    fresh.device = asText(device, holder);
+    fresh.connection = asText(connection, holder);
+    fresh.first = date;
+    fresh.last = date;
+    fresh.samples = 1;
+    fresh.battery = battery;
+    if (run) {
+      openRuns_[at] = runs.size() - 1;
+    } else {
+      if (openRuns_.size() == kCacheSize) openRuns_.erase(openRuns_.begin());
+      openRuns_.push_back(runs.size() - 1);
+      at = openRuns_.size() - 1;
+    }
+    runHint_ = at + 1;
+  }
+
+  // Joins the runs of one keypad that follow each other with the same device and Connection:
+  // those a part ended and the next one began, and those a file of many keypads split.
+  void joinRuns() {
+    auto& runs = session_.keypadRuns;
+    std::map<std::string, std::size_t, std::less<>> last;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      KeypadRun& run = runs[i];
+      const auto it = last.find(run.keypad);
+      if (it != last.end()) {
+        KeypadRun& before = runs[it->second];
+        if (before.device == run.device && before.connection == run.connection) {
+          before.last = std::max(before.last, run.last);
+          before.samples += run.samples;
+          if (run.battery) before.battery = run.battery;
+          continue;
+        }
+      }
+      if (kept != i) runs[kept] = std::move(run);
+      last[runs[kept].keypad] = kept;
+      ++kept;
+    }
+    runs.resize(kept);
+    openRuns_.clear();
   }
 
   // Adds the Wi-Fi traces of the last frame. They wait until its keypad rows are in: their
@@ -786,6 +861,8 @@ class Parser {
   static constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
   std::size_t blockBase_ = kNoBlock;  // start of the block `blockMask_` describes
   std::uint64_t blockMask_ = 0;
+  std::vector<std::size_t> openRuns_;  // each keypad's last run, see addToRun
+  std::size_t runHint_ = 0;
   std::optional<int> pendingSignal_;  // Wi-Fi values of the last frame, see completeFrame
   std::optional<int> pendingNoise_;
   SharedText pendingOrigin_;

@@ -80,10 +80,13 @@ TEST_F(SessionReportTest, FiguresIncidentsAndHashOfTheFixture) {
   EXPECT_EQ(countMatches(text, R"(First sample\s+2025-03-14 09:26:53 UTC)"), 1u);
   EXPECT_EQ(countMatches(text, R"(Last sample\s+2025-03-14 09:27:02 UTC)"), 1u);
   EXPECT_EQ(countMatches(text, R"(Duration\s+9 s)"), 1u);
-  // Keypad 1: 3 of 4 samples connected, one outage of 3 s, −60 / −59 / −58 dBm.
-  EXPECT_EQ(countMatches(text, R"(Keypad 1\s+75\.0 %\s+1\s+3 s\s+-60 dBm\s+-59 dBm\s+-58 dBm)"), 1u)
+  // Keypad 1: 2 of its 3 samples read "Connected", one outage of 3 s, −60 / −59 / −58 dBm.
+  EXPECT_EQ(countMatches(text, R"(Keypad 1\s+66\.7 %\s+1\s+3 s\s+-60 dBm\s+-59 dBm\s+-58 dBm)"), 1u)
       << text;
-  EXPECT_EQ(countMatches(text, R"(Keypad 2\s+100 %\s+0\s+—\s+-71 dBm\s+-70 dBm\s+-69 dBm)"), 1u);
+  // Keypad 2 is an advertisement only: never connected, yet no keypad that failed.
+  EXPECT_EQ(countMatches(text, R"(Keypad 2\s+0 %\s+0\s+—\s+-71 dBm\s+-70 dBm\s+-69 dBm)"), 1u);
+  EXPECT_EQ(countMatches(text, R"(Tag · 1096E0; Signal only 100 %)"), 1u);
+  EXPECT_EQ(countMatches(text, "Never connected"), 0u);
   EXPECT_NE(text.find("C4:7C:8D:6A:11:01 · Judge Pad 1"), std::string::npos);
   EXPECT_EQ(countMatches(text, R"(Incidents \(2\))"), 1u);
   EXPECT_EQ(countMatches(text, R"(2025-03-14 09:26:56\s+Disconnected\s+Keypad 1 · C4:7C:8D:6A:11:01 · Judge Pad 1\s+Table 2)"), 1u)
@@ -149,6 +152,37 @@ TEST_F(SessionReportTest, SessionWithoutIncidentsSaysSo) {
   EXPECT_EQ(countMatches(text, "No incidents were recorded in this session\\."), 1u) << text;
   EXPECT_EQ(countMatches(text, R"(Keypad 1\s+100 %\s+0\s+—\s+-61 dBm\s+-61 dBm\s+-60 dBm)"), 1u)
       << text;
+}
+
+// A keypad that never connected is in the table, the legend and the facts; a swap gives the
+// slot a second row and an entry among the incidents; status rows are listed apart, in the
+// window's words.
+TEST_F(SessionReportTest, NeverConnectedKeypadsAndSwapsAreShown) {
+  report::SessionText session;
+  session.event(0, "Bluetooth status", "Bluetooth on");
+  session.event(0, "Connection report", "Mac connection readings available.");
+  for (int t = 0; t <= 600; t += 3) {
+    session.pad(t, "Keypad 1", t < 300 ? "C4:01 · Pad A" : "C4:02 · Pad B", "Connected", "-60");
+    session.pad(t, "Keypad 2", "C4:03 · Pad C", "Disconnected", "");
+  }
+  {
+    std::ofstream(csv, std::ios::binary | std::ios::trunc) << session.text();
+  }
+  const fs::path pdf = scratch.path() / "swap.pdf";
+  ASSERT_EQ(runCommand({"session-report", csv.string(), "-o", pdf.string()}).status, 0);
+  const std::string text = pdfText(pdf);
+  EXPECT_EQ(countMatches(text, R"(Never connected\s+Keypad 2 \(C4:03 · Pad C\))"), 1u) << text;
+  EXPECT_EQ(countMatches(text, R"(Keypad 2\s+0 %\s+0\s+10 min 00 s\*)"), 1u) << text;
+  EXPECT_EQ(countMatches(text, R"(C4:03 · Pad C; never connected)"), 1u) << text;
+  EXPECT_EQ(countMatches(text, R"(● Keypad 2)"), 1u) << text;
+  EXPECT_EQ(countMatches(text, R"(Keypad 1\s+100 %\s+0\s+—)"), 2u) << text;
+  EXPECT_EQ(countMatches(text, R"(C4:02 · Pad B, from 09:25:00)"), 1u) << text;
+  EXPECT_EQ(countMatches(text, R"(09:25:00\s+Keypad swapped\s+Keypad 1 · C4:01 · Pad A → C4:02 · Pad B)"), 1u)
+      << text;
+  EXPECT_EQ(countMatches(text, R"(Incidents \(1\))"), 1u) << text;
+  EXPECT_EQ(countMatches(text, R"(Status \(2\))"), 1u) << text;
+  EXPECT_EQ(countMatches(text, "Connection readings of this computer available\\."), 1u) << text;
+  EXPECT_EQ(countMatches(text, "Mac"), 0u) << text;
 }
 
 TEST_F(SessionReportTest, ReplacesAnExistingReportOnSuccess) {
@@ -390,7 +424,7 @@ TEST_F(SessionReportTest, WritesOnAWorkerThread) {
       [&] { failure = report::writeSessionReport(csv, pdf, report::localReportSettings()); });
   worker.join();
   EXPECT_FALSE(failure) << failure->description;
-  EXPECT_EQ(countMatches(pdfText(pdf), R"(Keypad 1 75\.0 % 1 3 s)"), 1u);
+  EXPECT_EQ(countMatches(pdfText(pdf), R"(Keypad 1 66\.7 % 1 3 s)"), 1u);
 }
 
 TEST(SessionReportArguments, Table) {
