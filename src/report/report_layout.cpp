@@ -206,7 +206,8 @@ void keypadTable(Flow& flow, const SessionReport& report, const TextMeasure& mea
   if (report.hasMissedPresses) columns.push_back({"Missed\npresses", 42, Align::right});
   tableHeader(flow, columns);
   bool openOutage = false;
-  for (const KeypadFigures& k : report.keypads) {
+  for (const KeypadFigures* row : worstFirst(report)) {
+    const KeypadFigures& k = *row;
     openOutage = openOutage || k.longestOpen;
     std::vector<std::string> cells = {k.series,
                                       k.neverConnected ? "0 %" : percentText(k.connected, k.samples),
@@ -259,7 +260,9 @@ void keypadTable(Flow& flow, const SessionReport& report, const TextMeasure& mea
 
 // The ticks of a chart of `span` seconds from `start`: round times, at most eight.
 std::vector<TimePoint> ticks(TimePoint start, double span) {
-  constexpr std::array<double, 9> kSteps = {10, 30, 60, 120, 300, 600, 900, 1800, 3600};
+  constexpr std::array<double, 17> kSteps = {10,   30,    60,    120,   300,    600,
+                                             900,  1800,  3600,  7200,  10800,  14400,
+                                             21600, 43200, 86400, 172800, 432000};
   double step = kSteps.back();
   for (double candidate : kSteps) {
     if (span / candidate <= 7) {
@@ -306,38 +309,192 @@ void frame(Page& page, double x, double y, double width, double height) {
   line({x + width, y}, {x + width, y + height});
 }
 
+// How the marks under a chart and in the strips tell the incident kinds apart.
+struct MarkStyle {
+  std::string_view symbol;
+  std::string_view name;
+  SemanticColor color;
+};
+constexpr double kMarkRowHeight = 10.0;
+constexpr std::array<MarkStyle, 6> kMarkStyles = {{
+    {"\u25BC", "drop", SemanticColor::red},
+    {"\u25B2", "return", SemanticColor::green},
+    {"\u25C6", "warning", SemanticColor::orange},
+    {"\u21C4", "swap", SemanticColor::purple},
+    {"\u25A0", "position", SemanticColor::blue},
+    {"\u25CB", "missed press", SemanticColor::pink},
+}};
+
+const MarkStyle* markStyle(const IncidentRow& row) {
+  if (row.swap) return &kMarkStyles[3];
+  switch (row.type) {
+    case IncidentKind::disconnected: return &kMarkStyles[0];
+    case IncidentKind::reconnected: return &kMarkStyles[1];
+    case IncidentKind::weakSignal:
+    case IncidentKind::lowBattery:
+    case IncidentKind::elevatedNoise:
+    case IncidentKind::multipleKeypadsDropped: return &kMarkStyles[2];
+    case IncidentKind::positionMarked: return &kMarkStyles[4];
+    case IncidentKind::missedPressReported: return &kMarkStyles[5];
+    default: return nullptr;
+  }
+}
+
+// A tick's label: the clock time, or the date for a span of days.
+std::string tickText(TimePoint tick, double span) {
+  if (span > 2 * kLongChartSpan) {
+    const std::string full = reportTime(tick);  // "2025-03-14 09:26:53"
+    return full.substr(5, 5) + (full.substr(11, 5) == "00:00" ? "" : " " + full.substr(11, 5));
+  }
+  return clockText(tick, span < 120);
+}
+
+// One strip per keypad row over the whole session, worst first: connected, down, unconfirmed
+// or without a reading, with its drops and swaps marked above it. It fits one page for any
+// length: the strip has a fixed number of columns.
+void glance(Flow& flow, const SessionReport& report, const TextMeasure& measure) {
+  if (report.keypads.empty()) return;
+  constexpr double kLabel = 96;
+  constexpr double kStripHeight = 7;
+  constexpr double kStripRow = 17;
+  heading(flow, "The session at a glance",
+          2 * lineHeight(FontRole::small) + kStripRow * static_cast<double>(report.keypads.size()) +
+              kTickHeight);
+  double x = flow.left();
+  const std::array<std::pair<std::string_view, SemanticColor>, 3> kinds = {{
+      {"connected", SemanticColor::green},
+      {"down", SemanticColor::red},
+      {"unconfirmed or no reading", SemanticColor::secondary},
+  }};
+  for (const auto& [name, color] : kinds) {
+    const std::string label = "\u25A0 " + std::string(name);
+    flow.text(x, 140, label, FontRole::small, color);
+    x += measure(label, FontRole::small) + 10;
+  }
+  for (std::size_t i : {std::size_t{0}, std::size_t{3}}) {
+    const std::string label =
+        std::string(kMarkStyles[i].symbol) + " " + std::string(kMarkStyles[i].name);
+    flow.text(x, 60, label, FontRole::small, kMarkStyles[i].color);
+    x += measure(label, FontRole::small) + 10;
+  }
+  flow.advance(lineHeight(FontRole::small) + 4);
+  const double stripX = flow.left() + kLabel;
+  const double stripWidth = flow.width() - kLabel;
+  const double duration = std::max(1.0, report.duration());
+  const double cell = stripWidth / static_cast<double>(kStripColumns);
+  for (const KeypadFigures* k : worstFirst(report)) {
+    flow.reserve(kStripRow + kTickHeight);
+    std::string label = k->series;
+    if (k->swapped) {
+      // The device's own name: the part after its address.
+      const std::size_t cut = k->device.rfind(kSeparator);
+      label += std::string(kSeparator) +
+               (cut == std::string::npos ? k->device : k->device.substr(cut + kSeparator.size()));
+    }
+    const auto lines = wrapText(label, kLabel - 4, FontRole::small, measure);
+    flow.text(flow.left(), kLabel - 4, lines.front(), FontRole::small, SemanticColor::primary,
+              Align::left, 3);
+    const double y = flow.y() + 4 + kStripHeight / 2 + 2;
+    Page& page = flow.page();
+    // Columns of one colour drawn as one bar.
+    std::size_t c = 0;
+    while (c < k->strip.size()) {
+      const std::uint8_t states = k->strip[c];
+      const auto colorOf = [](std::uint8_t bits) {
+        if (bits & kStripDown) return std::optional(SemanticColor::red);
+        if (bits & kStripUnknown) return std::optional(SemanticColor::secondary);
+        if (bits & kStripConnected) return std::optional(SemanticColor::green);
+        return std::optional<SemanticColor>();
+      };
+      const auto color = colorOf(states);
+      std::size_t end = c + 1;
+      while (end < k->strip.size() && colorOf(k->strip[end]) == color) ++end;
+      if (color) {
+        page.lines.push_back({{stripX + cell * static_cast<double>(c), y},
+                              {stripX + cell * static_cast<double>(end), y},
+                              kStripHeight,
+                              *color,
+                              *color == SemanticColor::secondary ? 0.45 : 1.0});
+      }
+      c = end;
+    }
+    page.lines.push_back({{stripX, y + kStripHeight / 2 + 0.5},
+                          {stripX + stripWidth, y + kStripHeight / 2 + 0.5},
+                          0.3,
+                          SemanticColor::secondary,
+                          0.6});
+    for (const IncidentRow& row : report.incidents) {
+      const bool drop = row.type == IncidentKind::disconnected && !row.swap;
+      if (!drop && !row.swap) continue;
+      const auto series = incidentKeypad(row.detail);
+      if (!series || *series != k->series) continue;
+      if (row.date < k->from || row.date > k->to) continue;
+      if (row.swap && row.date != k->from) continue;
+      const double mx = stripX + stripWidth * secondsBetween(report.first, row.date) / duration;
+      const MarkStyle& mark = kMarkStyles[row.swap ? 3 : 0];
+      page.lines.push_back({{mx, y - kStripHeight / 2 - 3.5}, {mx, y - kStripHeight / 2 - 0.5},
+                            0.8, mark.color, 1.0});
+    }
+    flow.advance(kStripRow);
+  }
+  Page& page = flow.page();
+  for (TimePoint tick : ticks(report.first, duration)) {
+    const double tx = stripX + stripWidth * secondsBetween(report.first, tick) / duration;
+    page.lines.push_back({{tx, flow.y() - 4}, {tx, flow.y() - 1}, 0.5, SemanticColor::secondary, 1});
+    const double labelWidth = 52;
+    const double lx = std::clamp(tx - labelWidth / 2, stripX, stripX + stripWidth - labelWidth);
+    flow.text(lx, labelWidth, tickText(tick, duration), FontRole::small, SemanticColor::secondary);
+  }
+  flow.advance(kTickHeight);
+}
+
 void timeline(Flow& flow, const SessionReport& report, const GraphSession& session,
               const TextMeasure& measure) {
   const double chartX = flow.left() + kLabelColumn;
   const double chartWidth = flow.width() - kLabelColumn;
-  const double block = lineHeight(FontRole::smallBold) + kCaptionGap + kReportTimelineHeight + kTickHeight +
+  const double block = lineHeight(FontRole::smallBold) + kCaptionGap + kReportTimelineHeight +
+                       kMarkRowHeight + kTickHeight +
                        kStripGap + lineHeight(FontRole::small) + kAdvertiserHeight;
   heading(flow, "Signal timeline", 2 * lineHeight(FontRole::small) + block);
 
-  // The legend: the series the file has, in the graphs page's order and colours.
-  double x = flow.left();
+  // The legend, on every page with charts: the series the file has, in the graphs page's
+  // order and colours, and the marks.
+  std::vector<const GraphSeries*> present;
   for (const GraphSeries& series : kGraphSeries) {
-    const bool present =
+    const bool inFile =
         std::any_of(session.frames.begin(), session.frames.end(),
                     [&](const RadioFrame& f) { return f.traces.contains(series.name); }) ||
         std::any_of(report.keypads.begin(), report.keypads.end(),
                     [&](const KeypadFigures& k) { return k.series == series.name; });
-    if (!present) continue;
-    flow.text(x, 60, "\u25CF " + std::string(series.name), FontRole::small, series.color);
-    x += 62;
+    if (inFile) present.push_back(&series);
   }
-  flow.advance(lineHeight(FontRole::small));
+  const auto legend = [&] {
+    double x = flow.left();
+    for (const GraphSeries* series : present) {
+      flow.text(x, 60, "\u25CF " + std::string(series->name), FontRole::small, series->color);
+      x += 62;
+    }
+    flow.advance(lineHeight(FontRole::small));
+    x = flow.left();
+    for (const MarkStyle& mark : kMarkStyles) {
+      const std::string label = std::string(mark.symbol) + " " + std::string(mark.name);
+      flow.text(x, 90, label, FontRole::small, mark.color);
+      x += measure(label, FontRole::small) + 10;
+    }
+    flow.advance(lineHeight(FontRole::small));
+  };
+  legend();
   paragraph(flow,
-            "Signal in dBm; dashed lines mark the incidents the graphs page marks (drops, returns, "
-            "positions, missed presses, noise). Below each chart: nearby BLE advertisers.",
+            "Signal in dBm; dashed lines mark the incidents the graphs page marks; the row of "
+            "marks under each chart tells them apart. Below each chart: nearby BLE advertisers.",
             FontRole::small, SemanticColor::secondary, measure);
   flow.advance(4);
 
   for (const auto& [start, end] : chartWindows(report.first, report.last)) {
     const double span = std::max(1.0, report.duration() <= kChartSpan
                                           ? secondsBetween(start, end)
-                                          : kChartSpan);
-    flow.reserve(block);
+                                          : chartSpan(report.duration()));
+    if (flow.reserve(block)) legend();
     Page& page = flow.page();
     flow.text(flow.left(), flow.width(), reportTime(start) + " \u2013 " + reportTime(end) + " UTC",
               FontRole::smallBold);
@@ -354,6 +511,20 @@ void timeline(Flow& flow, const SessionReport& report, const GraphSession& sessi
                 grid[i] - lineHeight(FontRole::small) / 2);
     }
     flow.advance(kReportTimelineHeight);
+    // The marks of the chart's incidents, one symbol per kind.
+    const auto markAt = [&](TimePoint date, const MarkStyle& mark) {
+      const double markWidth = 8;
+      const double mx = std::clamp(chartX + chartWidth * secondsBetween(start, date) / span -
+                                       markWidth / 2,
+                                   chartX - markWidth / 2, chartX + chartWidth - markWidth);
+      flow.text(mx, markWidth, std::string(mark.symbol), FontRole::small,
+                mark.color, Align::left, 1);
+    };
+    for (const IncidentRow& row : report.incidents) {
+      if (row.date < start || secondsBetween(start, row.date) > span) continue;
+      if (const MarkStyle* mark = markStyle(row)) markAt(row.date, *mark);
+    }
+    flow.advance(kMarkRowHeight);
     const bool seconds = span < 120;
     for (TimePoint tick : ticks(start, span)) {
       const double tx = chartX + chartWidth * secondsBetween(start, tick) / span;
@@ -580,14 +751,19 @@ ChartPlan printPlan(ChartPlan plan, double tolerance) {
   return plan;
 }
 
+double chartSpan(double duration) {
+  return duration <= kLongChartSpan ? kChartSpan : kLongChartSpan;
+}
+
 std::vector<std::pair<TimePoint, TimePoint>> chartWindows(TimePoint first, TimePoint last) {
   std::vector<std::pair<TimePoint, TimePoint>> windows;
   if (secondsBetween(first, last) <= kChartSpan) {
     windows.emplace_back(first, last);
     return windows;
   }
-  for (TimePoint start = first; start <= last; start = addSeconds(start, kChartSpan)) {
-    const TimePoint end = std::min(last, addSeconds(start, kChartSpan));
+  const double span = chartSpan(secondsBetween(first, last));
+  for (TimePoint start = first; start <= last; start = addSeconds(start, span)) {
+    const TimePoint end = std::min(last, addSeconds(start, span));
     if (start == end && !windows.empty()) break;
     windows.emplace_back(start, end);
   }
@@ -640,6 +816,9 @@ std::vector<Page> layoutReport(const SessionReport& report, const GraphSession& 
   Flow flow(paper);
   facts(flow, report, session, measure);
   keypadTable(flow, report, measure);
+  glance(flow, report, measure);
+  // The detail starts a page of its own, so the first one is the summary.
+  flow.newPage();
   timeline(flow, report, session, measure);
   eventTable(flow, report.incidents, "Incidents", "Incident", kNoIncidents, measure);
   if (!report.statusRows.empty()) {

@@ -84,8 +84,11 @@ struct Page {
 
 inline constexpr double kMargin = 42.0;
 inline constexpr double kFooterHeight = 26.0;
-// A chart covers at most this much time; a longer session gets one chart per hour.
+// A chart covers at most this much time: an hour for a session of up to a day, a day for a
+// longer one (a week reads as seven charts, a month as thirty).
 inline constexpr double kChartSpan = 3600.0;
+inline constexpr double kLongChartSpan = 86400.0;
+double chartSpan(double duration);
 inline constexpr double kReportTimelineHeight = 175.0;  // the graphs page's timeline height
 
 inline constexpr std::string_view kReportTitle = "Keypad session report";
@@ -103,7 +106,7 @@ inline constexpr double kDenseSpacing = 1.5;
 ChartPlan printPlan(ChartPlan plan, double tolerance = 0.1);
 
 // The time windows of the timeline charts: the whole session when it is at most an hour long,
-// else consecutive hours from the first sample, the last one partly filled.
+// else consecutive spans of `chartSpan` from the first sample, the last one partly filled.
 std::vector<std::pair<TimePoint, TimePoint>> chartWindows(TimePoint first, TimePoint last);
 
 // `text` broken into lines at most `width` wide, at spaces where it can, inside words where a

@@ -249,6 +249,25 @@ SessionReport buildReport(const GraphSession& session, const ReportSource& sourc
         notConnectedSince.reset();
         sawDisconnected = false;
       };
+      figures.strip.assign(kStripColumns, 0);
+      const double duration = std::max(1.0, report.duration());
+      const auto column = [&](TimePoint t) {
+        const double at = secondsBetween(report.first, t) / duration * kStripColumns;
+        return std::clamp<std::size_t>(static_cast<std::size_t>(std::max(0.0, at)), 0,
+                                       kStripColumns - 1);
+      };
+      for (std::size_t r = 0; r < device.runs.size(); ++r) {
+        const KeypadRun& run = *device.runs[r];
+        // A run's state holds until the device's next run begins.
+        const TimePoint until = r + 1 < device.runs.size() ? device.runs[r + 1]->first : run.last;
+        const std::uint8_t bit = run.connection == "Connected" ? kStripConnected
+                                 : run.connection == "Unconfirmed" || run.connection.empty() ||
+                                         run.connection == "Signal only"
+                                     ? kStripUnknown
+                                     : kStripDown;
+        // A column shared with the next run holds both states: a short drop stays visible.
+        for (std::size_t c = column(run.first); c <= column(until); ++c) figures.strip[c] |= bit;
+      }
       for (const KeypadRun* run : device.runs) {
         figures.samples += run->samples;
         const std::string_view state = run->connection;
@@ -383,6 +402,20 @@ SessionReport buildReport(const GraphSession& session, const ReportSource& sourc
   }
   while (nextSwap != swaps.end()) report.incidents.push_back(std::move(*nextSwap++));
   return report;
+}
+
+std::vector<const KeypadFigures*> worstFirst(const SessionReport& report) {
+  std::vector<const KeypadFigures*> rows;
+  for (const KeypadFigures& k : report.keypads) rows.push_back(&k);
+  const auto share = [](const KeypadFigures* k) {
+    return k->samples > 0 ? static_cast<double>(k->connected) / k->samples : 1.0;
+  };
+  std::stable_sort(rows.begin(), rows.end(), [&](const KeypadFigures* a, const KeypadFigures* b) {
+    if (a->neverConnected != b->neverConnected) return a->neverConnected;
+    if (share(a) != share(b)) return share(a) < share(b);
+    return a->disconnects > b->disconnects;
+  });
+  return rows;
 }
 
 bool isStatusKind(IncidentKind kind) {

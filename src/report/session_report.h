@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +13,12 @@
 #include "sessionlog/graph_session.h"
 
 namespace veltrow::report {
+
+// The columns of a keypad's whole-session strip, and what each one holds.
+inline constexpr std::size_t kStripColumns = 480;
+inline constexpr std::uint8_t kStripConnected = 1;
+inline constexpr std::uint8_t kStripDown = 2;       // "Disconnected" and other states
+inline constexpr std::uint8_t kStripUnknown = 4;    // "Unconfirmed", "Signal only", no reading
 
 // How far before a drop its context looks, in seconds.
 inline constexpr double kContextSeconds = 30.0;
@@ -45,6 +52,9 @@ struct KeypadFigures {
   int weakSignal = 0;
   int lowBattery = 0;
   int missedPresses = 0;
+  // Its state over the whole session, kStripColumns columns from the first sample to the last:
+  // each the states its samples had there (kStrip… bits), 0 where it was not in the slot.
+  std::vector<std::uint8_t> strip;
 
   bool operator==(const KeypadFigures&) const = default;
 };
@@ -91,7 +101,9 @@ struct SessionReport {
   TimePoint first;       // the first and last sample times
   TimePoint last;
   std::vector<PositionMark> positions;
-  std::vector<KeypadFigures> keypads;  // in natural order of series name
+  // In natural order of series name, a slot's devices in the order they served; the first
+  // page lists them worst first (`worstFirst`).
+  std::vector<KeypadFigures> keypads;
   // Whether the file holds any incident of each counted kind; the table shows only those.
   bool hasWeakSignal = false;
   bool hasLowBattery = false;
@@ -124,6 +136,10 @@ inline constexpr std::string_view kKeypadSwapped = "Keypad swapped";
 
 // Kinds that say how the system is, not what happened to a keypad: listed apart.
 bool isStatusKind(IncidentKind kind);
+
+// The keypad rows from the worst: never connected, then by share connected, then by
+// disconnects; ties keep their order.
+std::vector<const KeypadFigures*> worstFirst(const SessionReport& report);
 
 // The series a keypad incident's detail names: "Keypad 3 · C4:…" gives "Keypad 3"; none when
 // the detail does not start with a keypad's name.

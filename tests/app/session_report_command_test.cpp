@@ -124,9 +124,9 @@ TEST_F(SessionReportTest, FiguresIncidentsAndHashOfTheFixture) {
   EXPECT_EQ(countMatches(info.out, R"(Page size:\s+595 x 842 pts \(A4\))"), 1u)
       << info.out;
 
-  // The charts are drawn: the Wi-Fi signal (blue) and noise (orange) traces, far more of
-  // them than the legend's two names and dots.
-  const QImage page = pdfPage(pdf, 1, 50, scratch.path());
+  // The charts are drawn, after the summary page: the Wi-Fi signal (blue) and noise (orange)
+  // traces, far more of them than the legend's two names and dots.
+  const QImage page = pdfPage(pdf, 2, 50, scratch.path());
   ASSERT_FALSE(page.isNull());
   EXPECT_GT(pixelsNear(page, page.rect(), qRgb(0x1D, 0x7B, 0xF2)), 150);
   EXPECT_GT(pixelsNear(page, page.rect(), qRgb(0xF0, 0x8C, 0x00)), 100);

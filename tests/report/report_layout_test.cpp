@@ -137,7 +137,11 @@ TEST(ReportLayout, ChartWindows) {
   EXPECT_EQ(chartWindows(t0, addSeconds(t0, 3603)),
             (Windows{{t0, addSeconds(t0, 3600)}, {addSeconds(t0, 3600), addSeconds(t0, 3603)}}));
   EXPECT_EQ(chartWindows(t0, addSeconds(t0, 86400)).size(), 24u);
-  EXPECT_EQ(chartWindows(t0, addSeconds(t0, 86401)).size(), 25u);
+  // Longer than a day: a chart per day.
+  EXPECT_EQ(chartWindows(t0, addSeconds(t0, 86401)),
+            (Windows{{t0, addSeconds(t0, 86400)}, {addSeconds(t0, 86400), addSeconds(t0, 86401)}}));
+  EXPECT_EQ(chartWindows(t0, addSeconds(t0, 7 * 86400)).size(), 7u);
+  EXPECT_EQ(chartWindows(t0, addSeconds(t0, 30 * 86400 - 1)).size(), 30u);
 }
 
 TEST(ReportLayout, WrapText) {
