@@ -60,7 +60,10 @@ class Fonts {
     for (std::size_t i = 0; i < fonts_.size(); ++i) {
       const auto role = static_cast<FontRole>(i);
       const bool mono = role == FontRole::mono;
-      QFont font(mono ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
+      QFont font;
+      // Symbols and emoji DejaVu lacks come from Symbola, embedded like the rest.
+      font.setFamilies({mono ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"),
+                        QStringLiteral("Symbola")});
       font.setStyleHint(mono ? QFont::Monospace : QFont::SansSerif);
       font.setPointSizeF(fontSize(role));
       font.setHintingPreference(QFont::PreferNoHinting);

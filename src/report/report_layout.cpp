@@ -100,7 +100,7 @@ void facts(Flow& flow, const SessionReport& report, const GraphSession& session,
   std::string positions;
   for (const PositionMark& mark : report.positions) {
     if (!positions.empty()) positions += ", ";
-    positions += (mark.name.empty() ? std::string(kAbsent) : mark.name) + " (" +
+    positions += (mark.name.empty() ? std::string(kAbsent) : isolated(mark.name)) + " (" +
                  reportTime(mark.date) + ")";
   }
   rows.emplace_back("Positions marked", positions.empty() ? "None" : positions);
@@ -108,7 +108,7 @@ void facts(Flow& flow, const SessionReport& report, const GraphSession& session,
   for (const KeypadFigures& k : report.keypads) {
     if (!k.neverConnected) continue;
     if (!dead.empty()) dead += ", ";
-    dead += k.series + (k.device.empty() ? "" : " (" + k.device + ")");
+    dead += k.series + (k.device.empty() ? "" : " (" + isolated(k.device) + ")");
   }
   if (!dead.empty()) rows.emplace_back("Never connected", dead);
   rows.emplace_back("SHA-256 of the file", report.sha256);
@@ -175,7 +175,7 @@ std::string outageText(const KeypadFigures& figures) {
 // The line under a keypad row: its device, since when when the slot had more than one, and
 // the shares that are neither connected nor down.
 std::string deviceLine(const KeypadFigures& k) {
-  std::string line = k.device.empty() ? "Device not recorded" : k.device;
+  std::string line = k.device.empty() ? "Device not recorded" : isolated(k.device);
   if (k.swapped) line += ", from " + clockText(k.from, true);
   if (k.neverConnected) line += "; never connected";
   const auto share = [&](int part, std::string_view what) {
@@ -578,32 +578,44 @@ void eventTable(Flow& flow, const std::vector<IncidentRow>& rows, std::string_vi
     const double height = lineHeight(FontRole::body) * static_cast<double>(lines) +
                           lineHeight(FontRole::small) * static_cast<double>(context.size()) +
                           kTableGap;
-    if (flow.reserve(height)) {
+    const auto continued = [&] {
       flow.text(flow.left(), flow.width(), title + " continued", FontRole::smallBold,
                 SemanticColor::secondary);
       flow.advance(lineHeight(FontRole::smallBold));
       tableHeader(flow, columns);
-    }
+    };
+    // A row that fits a page starts on the page it fits; a taller one is continued line by
+    // line on the next pages, with the table's header.
+    const double page = flow.bottom() - kMargin - 4 * lineHeight(FontRole::small);
+    if (flow.reserve(height <= page ? height : lineHeight(FontRole::body))) continued();
+    const auto room = [&](double lineHeightNeeded) {
+      if (flow.y() + lineHeightNeeded > flow.bottom()) {
+        flow.newPage();
+        continued();
+      }
+    };
     const double lineStep = lineHeight(FontRole::body);
-    flow.text(flow.left(), columns[0].width, reportTime(row.date), FontRole::body);
     const double kindX = flow.left() + columns[0].width;
     const double detailX = kindX + columns[1].width;
     const double positionX = detailX + columns[2].width;
-    for (std::size_t i = 0; i < kind.size(); ++i) {
-      flow.text(kindX, columns[1].width, kind[i], FontRole::bold,
-                row.type == IncidentKind::disconnected ? SemanticColor::red : SemanticColor::primary,
-                Align::left, lineStep * static_cast<double>(i));
+    for (std::size_t i = 0; i < lines; ++i) {
+      room(lineStep);
+      if (i == 0) flow.text(flow.left(), columns[0].width, reportTime(row.date), FontRole::body);
+      if (i < kind.size()) {
+        flow.text(kindX, columns[1].width, kind[i], FontRole::bold,
+                  row.type == IncidentKind::disconnected ? SemanticColor::red
+                                                         : SemanticColor::primary);
+      }
+      if (i < detail.size()) {
+        flow.text(detailX, detailWidth, detail[i], FontRole::body, SemanticColor::primary);
+      }
+      if (i < position.size()) {
+        flow.text(positionX, positionWidth, position[i], FontRole::body, SemanticColor::primary);
+      }
+      flow.advance(lineStep);
     }
-    for (std::size_t i = 0; i < detail.size(); ++i) {
-      flow.text(detailX, detailWidth, detail[i], FontRole::body, SemanticColor::primary,
-                Align::left, lineStep * static_cast<double>(i));
-    }
-    for (std::size_t i = 0; i < position.size(); ++i) {
-      flow.text(positionX, positionWidth, position[i], FontRole::body, SemanticColor::primary,
-                Align::left, lineStep * static_cast<double>(i));
-    }
-    flow.advance(lineStep * static_cast<double>(lines));
     for (const std::string& line : context) {
+      room(lineHeight(FontRole::small));
       flow.text(contextX, flow.width() - columns[0].width, line, FontRole::small,
                 SemanticColor::secondary);
       flow.advance(lineHeight(FontRole::small));
@@ -772,6 +784,22 @@ std::vector<std::pair<TimePoint, TimePoint>> chartWindows(TimePoint first, TimeP
 
 std::vector<std::string> wrapText(std::string_view text, double width, FontRole role,
                                   const TextMeasure& measure) {
+  // A line break in the text (a name typed on two lines) is kept as one.
+  if (text.find_first_of("\r\n") != std::string_view::npos) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t lineBreak = text.find_first_of("\r\n", start);
+      const std::string_view part =
+          text.substr(start, lineBreak == std::string_view::npos ? std::string_view::npos
+                                                                 : lineBreak - start);
+      for (std::string& line : wrapText(part, width, role, measure)) lines.push_back(std::move(line));
+      if (lineBreak == std::string_view::npos) break;
+      start = lineBreak + 1;
+      if (text[lineBreak] == '\r' && start < text.size() && text[start] == '\n') ++start;
+    }
+    return lines;
+  }
   std::vector<std::string> lines;
   std::string line;
   const auto fits = [&](std::string_view candidate) { return measure(candidate, role) <= width; };

@@ -362,8 +362,9 @@ SessionReport buildReport(const GraphSession& session, const ReportSource& sourc
     if (before.series != after.series) continue;
     IncidentRow swap{after.from, IncidentKind::assignmentChanged, std::string(kKeypadSwapped),
                      after.series + std::string(kSeparator) +
-                         (before.device.empty() ? std::string(kAbsent) : before.device) +
-                         " \u2192 " + (after.device.empty() ? std::string(kAbsent) : after.device),
+                         (before.device.empty() ? std::string(kAbsent) : isolated(before.device)) +
+                         " \u2192 " +
+                         (after.device.empty() ? std::string(kAbsent) : isolated(after.device)),
                      positionAt(session, after.from), {}, true};
     swaps.push_back(std::move(swap));
   }
@@ -510,6 +511,25 @@ std::string percentText(int part, int whole) {
   return fmt::format("{:.1f} %", share);
 }
 
+std::string isolated(std::string_view text) {
+  bool rightToLeft = false;
+  for (std::size_t i = 0; i < text.size() && !rightToLeft;) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    char32_t point = length == 1 ? byte : byte & (0x7F >> length);
+    for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+      point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    // Hebrew, Arabic, Syriac, Thaana, N'Ko and their presentation forms; the historic scripts.
+    rightToLeft = (point >= 0x0590 && point <= 0x08FF) || (point >= 0xFB1D && point <= 0xFDFF) ||
+                  (point >= 0xFE70 && point <= 0xFEFF) || (point >= 0x10800 && point <= 0x10FFF) ||
+                  (point >= 0x1E800 && point <= 0x1EFFF);
+    i += length;
+  }
+  if (!rightToLeft) return std::string(text);
+  return "\u2068" + std::string(text) + "\u2069";
+}
+
 std::string contextText(const DropContext& context) {
   if (!context.samplesBefore) return "No samples before this drop.";
   std::vector<std::string> parts;
@@ -541,7 +561,7 @@ std::string contextText(const DropContext& context) {
   if (context.battery) parts.push_back(fmt::format("battery {} %", *context.battery));
   if (context.positionBefore != context.positionAtDrop) {
     const auto named = [](const std::string& name) {
-      return name.empty() ? std::string("no position") : "\u201C" + name + "\u201D";
+      return name.empty() ? std::string("no position") : "\u201C" + isolated(name) + "\u201D";
     };
     parts.push_back("position changed from " + named(context.positionBefore) + " to " +
                     named(context.positionAtDrop));

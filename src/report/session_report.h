@@ -155,6 +155,10 @@ std::variant<std::string, GraphReadError> readWholeFile(const std::filesystem::p
 std::string reportTime(TimePoint time);  // "2025-03-14 09:26:53", UTC
 std::string durationText(double seconds);  // "2 h 05 min 09 s", "4 min 00 s", "45 s"
 std::string percentText(int part, int whole);  // "97.5 %", "100 %", "—" when whole is 0
+// Text from outside (a device, a position) set among the report's own words: a text with
+// right-to-left letters is isolated between U+2068 and U+2069, so that it cannot carry the
+// numbers after it into its own direction; any other text is itself.
+std::string isolated(std::string_view text);
 // The context of a drop as one sentence for the incident table.
 std::string contextText(const DropContext& context);
 

@@ -185,6 +185,29 @@ TEST_F(SessionReportTest, NeverConnectedKeypadsAndSwapsAreShown) {
   EXPECT_EQ(countMatches(text, "Mac"), 0u) << text;
 }
 
+// Emoji and symbols come from a fallback font embedded with the rest; a line break in a name
+// starts a line.
+TEST_F(SessionReportTest, EmojiRightToLeftAndLineBreaksAreDrawn) {
+  report::SessionText session;
+  const std::string rtl = "\u05E9\u05D5\u05DC\u05D7\u05DF";
+  session.pad(0, "Keypad 1", "C4:01 · Pad \U0001F3AF", "Connected", "-60", "", rtl);
+  session.event(1, "Position marked", "", rtl);
+  session.event(2, "Missed press reported", "Keypad 1 · judge\nthree", rtl);
+  session.pad(3, "Keypad 1", "C4:01 · Pad \U0001F3AF", "Connected", "-60", "", rtl);
+  {
+    std::ofstream(csv, std::ios::binary | std::ios::trunc) << session.text();
+  }
+  const fs::path pdf = scratch.path() / "texts.pdf";
+  ASSERT_EQ(runCommand({"session-report", csv.string(), "-o", pdf.string()}).status, 0);
+  const std::string text = pdfText(pdf);
+  // Two lines, not one word.
+  EXPECT_EQ(countMatches(text, "judge ?three"), 0u) << text;
+  EXPECT_EQ(countMatches(text, "three"), 1u) << text;
+  // The target is drawn, from the fallback font (poppler gives no text for it).
+  const ProgramRun fonts = runProgram("pdffonts " + quoted(pdf));
+  EXPECT_NE(fonts.out.find("Symbola"), std::string::npos) << fonts.out;
+}
+
 TEST_F(SessionReportTest, ReplacesAnExistingReportOnSuccess) {
   const fs::path pdf = scratch.path() / "out.pdf";
   std::ofstream(pdf) << "old";

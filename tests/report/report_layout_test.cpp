@@ -157,6 +157,55 @@ TEST(ReportLayout, WrapText) {
             (Lines{"äääääää", "äää"}));
 }
 
+// A cell taller than a page goes on over the next pages instead of running over the footer:
+// every line of it is drawn, none below the content.
+TEST(ReportLayout, ACellTallerThanAPageIsContinued) {
+  SessionText csv;
+  csv.sample(0, "Keypad 1", "-60");
+  std::string detail = "Keypad 1 · ";
+  for (int i = 0; i < 1500; ++i) detail += "word" + std::to_string(i) + " ";
+  csv.event(3, "Missed press reported", detail);
+  csv.sample(6, "Keypad 1", "-60");
+  const GraphSession session = parse(csv.text());
+  const SessionReport report = buildReport(session, {"s.csv", "", {}, ""});
+  const std::vector<Page> pages = layoutReport(report, session, kA4, kMeasure);
+  const double bottom = kA4.height - kMargin - kFooterHeight;
+  std::string drawn;
+  std::size_t continued = 0;
+  for (const Page& page : pages) {
+    for (const PageText& text : page.texts) {
+      if (text.y >= bottom) continue;
+      EXPECT_LE(text.y + lineHeight(text.role), bottom + 0.01) << text.text;
+      if (text.text.starts_with("word") || text.text.starts_with("Keypad 1 · word")) {
+        drawn += text.text + " ";
+      }
+      if (text.text == "Incidents (1) continued") ++continued;
+    }
+  }
+  EXPECT_TRUE(drawn == detail + " ") << drawn.size() << " of " << detail.size() << " bytes drawn";
+  EXPECT_GE(continued, 2u);
+}
+
+// Line breaks in a text are kept; right-to-left text is isolated from the report's own words.
+TEST(ReportLayout, LineBreaksAndRightToLeftText) {
+  EXPECT_EQ(wrapText("Table\nfront", 500, FontRole::body, kMeasure),
+            (std::vector<std::string>{"Table", "front"}));
+  EXPECT_EQ(wrapText("a\r\nb\rc\n\nd", 500, FontRole::body, kMeasure),
+            (std::vector<std::string>{"a", "b", "c", "", "d"}));
+  EXPECT_EQ(isolated("Table 2"), "Table 2");
+  EXPECT_EQ(isolated("\u05E9\u05D5\u05DC\u05D7\u05DF 2"), "\u2068\u05E9\u05D5\u05DC\u05D7\u05DF 2\u2069");
+  EXPECT_EQ(isolated("Pad \u0637\u0627\u0648\u0644\u0629"), "\u2068Pad \u0637\u0627\u0648\u0644\u0629\u2069");
+
+  SessionText csv;
+  csv.sample(0, "Keypad 1", "-60", "\u05E9\u05D5\u05DC\u05D7\u05DF");
+  csv.event(1, "Position marked", "", "\u05E9\u05D5\u05DC\u05D7\u05DF");
+  csv.sample(3, "Keypad 1", "-60", "\u05E9\u05D5\u05DC\u05D7\u05DF");
+  const GraphSession session = parse(csv.text());
+  const std::vector<Page> pages =
+      layoutReport(buildReport(session, {"s.csv", "", {}, ""}), session, kA4, kMeasure);
+  EXPECT_TRUE(has(pages[0], "\u2068\u05E9\u05D5\u05DC\u05D7\u05DF\u2069 (2025-03-14 09:20:01)"));
+}
+
 TEST(ReportLayout, PaperForLocale) {
   const std::vector<std::pair<std::string, PaperSize>> cases = {
       {"en_US.UTF-8", kLetter}, {"es_MX", kLetter}, {"fr_CA.UTF-8", kLetter},
