@@ -97,8 +97,16 @@ void facts(Flow& flow, const SessionReport& report, const GraphSession& session,
       {"Samples", fmt::format("{}", session.frames.size())},
   };
   if (report.computer) rows.emplace_back("Computer", *report.computer);
+  // A long session marks many positions: the first page names a few, the incidents all.
+  constexpr std::size_t kPositionsNamed = 6;
   std::string positions;
+  std::size_t named = 0;
   for (const PositionMark& mark : report.positions) {
+    if (named++ == kPositionsNamed) {
+      positions += fmt::format(" and {} more, listed with the incidents",
+                               report.positions.size() - kPositionsNamed);
+      break;
+    }
     if (!positions.empty()) positions += ", ";
     positions += (mark.name.empty() ? std::string(kAbsent) : isolated(mark.name)) + " (" +
                  reportTime(mark.date) + ")";
@@ -563,16 +571,43 @@ void eventTable(Flow& flow, const std::vector<IncidentRow>& rows, std::string_vi
       {"Detail", flow.width() - 102 - 100 - positionWidth, Align::left},
       {"Position", positionWidth, Align::left}};
   tableHeader(flow, columns);
-  for (const IncidentRow& row : rows) {
+  // A return goes into the row of its drop (the same keypad and device, nothing of it in
+  // between): a long session's table is half as long and each outage reads in one place.
+  std::vector<std::optional<std::size_t>> returnOf(rows.size());
+  std::vector<bool> folded(rows.size(), false);
+  {
+    std::map<std::string_view, std::size_t> open;  // detail → the drop waiting for its return
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].swap) continue;
+      const std::string_view detail = rows[i].detail;
+      if (rows[i].type == IncidentKind::disconnected) {
+        open[detail] = i;
+      } else if (rows[i].type == IncidentKind::reconnected) {
+        if (const auto it = open.find(detail); it != open.end()) {
+          returnOf[it->second] = i;
+          folded[i] = true;
+          open.erase(it);
+        }
+      }
+    }
+  }
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    if (folded[index]) continue;
+    const IncidentRow& row = rows[index];
     const double detailWidth = columns[2].width - kTableGap;
     const auto kind = wrapText(row.kind, columns[1].width - kTableGap, FontRole::bold, measure);
     const auto detail = wrapText(row.detail, detailWidth, FontRole::body, measure);
     const auto position = wrapText(row.location, positionWidth, FontRole::body, measure);
     const double contextX = flow.left() + columns[0].width;
     std::vector<std::string> context;
-    if (row.context) {
-      context = wrapText(contextText(*row.context), flow.width() - columns[0].width,
-                         FontRole::small, measure);
+    std::string said;
+    if (const auto back = returnOf[index]) {
+      said = fmt::format("Reconnected {}, after {}.", clockText(rows[*back].date, true),
+                         durationText(secondsBetween(row.date, rows[*back].date)));
+    }
+    if (row.context) said += (said.empty() ? "" : " ") + contextText(*row.context);
+    if (!said.empty()) {
+      context = wrapText(said, flow.width() - columns[0].width, FontRole::small, measure);
     }
     const std::size_t lines = std::max({kind.size(), detail.size(), position.size()});
     const double height = lineHeight(FontRole::body) * static_cast<double>(lines) +

@@ -91,8 +91,8 @@ TEST_F(SessionReportTest, FiguresIncidentsAndHashOfTheFixture) {
   EXPECT_EQ(countMatches(text, R"(Incidents \(2\))"), 1u);
   EXPECT_EQ(countMatches(text, R"(2025-03-14 09:26:56\s+Disconnected\s+Keypad 1 · C4:7C:8D:6A:11:01 · Judge Pad 1\s+Table 2)"), 1u)
       << text;
-  EXPECT_EQ(countMatches(text, R"(2025-03-14 09:26:59\s+Reconnected\s+Keypad 1 · C4:7C:8D:6A:11:01 · Judge Pad 1\s+Table 2)"), 1u);
-  EXPECT_EQ(countMatches(text, R"(Before the drop: signal -58 dBm; Wi-Fi noise -90 dBm \(session median -90 dBm\); 3 BLE)"), 1u)
+  // The return is told in the drop's row.
+  EXPECT_EQ(countMatches(text, R"(Reconnected 09:26:59, after 3 s\. Before the drop: signal -58 dBm; Wi-Fi noise -90 dBm \(session median -90 dBm\); 3)"), 1u)
       << text;
 
   // The hash is the one sha256sum prints, on the first page and in every footer.

@@ -81,10 +81,14 @@ TEST(ReportLayout, IncidentTableContinuesWithItsHeader) {
   const std::vector<Page> pages = layoutReport(report, session, kA4, kMeasure);
   const std::string title = "Incidents (360)";
   std::size_t rows = 0;
+  std::size_t returns = 0;
   std::size_t continued = 0;
   for (const Page& page : pages) {
     for (const PageText& text : page.texts) {
       if (text.text == "Reconnected" || text.text == "Disconnected") ++rows;
+      if (text.text.starts_with("Reconnected ") && text.text.find(", after 1 s.") != std::string::npos) {
+        ++returns;
+      }
     }
     // A page with the table's header has rows of it.
     if (has(page, "Time (UTC)")) {
@@ -95,7 +99,9 @@ TEST(ReportLayout, IncidentTableContinuesWithItsHeader) {
       EXPECT_TRUE(has(page, "Time (UTC)"));
     }
   }
-  EXPECT_EQ(rows, 360u);
+  // Each return is told in its drop's row.
+  EXPECT_EQ(rows, 180u);
+  EXPECT_EQ(returns, 180u);
   EXPECT_GE(continued, 3u);
   EXPECT_TRUE(has(pages.back(), title + " continued"));
 }
