@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "model/text.h"
+#include "report/chart_columns.h"
 #include "ui/logic/graphs_view.h"
 
 namespace veltrow::report {
@@ -324,6 +325,7 @@ struct MarkStyle {
   SemanticColor color;
 };
 constexpr double kMarkRowHeight = 10.0;
+constexpr double kColumnsPerPoint = 2.0;  // a day's chart: two columns per point, 1/144 inch
 constexpr std::array<MarkStyle, 6> kMarkStyles = {{
     {"\u25BC", "drop", SemanticColor::red},
     {"\u25B2", "return", SemanticColor::green},
@@ -493,8 +495,13 @@ void timeline(Flow& flow, const SessionReport& report, const GraphSession& sessi
   };
   legend();
   paragraph(flow,
-            "Signal in dBm; dashed lines mark the incidents the graphs page marks; the row of "
-            "marks under each chart tells them apart. Below each chart: nearby BLE advertisers.",
+            report.duration() > kLongChartSpan
+                ? "Signal in dBm, a chart per day: each series\u2019 range over 1/144 inch of "
+                  "the chart pale, its mean as a line. The row of marks under each chart tells "
+                  "the incidents apart. Below each chart: the most nearby BLE advertisers."
+                : "Signal in dBm; dashed lines mark the incidents the graphs page marks; the row "
+                  "of marks under each chart tells them apart. Below each chart: nearby BLE "
+                  "advertisers.",
             FontRole::small, SemanticColor::secondary, measure);
   flow.advance(4);
 
@@ -507,10 +514,33 @@ void timeline(Flow& flow, const SessionReport& report, const GraphSession& sessi
     flow.text(flow.left(), flow.width(), reportTime(start) + " \u2013 " + reportTime(end) + " UTC",
               FontRole::smallBold);
     flow.advance(lineHeight(FontRole::smallBold) + kCaptionGap);
-    const GraphsView view = chartView(session, start, span);
+    // An hour is drawn as the graphs page draws it, a day reduced to its drawn columns: the
+    // range and mean of each series per column, without the markers' dashed lines, which the
+    // row of marks replaces.
+    ChartPlan signalPlan;
+    ChartPlan nearbyPlan;
+    int nearbyMost = 0;
+    if (span > kChartSpan) {
+      ChartColumns columns(start, span, static_cast<std::size_t>(chartWidth * kColumnsPerPoint));
+      const TimePoint until = addSeconds(start, span);
+      const auto begin = std::lower_bound(
+          session.frames.begin(), session.frames.end(), start,
+          [](const RadioFrame& f, TimePoint t) { return f.date < t; });
+      for (auto it = begin; it != session.frames.end() && it->date <= until; ++it) {
+        for (const auto& [name, reading] : it->traces) columns.add(name.view(), it->date, reading.value);
+        if (it->nearby) columns.addNearby(it->date, *it->nearby);
+      }
+      signalPlan = columns.timelinePlan(chartWidth, kReportTimelineHeight);
+      nearbyPlan = columns.advertiserPlan(chartWidth, kAdvertiserHeight);
+      nearbyMost = columns.nearbyMaximum();
+    } else {
+      const GraphsView view = chartView(session, start, span);
+      signalPlan = printPlan(timelinePlan(view, chartWidth, kReportTimelineHeight));
+      nearbyPlan = printPlan(advertiserPlan(view, chartWidth, kAdvertiserHeight));
+      nearbyMost = advertiserMaximum(view);
+    }
     const double top = flow.y();
-    page.charts.push_back({chartX, top, chartWidth, kReportTimelineHeight,
-                           printPlan(timelinePlan(view, chartWidth, kReportTimelineHeight))});
+    page.charts.push_back({chartX, top, chartWidth, kReportTimelineHeight, std::move(signalPlan)});
     frame(page, chartX, top, chartWidth, kReportTimelineHeight);
     const std::vector<double> grid = timelineGrid(kReportTimelineHeight);
     for (std::size_t i = 0; i < grid.size(); ++i) {
@@ -544,11 +574,10 @@ void timeline(Flow& flow, const SessionReport& report, const GraphSession& sessi
     }
     flow.advance(kTickHeight + kStripGap);
     flow.text(chartX, chartWidth,
-              fmt::format("{} (0 to {})", kNearbyTitle, advertiserMaximum(view)), FontRole::small,
+              fmt::format("{} (0 to {})", kNearbyTitle, nearbyMost), FontRole::small,
               SemanticColor::secondary);
     flow.advance(lineHeight(FontRole::small));
-    page.charts.push_back({chartX, flow.y(), chartWidth, kAdvertiserHeight,
-                           printPlan(advertiserPlan(view, chartWidth, kAdvertiserHeight))});
+    page.charts.push_back({chartX, flow.y(), chartWidth, kAdvertiserHeight, std::move(nearbyPlan)});
     frame(page, chartX, flow.y(), chartWidth, kAdvertiserHeight);
     flow.advance(kAdvertiserHeight + 14);
   }
