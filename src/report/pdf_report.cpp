@@ -368,15 +368,29 @@ std::optional<GraphReadError> writeSessionReport(const std::filesystem::path& cs
     refused.code = S_ISDIR(target.st_mode) ? EISDIR : kNotRegularFile;
     return refused;
   }
-  auto bytes = readWholeFile(csv);
-  if (auto* error = std::get_if<GraphReadError>(&bytes)) return *error;
-  const std::string& content = std::get<std::string>(bytes);
-  auto parsed = GraphSession::readBytes(content);
+  // The file is hashed and read a piece at a time, never held whole. A file written to in
+  // between (the session being recorded) is read again whole, so that the hash on every page
+  // is that of the bytes the report was made from.
+  std::string sha256;
+  GraphReadResult parsed = GraphSession::formatError();
+  auto hashed = hashFile(csv);
+  if (auto* error = std::get_if<GraphReadError>(&hashed)) return *error;
+  parsed = GraphSession::read(csv);
+  const auto after = fileState(csv);
+  if (after && after->size == std::get<FileHash>(hashed).size &&
+      after->changedNanoseconds == std::get<FileHash>(hashed).changedNanoseconds) {
+    sha256 = std::get<FileHash>(hashed).sha256;
+  } else {
+    auto bytes = readWholeFile(csv);
+    if (auto* error = std::get_if<GraphReadError>(&bytes)) return *error;
+    const std::string& content = std::get<std::string>(bytes);
+    sha256 = sha256Hex(content);
+    parsed = GraphSession::readBytes(content);
+  }
   if (auto* error = std::get_if<GraphReadError>(&parsed)) return *error;
   const GraphSession& session = std::get<GraphSession>(parsed);
 
-  const ReportSource source{csv, sha256Hex(content), settings.localSessionFolders,
-                            settings.computerName};
+  const ReportSource source{csv, sha256, settings.localSessionFolders, settings.computerName};
   const SessionReport report = buildReport(session, source);
 
   QByteArray pdf;

@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 #include <openssl/evp.h>
+#include <sys/stat.h>
 
 #include "model/platform_texts.h"
 #include "model/text.h"
@@ -445,6 +446,59 @@ std::string sha256Hex(std::string_view bytes) {
   hex.reserve(2 * length);
   for (unsigned int i = 0; i < length; ++i) hex += fmt::format("{:02x}", digest[i]);
   return hex;
+}
+
+namespace {
+
+FileHash stateOf(const struct stat& status) {
+  FileHash state;
+  state.size = static_cast<long long>(status.st_size);
+  state.changedNanoseconds =
+      static_cast<long long>(status.st_mtim.tv_sec) * 1'000'000'000LL + status.st_mtim.tv_nsec;
+  return state;
+}
+
+}  // namespace
+
+std::optional<FileHash> fileState(const std::filesystem::path& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return std::nullopt;
+  return stateOf(status);
+}
+
+std::variant<FileHash, GraphReadError> hashFile(const std::filesystem::path& file) {
+  const auto failure = [&file](int number) {
+    number = readErrorNumber(number);
+    return GraphReadError{std::string(kFileDomain), number,
+                          readErrorMessage(file.string(), number)};
+  };
+  auto opened = openRegularFile(file.string());
+  if (const int* error = std::get_if<int>(&opened)) return failure(*error);
+  const FileStream stream = std::move(std::get<FileStream>(opened));
+  struct stat status {};
+  if (::fstat(::fileno(stream.get()), &status) != 0) return failure(errno);
+  FileHash hash = stateOf(status);
+  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                         &EVP_MD_CTX_free);
+  if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
+    throw std::runtime_error("SHA-256 is not available");
+  }
+  std::vector<char> buffer(1 << 16);
+  while (true) {
+    errno = 0;
+    const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), stream.get());
+    EVP_DigestUpdate(context.get(), buffer.data(), n);
+    if (n < buffer.size()) {
+      if (std::ferror(stream.get())) return failure(errno);
+      break;
+    }
+  }
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_DigestFinal_ex(context.get(), digest, &length);
+  hash.sha256.reserve(2 * length);
+  for (unsigned int i = 0; i < length; ++i) hash.sha256 += fmt::format("{:02x}", digest[i]);
+  return hash;
 }
 
 std::variant<std::string, GraphReadError> readWholeFile(const std::filesystem::path& file) {
