@@ -214,7 +214,10 @@ void paintPlan(QPainter& painter, const ChartPlan& plan) {
 
 void paintPage(QPainter& painter, const Page& page, const Fonts& fonts) {
   for (const PageLine& line : page.lines) {
-    painter.setPen(QPen(paperColor(line.color, line.opacity), line.width));
+    // Flat ends: a strip's bar ends where its time does.
+    QPen pen(paperColor(line.color, line.opacity), line.width);
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
     painter.drawLine(QPointF(line.from.x, line.from.y), QPointF(line.to.x, line.to.y));
   }
   for (const PageChart& chart : page.charts) {

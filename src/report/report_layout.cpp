@@ -451,9 +451,10 @@ void glance(Flow& flow, const SessionReport& report, const TextMeasure& measure)
   for (TimePoint tick : ticks(report.first, duration)) {
     const double tx = stripX + stripWidth * secondsBetween(report.first, tick) / duration;
     page.lines.push_back({{tx, flow.y() - 4}, {tx, flow.y() - 1}, 0.5, SemanticColor::secondary, 1});
-    const double labelWidth = 52;
+    const std::string label = tickText(tick, duration);
+    const double labelWidth = measure(label, FontRole::small) + 1;
     const double lx = std::clamp(tx - labelWidth / 2, stripX, stripX + stripWidth - labelWidth);
-    flow.text(lx, labelWidth, tickText(tick, duration), FontRole::small, SemanticColor::secondary);
+    flow.text(lx, labelWidth, label, FontRole::small, SemanticColor::secondary);
   }
   flow.advance(kTickHeight);
 }
