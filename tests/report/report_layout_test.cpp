@@ -135,6 +135,42 @@ TEST(ReportLayout, OneChartPerHourOfALongSession) {
   EXPECT_TRUE(has(pages[0], "6 h 00 min 00 s"));
 }
 
+// A session of days: a chart per day, the legend on every page with charts, and a mark of its
+// own kind under the chart for each drop, return and position.
+TEST(ReportLayout, DaysOfChartsWithTheLegendOnEveryPage) {
+  SessionText csv;
+  for (int t = 0; t <= 5 * 86400; t += 60) {
+    csv.sample(t, "Keypad 1", std::to_string(-60 - t / 60 % 20));
+    if (t % 21600 == 600) {
+      csv.event(t, "Disconnected", "Keypad 1 · AA:BB · Keypad 1");
+      csv.event(t + 30, "Reconnected", "Keypad 1 · AA:BB · Keypad 1");
+      csv.event(t + 40, "Position marked", "", "Stage");
+    }
+  }
+  const GraphSession session = parse(csv.text());
+  const SessionReport report = buildReport(session, {"s.csv", "", {}, ""});
+  const std::vector<Page> pages = layoutReport(report, session, kA4, kMeasure);
+  std::size_t charts = 0;
+  std::size_t drops = 0;
+  std::size_t returns = 0;
+  std::size_t positions = 0;
+  for (const Page& page : pages) {
+    if (page.charts.empty()) continue;
+    charts += page.charts.size() / 2;  // the signal and the advertisers
+    EXPECT_TRUE(has(page, "\u25BC drop") && has(page, "\u25CF Keypad 1"));
+    for (const PageText& text : page.texts) {
+      drops += text.text == "\u25BC";
+      returns += text.text == "\u25B2";
+      positions += text.text == "\u25A0";
+    }
+  }
+  EXPECT_EQ(charts, 5u);
+  EXPECT_EQ(drops, 20u);
+  EXPECT_EQ(returns, 20u);
+  EXPECT_EQ(positions, 20u);
+  EXPECT_LE(pages.size(), 12u);
+}
+
 TEST(ReportLayout, ChartWindows) {
   const TimePoint t0 = SessionText::at(0);
   using Windows = std::vector<std::pair<TimePoint, TimePoint>>;

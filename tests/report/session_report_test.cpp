@@ -227,6 +227,25 @@ TEST(SessionReport, ASwapStartsARowOfItsOwn) {
   EXPECT_EQ(drop.battery, 15);
 }
 
+// A drop soon after a swap: its context reads the new device's values only, never a trend
+// from the old device's values into the new one's.
+TEST(SessionReport, ADropContextNeverSpansASwap) {
+  SessionText csv;
+  for (int t = 0; t < 100; t += 3) {
+    csv.pad(t, "Keypad 1", "C4:01 · Pad A", "Connected", std::to_string(-60 - t / 4));
+  }
+  for (int t = 100; t <= 130; t += 3) csv.pad(t, "Keypad 1", "C4:02 · Pad B", "Connected", "-50");
+  csv.event(112, "Disconnected", "Keypad 1 · C4:02 · Pad B");
+  const SessionReport report = buildReport(parse(csv.text()), {"s.csv", "", {}, ""});
+  ASSERT_EQ(report.keypads.size(), 2u);
+  EXPECT_EQ(report.keypads[0].disconnects, 0);
+  EXPECT_EQ(report.keypads[1].disconnects, 1);
+  const IncidentRow& drop = report.incidents.back();
+  ASSERT_TRUE(drop.context);
+  EXPECT_EQ(drop.context->strength, -50);
+  EXPECT_EQ(drop.context->trend, 0);
+}
+
 // The rows every session starts with are status, not incidents, and read in the window's words.
 TEST(SessionReport, StatusRowsApartInTheWindowsWords) {
   const SessionReport report = buildReport(parse(swapInSlot()), {"s.csv", "", {}, ""});
