@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "model/platform_texts.h"
@@ -307,6 +309,29 @@ TEST(SessionReport, Texts) {
   EXPECT_EQ(percentText(1, 10000), "<0.1 %");
   EXPECT_EQ(percentText(0, 5), "0 %");
   EXPECT_EQ(reportTime(SessionText::at(0)), "2025-03-14 09:20:00");
+}
+
+// The hash read a piece at a time is the one of the whole bytes; the file's size and change
+// time come with it, and anything but a regular file is refused as the reader refuses it.
+TEST(SessionReport, HashFile) {
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("veltrow-report-hash-" + std::to_string(::getpid()) + ".csv");
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes += static_cast<char>('a' + i % 26);
+  std::ofstream(file, std::ios::binary) << bytes;
+  const auto hashed = hashFile(file);
+  ASSERT_TRUE(std::holds_alternative<FileHash>(hashed));
+  EXPECT_EQ(std::get<FileHash>(hashed).sha256, sha256Hex(bytes));
+  EXPECT_EQ(std::get<FileHash>(hashed).size, 200000);
+  const auto state = fileState(file);
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->changedNanoseconds, std::get<FileHash>(hashed).changedNanoseconds);
+  std::ofstream(file, std::ios::binary | std::ios::app) << "more";
+  EXPECT_EQ(fileState(file)->size, 200004);
+  std::filesystem::remove(file);
+  EXPECT_EQ(std::get<GraphReadError>(hashFile(file)), std::get<GraphReadError>(readWholeFile(file)));
+  EXPECT_EQ(std::get<GraphReadError>(hashFile("/dev/null")),
+            std::get<GraphReadError>(GraphSession::read("/dev/null")));
 }
 
 TEST(SessionReport, ReadWholeFile) {
