@@ -496,10 +496,12 @@ void timeline(Flow& flow, const SessionReport& report, const GraphSession& sessi
   };
   legend();
   paragraph(flow,
-            report.duration() > kLongChartSpan
-                ? "Signal in dBm, a chart per day: each series\u2019 range over 1/144 inch of "
-                  "the chart pale, its mean as a line. The row of marks under each chart tells "
-                  "the incidents apart. Below each chart: the most nearby BLE advertisers."
+            report.duration() > kChartSpan
+                ? fmt::format("Signal in dBm, a chart per {}: each series\u2019 range over "
+                              "1/144 inch of the chart pale, its mean as a line. The row of "
+                              "marks under each chart tells the incidents apart. Below each "
+                              "chart: the most nearby BLE advertisers.",
+                              report.duration() > kLongChartSpan ? "day" : "hour")
                 : "Signal in dBm; dashed lines mark the incidents the graphs page marks; the row "
                   "of marks under each chart tells them apart. Below each chart: nearby BLE "
                   "advertisers.",
@@ -515,13 +517,13 @@ void timeline(Flow& flow, const SessionReport& report, const GraphSession& sessi
     flow.text(flow.left(), flow.width(), reportTime(start) + " \u2013 " + reportTime(end) + " UTC",
               FontRole::smallBold);
     flow.advance(lineHeight(FontRole::smallBold) + kCaptionGap);
-    // An hour is drawn as the graphs page draws it, a day reduced to its drawn columns: the
-    // range and mean of each series per column, without the markers' dashed lines, which the
-    // row of marks replaces.
+    // A session of an hour is drawn as the graphs page draws it; the charts of a longer one are
+    // reduced to their drawn columns: the range and mean of each series per column, without
+    // the markers' dashed lines, which the row of marks replaces.
     ChartPlan signalPlan;
     ChartPlan nearbyPlan;
     int nearbyMost = 0;
-    if (span > kChartSpan) {
+    if (report.duration() > kChartSpan) {
       ChartColumns columns(start, span, static_cast<std::size_t>(chartWidth * kColumnsPerPoint));
       const TimePoint until = addSeconds(start, span);
       const auto begin = std::lower_bound(
