@@ -634,7 +634,12 @@ void eventTable(Flow& flow, const std::vector<IncidentRow>& rows, std::string_vi
     std::vector<std::string> context;
     std::string said;
     if (const auto back = returnOf[index]) {
-      said = fmt::format("Reconnected {}, after {}.", clockText(rows[*back].date, true),
+      // The clock time alone on the drop's day, the date too on another.
+      const std::string at = reportTime(rows[*back].date).substr(0, 10) ==
+                                     reportTime(row.date).substr(0, 10)
+                                 ? clockText(rows[*back].date, true)
+                                 : reportTime(rows[*back].date);
+      said = fmt::format("Reconnected {}, after {}.", at,
                          durationText(secondsBetween(row.date, rows[*back].date)));
     }
     if (row.context) said += (said.empty() ? "" : " ") + contextText(*row.context);
