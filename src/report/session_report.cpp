@@ -13,6 +13,7 @@
 #include <openssl/evp.h>
 #include <sys/stat.h>
 
+#include "model/link.h"
 #include "model/platform_texts.h"
 #include "model/text.h"
 #include "sessionlog/file_reading.h"
@@ -261,9 +262,10 @@ SessionReport buildReport(const GraphSession& session, const ReportSource& sourc
         const KeypadRun& run = *device.runs[r];
         // A run's state holds until the device's next run begins.
         const TimePoint until = r + 1 < device.runs.size() ? device.runs[r + 1]->first : run.last;
-        const std::uint8_t bit = run.connection == "Connected" ? kStripConnected
-                                 : run.connection == "Unconfirmed" || run.connection.empty() ||
-                                         run.connection == "Signal only"
+        const auto link = linkFromText(run.connection);
+        const std::uint8_t bit = link == Link::connected ? kStripConnected
+                                 : link == Link::unknown || link == Link::signalOnly ||
+                                         run.connection.empty()
                                      ? kStripUnknown
                                      : kStripDown;
         // A column shared with the next run holds both states: a short drop stays visible.
@@ -271,25 +273,23 @@ SessionReport buildReport(const GraphSession& session, const ReportSource& sourc
       }
       for (const KeypadRun* run : device.runs) {
         figures.samples += run->samples;
-        const std::string_view state = run->connection;
-        if (state == "Connected") {
+        const auto link = linkFromText(run->connection);
+        if (link == Link::connected) {
           figures.connected += run->samples;
           paired = true;
           endOutage(run->first, false);
           continue;
         }
-        if (state == "Unconfirmed") {
+        if (link == Link::unknown) {
           figures.unconfirmed += run->samples;
           paired = true;
-        } else if (state == "Signal only") {
+        } else if (link == Link::signalOnly) {
           figures.signalOnly += run->samples;
-        } else if (state.empty()) {
+        } else if (run->connection.empty()) {
           figures.noReading += run->samples;
-        } else {
-          if (state == "Disconnected") {
-            sawDisconnected = true;
-            paired = true;
-          }
+        } else if (link == Link::disconnected) {
+          sawDisconnected = true;
+          paired = true;
         }
         if (!notConnectedSince) notConnectedSince = run->first;
       }
