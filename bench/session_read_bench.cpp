@@ -8,11 +8,13 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "sessionlog/graph_session.h"
+#include "sessionlog/session_stream.h"
 #include "support/goals.h"
 #include "support/heap_meter.h"
 #include "support/session_generator.h"
@@ -109,6 +111,24 @@ void BM_SessionParse(benchmark::State& state) {
 }
 BENCHMARK(BM_SessionParse)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Splitting and building frames on one core, from bytes in memory, each frame given to a
+// consumer that keeps only a count, as summarize's keeps only aggregates.
+void BM_SessionStream(benchmark::State& state) {
+  struct Count final : SessionConsumer {
+    std::size_t frames = 0;
+    void frame(RadioFrame&) override { ++frames; }
+    void event(Incident&&) override {}
+    void join(std::span<SessionConsumer* const>) override {}
+  };
+  const std::string bytes = slurp(sessionFile().path);
+  for (auto _ : state) {
+    StreamResult result = streamBytes(bytes, [] { return std::make_unique<Count>(); });
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_SessionStream)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_MemchrInMemory(benchmark::State& state) {
   const std::string bytes = slurp(sessionFile().path);
   for (auto _ : state) benchmark::DoNotOptimize(countLines(bytes));
@@ -148,6 +168,10 @@ const bool kGoals = [] {
                      "GraphSession::read of a 24-hour session, bytes per second");
   goalRatio("BM_SessionRead", "BM_MemchrLineCount", 10.0,
             "GraphSession::read against a memchr line count of the same file");
+  goalCounterAtLeast("BM_SessionStream", "bytes_per_second", 2.5e9,
+                     "one core splitting bytes in memory into frames, bytes per second");
+  figureRatio("BM_SessionParse", "BM_SessionStream",
+              "building the whole session against giving each frame to a consumer");
   figureRatio("BM_SessionParse", "BM_MemchrInMemory",
               "parsing bytes in memory against memchr over the same bytes");
   goalCounterAtMost("BM_SessionFootprint", "peak_over_file_MiB", 20.0,

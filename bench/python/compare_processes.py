@@ -3,6 +3,13 @@ same session files, every program once per round, rounds repeated; and the peak 
 summarize process.
 
 usage: compare_processes.py VELTROW_CLI PEERS_FOLDER SESSION.csv... [--runs N]
+       compare_processes.py VELTROW_CLI --floor LIMIT SESSION.csv... [--runs N]
+       compare_processes.py VELTROW_CLI --memory LIMIT_MIB SESSION.csv... [--runs N]
+
+With --floor, summarize against `cat FILE > /dev/null` alone, on the processors this process may
+use (run it under `taskset`), with the goal of at most LIMIT times cat's time. With --memory,
+the peak resident memory of summarize alone, with the goal of at most LIMIT_MIB MiB whatever the
+file's size.
 
 The peers: `cat FILE > /dev/null` (the floor: reading the bytes and nothing else), Python's csv
 module (bench/python/session_summary.py), DuckDB's CSV reader and one SQL query
@@ -110,12 +117,45 @@ def compare(cli, peers, session, runs):
     ok = goal(statistics.median(duck) >= 3, "summarize against the DuckDB query, whole process",
               spread(duck, unit=TIMES) + " faster", "\u2265 3\u00D7")
     floor = [o / c for o, c in zip(ours_times, times["cat"])]
-    ok &= goal(statistics.median(floor) <= 3, "summarize against cat FILE > /dev/null",
-               spread(floor, unit=TIMES) + " the time", "\u2264 3\u00D7")
+    cores = len(os.sched_getaffinity(0))
+    ok &= goal(statistics.median(floor) <= 1.5,
+               f"summarize against cat FILE > /dev/null, {cores} cores",
+               spread(floor, unit=TIMES) + " the time", "\u2264 1.5\u00D7")
     peak = max(peaks) * 1024
-    ok &= goal(peak <= size + 20 * 2**20, "peak RSS of veltrow-cli summarize, above the file size",
-               f"{(peak - size) / 2**20:+.1f} MiB (peak {peak / 2**20:.1f} MiB)", "\u2264 20 MiB")
+    ok &= goal(peak <= 32 * 2**20, "peak RSS of veltrow-cli summarize",
+               f"{peak / 2**20:.1f} MiB (file {size / 2**20:.1f} MiB)", "\u2264 32 MiB")
     return ok, all(agree.values())
+
+
+def floor_only(cli, session, runs, limit):
+    """summarize against cat alone, each once per round, on the processors this process has."""
+    programs = {
+        "veltrow-cli summarize": [cli, "summarize", "--json", session],
+        "cat": ["/bin/sh", "-c", 'exec cat "$1" > /dev/null', "cat", session],
+    }
+    times = {name: [] for name in programs}
+    for _ in range(runs):
+        for name, command in programs.items():
+            times[name].append(run(command)[0])
+    cores = len(os.sched_getaffinity(0))
+    size = os.path.getsize(session)
+    print(f"figure    {os.path.basename(session)}: {size / 1e6:.1f} MB, {cores} cores "
+          f"({sorted(os.sched_getaffinity(0))}), {runs} rounds")
+    for name, values in times.items():
+        print(f"figure    {name}: {spread(values, 1e3, 1, ' ms')}")
+    ratios = [o / c for o, c in zip(times["veltrow-cli summarize"], times["cat"])]
+    return goal(statistics.median(ratios) <= limit,
+                f"summarize against cat FILE > /dev/null, {cores} cores, {os.path.basename(session)}",
+                spread(ratios, unit=TIMES) + " the time", f"\u2264 {limit:g}\u00D7")
+
+
+def memory_only(cli, session, runs, limit_mib):
+    peaks = [run([cli, "summarize", "--json", session])[1] * 1024 for _ in range(runs)]
+    size = os.path.getsize(session)
+    return goal(max(peaks) <= limit_mib * 2**20,
+                f"peak RSS of veltrow-cli summarize, {os.path.basename(session)} "
+                f"({size / 2**20:.0f} MiB)",
+                spread(peaks, 1 / 2**20, 1, " MiB"), f"\u2264 {limit_mib:g} MiB")
 
 
 def main():
@@ -125,6 +165,14 @@ def main():
         at = arguments.index("--runs")
         runs = int(arguments[at + 1])
         del arguments[at:at + 2]
+    for mode, check in (("--floor", floor_only), ("--memory", memory_only)):
+        if len(arguments) > 2 and arguments[1] == mode:
+            cli, limit, sessions = arguments[0], float(arguments[2]), arguments[3:]
+            print(f"figure    load average before: {os.getloadavg()[0]:.1f} on "
+                  f"{os.cpu_count()} cores")
+            ok = all([check(cli, session, runs, limit) for session in sessions])
+            print(f"goals: {'all met' if ok else 'some missed'}")
+            return 0
     cli, peers, sessions = arguments[0], arguments[1], arguments[2:]
     print(f"figure    load average before: {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores")
     ok, agree = True, True

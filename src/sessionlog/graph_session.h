@@ -11,6 +11,7 @@
 
 #include "model/incident.h"
 #include "sessionlog/radio_frame.h"
+#include "sessionlog/row_splitter.h"
 
 namespace veltrow {
 
@@ -30,9 +31,10 @@ inline constexpr std::string_view kGraphFormatDescription =
 // Shown next to a session whose last row was cut off, as a power cut leaves it.
 inline constexpr std::string_view kIncompleteLastRowNotice =
     "The last row was incomplete and was skipped.";
-// The longest row read, line end included; a longer one is the format error, so that any input
-// is read in bounded memory. A recorded row is a few hundred bytes.
-inline constexpr std::size_t kLongestRow = 1024 * 1024;
+// Junk longer than a row (kLongestRow) is skipped and named in the notice, each stretch as
+// "3.0 MiB without a line end at byte 1048576 were skipped." (its length, and its first byte's
+// offset in the file), three at most, then "2 more such stretches were skipped."; an
+// incomplete last row's notice comes after them.
 
 // A stretch of one keypad's sample rows with one device and one Connection text, for the
 // figures that count samples (the share connected, outages). Rows of other keypads may lie
@@ -62,7 +64,7 @@ struct GraphSession {
   std::vector<KeypadRun> keypadRuns;
   // To be shown beside the session when not empty: kIncompleteLastRowNotice when the file ended
   // in a row without its line end that has an unclosed quote or fewer fields than the header.
-  // That row is left out; every complete row before it is read.
+  // That row is left out; every complete row before it is read. Skipped junk is named before it.
   std::string notice;
 
   // Reads and parses the whole file, a piece at a time, so that memory holds the session and
@@ -78,8 +80,9 @@ struct GraphSession {
   // Parses the bytes of a session CSV. The columns are found by their header names, in any
   // order, extra columns allowed; the header must name "Time", "Position", "Record", "Keypad",
   // "Signal dBm", "Wi-Fi signal dBm" and "Wi-Fi noise dBm". Fails with `formatError()` for a
-  // header lacking one of them, a row longer than kLongestRow, or when no sample row has a
-  // readable time. One leading UTF-8 byte-order mark (a spreadsheet's "CSV UTF-8") is skipped.
+  // header lacking one of them, a header longer than kLongestRow, or when no sample row has a
+  // readable time (junk skipped leaves none, for instance). One leading UTF-8 byte-order mark
+  // (a spreadsheet's "CSV UTF-8") is skipped.
   static std::variant<GraphSession, GraphReadError> readBytes(std::string_view bytes);
 
   // The same as `readBytes`, read as `read` reads a large file: split at row boundaries into at

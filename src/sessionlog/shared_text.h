@@ -25,6 +25,7 @@ class SharedText {
   SharedText(const SharedText& other) noexcept : block_(other.block_) { retain(); }
   SharedText(SharedText&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
   SharedText& operator=(const SharedText& other) noexcept {
+    if (block_ == other.block_) return *this;  // the same text again: nothing to count
     SharedText copy(other);
     std::swap(block_, copy.block_);
     return *this;

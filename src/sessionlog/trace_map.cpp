@@ -10,17 +10,43 @@ TraceMap::TraceMap(std::initializer_list<value_type> entries) {
   for (const auto& [name, reading] : entries) emplace(name, reading);
 }
 
+TraceMap::TraceMap(TraceMap&& other) noexcept
+    : items_(std::move(other.items_)), live_(other.live_) {
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(live_), items_.end());
+  other.items_.clear();
+  other.live_ = 0;
+}
+
+TraceMap& TraceMap::operator=(const TraceMap& other) {
+  if (this != &other) {
+    items_.assign(other.begin(), other.end());
+    live_ = other.live_;
+  }
+  return *this;
+}
+
+TraceMap& TraceMap::operator=(TraceMap&& other) noexcept {
+  if (this != &other) {
+    items_ = std::move(other.items_);
+    live_ = other.live_;
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(live_), items_.end());
+    other.items_.clear();
+    other.live_ = 0;
+  }
+  return *this;
+}
+
 std::vector<TraceMap::value_type>::iterator TraceMap::lowerBound(std::string_view name) {
   return std::lower_bound(
-      items_.begin(), items_.end(), name,
+      items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(live_), name,
       [](const value_type& item, std::string_view key) { return item.first < key; });
 }
 
 TraceMap::const_iterator TraceMap::find(std::string_view name) const {
   const auto it = std::lower_bound(
-      items_.begin(), items_.end(), name,
+      begin(), end(), name,
       [](const value_type& item, std::string_view key) { return item.first < key; });
-  return it != items_.end() && it->first == name ? it : items_.end();
+  return it != end() && it->first == name ? it : end();
 }
 
 const TraceReading& TraceMap::at(std::string_view name) const {
@@ -29,29 +55,54 @@ const TraceReading& TraceMap::at(std::string_view name) const {
   return it->second;
 }
 
-void TraceMap::insert_or_assign(SharedText name, TraceReading reading) {
+bool TraceMap::put(const SharedText& name, TimePoint date, int value, const SharedText& origin,
+                   bool replace) {
   // Values mostly arrive in name order; check the end first.
-  if (items_.empty() || items_.back().first < name) {
-    items_.emplace_back(std::move(name), std::move(reading));
-    return;
-  }
-  const auto it = lowerBound(name);
-  if (it != items_.end() && it->first == name) {
-    it->second = std::move(reading);
-  } else {
-    items_.emplace(it, std::move(name), std::move(reading));
-  }
-}
-
-bool TraceMap::emplace(SharedText name, TraceReading reading) {
-  if (items_.empty() || items_.back().first < name) {
-    items_.emplace_back(std::move(name), std::move(reading));
+  if (live_ == 0 || items_[live_ - 1].first < name) {
+    if (live_ < items_.size()) {
+      // The entry kept from before `clear`: usually the same series from the same origin.
+      value_type& item = items_[live_];
+      item.first = name;
+      item.second.date = date;
+      item.second.value = value;
+      item.second.origin = origin;
+    } else {
+      items_.emplace_back(name, TraceReading{date, value, origin});
+    }
+    ++live_;
     return true;
   }
   const auto it = lowerBound(name);
-  if (it != items_.end() && it->first == name) return false;
-  items_.emplace(it, std::move(name), std::move(reading));
+  if (it != items_.begin() + static_cast<std::ptrdiff_t>(live_) && it->first == name) {
+    if (!replace) return false;
+    it->second.date = date;
+    it->second.value = value;
+    it->second.origin = origin;
+    return true;
+  }
+  // One kept entry goes for the one inserted, so that the kept ones never pile up.
+  if (live_ < items_.size()) items_.pop_back();
+  items_.emplace(it, name, TraceReading{date, value, origin});
+  ++live_;
   return true;
+}
+
+void TraceMap::insert_or_assign(SharedText name, TraceReading reading) {
+  put(name, reading.date, reading.value, reading.origin, true);
+}
+
+void TraceMap::insert_or_assign(const SharedText& name, TimePoint date, int value,
+                                const SharedText& origin) {
+  put(name, date, value, origin, true);
+}
+
+bool TraceMap::emplace(SharedText name, TraceReading reading) {
+  return put(name, reading.date, reading.value, reading.origin, false);
+}
+
+bool TraceMap::emplace(const SharedText& name, TimePoint date, int value,
+                       const SharedText& origin) {
+  return put(name, date, value, origin, false);
 }
 
 }  // namespace veltrow

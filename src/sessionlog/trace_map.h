@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -34,12 +35,20 @@ class TraceMap {
   TraceMap() = default;
   // Like a std::map built from a list: of two entries with the same name the first stays.
   TraceMap(std::initializer_list<value_type> entries);
+  TraceMap(const TraceMap& other) : items_(other.begin(), other.end()), live_(other.live_) {}
+  TraceMap(TraceMap&& other) noexcept;
+  TraceMap& operator=(const TraceMap& other);
+  TraceMap& operator=(TraceMap&& other) noexcept;
 
   const_iterator begin() const { return items_.begin(); }
-  const_iterator end() const { return items_.end(); }
-  std::size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
+  const_iterator end() const { return items_.begin() + static_cast<std::ptrdiff_t>(live_); }
+  std::size_t size() const { return live_; }
+  bool empty() const { return live_ == 0; }
   void reserve(std::size_t n) { items_.reserve(n); }
+  // Empties the map but keeps its entries, room and texts for the next values: a frame refilled
+  // with the series of the one before (the reader's, a sample at a time) then copies no text
+  // and counts no reference.
+  void clear() { live_ = 0; }
 
   const_iterator find(std::string_view name) const;
   bool contains(std::string_view name) const { return find(name) != end(); }
@@ -49,15 +58,23 @@ class TraceMap {
 
   // Stores `reading` under `name`, replacing a value stored earlier.
   void insert_or_assign(SharedText name, TraceReading reading);
+  void insert_or_assign(const SharedText& name, TimePoint date, int value,
+                        const SharedText& origin);
   // Stores `reading` under `name` unless a value is there already; true when stored.
   bool emplace(SharedText name, TraceReading reading);
+  bool emplace(const SharedText& name, TimePoint date, int value, const SharedText& origin);
 
-  bool operator==(const TraceMap&) const = default;
+  friend bool operator==(const TraceMap& a, const TraceMap& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
 
  private:
   std::vector<value_type>::iterator lowerBound(std::string_view name);
+  bool put(const SharedText& name, TimePoint date, int value, const SharedText& origin,
+           bool replace);
 
-  std::vector<value_type> items_;
+  std::vector<value_type> items_;  // the entries, then those kept from before `clear`
+  std::size_t live_ = 0;
 };
 
 }  // namespace veltrow

@@ -4,7 +4,7 @@
 # installed.  Usage: installed_cli_test.sh BUILD_DIR
 set -eu
 build=$1
-prefix=$(mktemp -d /tmp/veltrow-prefix-XXXXXX)
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/veltrow-prefix-XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
 export HOME="$prefix/home" XDG_DATA_HOME="$prefix/data" XDG_CONFIG_HOME="$prefix/config"
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <string>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -30,8 +31,9 @@ namespace fs = std::filesystem;
 class MonitorCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/veltrow-cli-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "veltrow-cli-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root = pattern;
     saveAndSet("HOME", (root / "home").string());
     saveAndSet("XDG_DATA_HOME", (root / "data").string());

@@ -92,8 +92,9 @@ inline std::string fileText(const std::filesystem::path& file) {
 class ScratchFolder {
  public:
   ScratchFolder() {
-    char pattern[] = "/tmp/veltrow-report-test-XXXXXX";
-    if (::mkdtemp(pattern) != nullptr) path_ = pattern;
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "veltrow-report-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~ScratchFolder() {
     std::error_code ignored;

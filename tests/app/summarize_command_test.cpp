@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,67 @@
 
 namespace veltrow::cli {
 namespace {
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The summary taken as the rows are read, in one or in parts, is the summary of the whole
+// session read first, for every kind of file: the frames may come out of time order, a part may
+// hold no frame of a series, a keypad's lowest battery may lie in any part.
+TEST(Summarize, TakenWhileReadingIsTheSummaryOfTheWholeSession) {
+  const std::string h(SessionCSV::header());
+  auto row = [](int second, std::string_view kind, std::string_view keypad, int signal,
+                std::string_view detail = "") {
+    const std::string time = internetTime(parseInternetTime("2025-03-14T09:26:53Z").value() +
+                                          std::chrono::seconds(second));
+    return time + ",Stage," + std::string(kind) + "," + std::string(detail) + "," +
+           std::string(keypad) + ",,," + std::to_string(signal) + ",Bluetooth," + time +
+           ",2.4 GHz,6,-55,-90,,,,,,,,,,," + std::to_string(40 + second % 50) + "\r\n";
+  };
+  std::string many = h;
+  for (int i = 0; i < 3000; ++i) {
+    // The clock goes back once, a series appears only late, and events are spread throughout.
+    const int second = i < 2000 ? i / 4 : i / 4 - 300;
+    many += row(second, "Sample", "Keypad " + std::to_string(i % 4 + 1), -40 - i % 37);
+    if (i > 2500) many += row(second, "Sample", "Keypad 12", -60 - i % 5);
+    if (i % 97 == 0) many += row(second, "Missed press reported", "", 0, "Keypad 2 \u00B7 x");
+    if (i % 331 == 0) many += row(second, "Disconnected", "", 0, "Keypad 3");
+  }
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"the fixture", fileBytes(fixture("session.csv"))},
+      {"only events", fileBytes(fixture("only_events.csv"))},
+      {"not a session", fileBytes(fixture("not_a_session.csv"))},
+      {"the recorded session",
+       fileBytes(std::string(VELTROW_FIXTURES) + "/sessionlog/recorded_session.csv")},
+      {"a clock that went back, late series, events", many},
+      {"a torn last row", many + "\"2025-03-14T10:00:00Z\",\"Sta"},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    const GraphReadResult whole = GraphSession::readBytes(c.bytes);
+    for (const std::size_t parts : {1, 2, 5}) {
+      for (const std::size_t piece : {7, 4096}) {
+        const std::string label = std::string(c.name) + ", " + std::to_string(parts) +
+                                  " parts, pieces of " + std::to_string(piece);
+        const auto streamed = summarizeBytes(c.bytes, parts, piece);
+        if (const auto* error = std::get_if<GraphReadError>(&whole)) {
+          ASSERT_TRUE(std::holds_alternative<GraphReadError>(streamed)) << label;
+          EXPECT_EQ(std::get<GraphReadError>(streamed), *error) << label;
+          continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<SessionSummary>(streamed)) << label;
+        EXPECT_EQ(std::get<SessionSummary>(streamed), summarize(std::get<GraphSession>(whole)))
+            << label;
+      }
+    }
+  }
+}
 
 TEST(Summarize, PrintsCountsDatesAndEverySeries) {
   const CliRun run = runCommand({"summarize", fixture("session.csv")});

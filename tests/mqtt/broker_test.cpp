@@ -34,7 +34,7 @@ mqtt::Settings settingsOf(const std::string& url) {
 }
 
 std::filesystem::path scratch(const std::string& name) {
-  return std::filesystem::path(::testing::TempDir()) / ("veltrow-mqtt-" + name);
+  return freshFolder("mqtt-" + name);
 }
 
 // The venue's side: every update its model makes, the incidents per panel in arrival order.

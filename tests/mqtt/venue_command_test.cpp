@@ -11,6 +11,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <vector>
 
 #include "mqtt/messages.h"
 #include "mqtt/support/broker.h"
@@ -23,10 +24,7 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 
 std::filesystem::path scratch(const std::string& name) {
-  const auto dir = std::filesystem::path(::testing::TempDir()) / ("veltrow-venue-" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
+  return freshFolder("venue-" + name);
 }
 
 std::unique_ptr<Process> panel(const std::string& url, const std::string& name,

@@ -1,10 +1,13 @@
 #include "report/session_report.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "model/platform_texts.h"
 #include "report/session_text.h"
@@ -265,8 +268,10 @@ TEST(SessionReport, StatusRowsApartInTheWindowsWords) {
 }
 
 TEST(SessionReport, ComputerNameOnlyForFilesInThisComputersSessionFolders) {
-  const auto folder = std::filesystem::temp_directory_path() / "veltrow-report-test-sessions";
-  std::filesystem::create_directories(folder);
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "veltrow-report-test-sessions-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path folder = pattern;
   const GraphSession session = parse(twoKeypads());
   EXPECT_EQ(buildReport(session, {folder / "a.csv", "", {folder}, "desk"}).computer, "desk");
   EXPECT_EQ(buildReport(session, {folder / "." / "a.csv", "", {folder / ""}, "desk"}).computer,
@@ -335,7 +340,11 @@ TEST(SessionReport, HashFile) {
 }
 
 TEST(SessionReport, ReadWholeFile) {
-  const auto file = std::filesystem::temp_directory_path() / "veltrow-report-read.csv";
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "veltrow-report-read-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path folder = pattern;
+  const auto file = folder / "read.csv";
   std::ofstream(file, std::ios::binary) << "a\r\nb";
   EXPECT_EQ(std::get<std::string>(readWholeFile(file)), "a\r\nb");
   std::filesystem::remove(file);
@@ -347,6 +356,7 @@ TEST(SessionReport, ReadWholeFile) {
                                    "\u201D: No such file or directory.");
   // The same message as the reader gives.
   EXPECT_EQ(error, std::get<GraphReadError>(GraphSession::read(file)));
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

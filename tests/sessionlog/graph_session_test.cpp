@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "model/reading.h"
@@ -506,12 +508,19 @@ TEST(GraphSessionRead, ArbitraryBytesNeverBreakTheReader) {
 // read from the same bytes at once.
 class GraphSessionFileTest : public ::testing::Test {
  protected:
+  // A fresh folder of its own, so that two runs of the suite never meet.
   void SetUp() override {
-    path = std::filesystem::temp_directory_path() /
-           ("veltrow-graph-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".csv");
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "veltrow-graph-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    path = folder / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                     ".csv");
   }
-  void TearDown() override { std::filesystem::remove(path); }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
 
   void write(const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -538,6 +547,7 @@ class GraphSessionFileTest : public ::testing::Test {
     EXPECT_EQ(a.notice, b.notice) << label;
   }
 
+  std::filesystem::path folder;
   std::filesystem::path path;
 };
 
@@ -599,20 +609,46 @@ TEST_F(GraphSessionFileTest, ContentErrorsAcrossPieces) {
   expectSameAsInMemory(std::string(SessionCSV::header()) + rows + "\"" + rows, true,
                        "quote to the end");
   const std::string longRow = "\"" + std::string(kLongestRow, 'x') + "\"\r\n";
-  expectSameAsInMemory(std::string(SessionCSV::header()) + rows + longRow + rows, false,
+  expectSameAsInMemory(std::string(SessionCSV::header()) + rows + longRow + rows, true,
                        "a row longer than any recorded one");
-  expectSameAsInMemory(std::string(SessionCSV::header()) + rows + "\"" + longRow, false,
+  expectSameAsInMemory(std::string(SessionCSV::header()) + rows + "\"" + longRow, true,
                        "a torn row longer than any recorded one");
   write("");
   EXPECT_TRUE(isFormatError(GraphSession::read(path))) << "an empty file";
 }
 
 // A file's whole length of NUL bytes, made sparse so that it costs no disk: its size must not
-// size anything, and the one endless row is refused after kLongestRow bytes.
+// size anything, and the one endless stretch is skipped without reading the hole, leaving no
+// sample row.
 TEST_F(GraphSessionFileTest, HugeSparseFileGivesTheFormatError) {
   write(std::string(kMinimalHeader));
   std::filesystem::resize_file(path, std::uintmax_t{512} << 30);
   EXPECT_TRUE(isFormatError(GraphSession::read(path)));
+}
+
+// A hole of 4 GiB in the middle of a recording, as a file system may leave after a power cut:
+// the rows before it and after it are read. The row the hole runs into has no line end of its
+// own, so it goes with the hole.
+TEST_F(GraphSessionFileTest, AHoleInTheMiddleCostsOnlyItsOwnBytes) {
+  const std::string h(kMinimalHeader);
+  auto row = [](int second) {
+    return internetTime(at("2025-03-14T09:26:53Z") + std::chrono::seconds(second)) +
+           ",,Sample,Keypad 1,-60,-55,-90\r\n";
+  };
+  const std::string before = h + row(0) + row(3);
+  write(before);
+  const std::uintmax_t hole = std::uintmax_t{4} << 30;
+  std::filesystem::resize_file(path, before.size() + hole);
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << row(6) << row(9) << row(12);
+  }
+  const GraphSession session = sessionOf(GraphSession::read(path));
+  ASSERT_EQ(session.frames.size(), 4u);
+  EXPECT_EQ(session.frames[1].date, at("2025-03-14T09:26:56Z"));
+  EXPECT_EQ(session.frames[2].date, at("2025-03-14T09:27:02Z"));
+  EXPECT_EQ(session.notice, "4096.0 MiB without a line end at byte " +
+                                std::to_string(before.size()) + " were skipped.");
 }
 
 TEST_F(GraphSessionFileTest, AnythingButARegularFileIsRefusedBeforeReading) {
@@ -642,22 +678,74 @@ TEST_F(GraphSessionFileTest, AnythingButARegularFileIsRefusedBeforeReading) {
   std::filesystem::remove(loop);
 }
 
-// Rows and fields up to kLongestRow are read; past it the whole input is refused, in memory and
-// from a file alike.
-TEST_F(GraphSessionFileTest, RowsPastTheLongestAreRefused) {
+// Rows and fields up to kLongestRow are read. A longer row after the header is junk: skipped up
+// to the first line end from its kLongestRow-th byte on, quotes or not, and named in the notice;
+// the rows before and after it are read, in memory and from a file alike. A header that long,
+// or junk that leaves no sample row, is the format error.
+TEST_F(GraphSessionFileTest, JunkLongerThanARowCostsOnlyItself) {
   const std::string h(kMinimalHeader);
   const std::string sample = "2025-03-14T09:26:53Z,,Sample,,,,\r\n";
+  const std::string later = "2025-03-14T09:27:05Z,,Sample,,,,\r\n";
+  const std::size_t at = h.size() + sample.size();  // where the junk begins
   // "2025-03-14T09:26:56Z," + position + ",Sample,,,,\r\n" is 34 bytes besides the position.
   auto rowOf = [](std::size_t length) {
     return "2025-03-14T09:26:56Z," + std::string(length - 34, 'p') + ",Sample,,,,\r\n";
   };
   ASSERT_EQ(rowOf(100).size(), 100u);
-  expectSameAsInMemory(h + sample + rowOf(kLongestRow), true, "the longest row");
-  expectSameAsInMemory(h + sample + rowOf(kLongestRow + 1), false, "one byte longer");
-  expectSameAsInMemory(h + sample + "\"" + std::string(2 * kLongestRow, '\0') + "\"\r\n", false,
-                       "a long quoted field");
-  expectSameAsInMemory(h + sample + std::string(3 * kLongestRow, '\0'), false, "NUL bytes");
-  expectSameAsInMemory(std::string(3 * kLongestRow, 'T') + h + sample, false, "a long header");
+  auto skipped = [&](const char* mib, std::size_t from = 0) {
+    return std::string(mib) + " MiB without a line end at byte " +
+           std::to_string(from == 0 ? at : from) + " were skipped.";
+  };
+  const std::string nul(3 * kLongestRow, '\0');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t frames;  // 0: the format error
+    std::string notice;
+  };
+  const Case cases[] = {
+      {"the longest row", h + sample + rowOf(kLongestRow), 2, ""},
+      {"one byte longer", h + sample + rowOf(kLongestRow + 1) + later, 2, skipped("1.0")},
+      {"a long quoted field", h + sample + "\"" + std::string(2 * kLongestRow, '\0') + "\"\r\n",
+       1, skipped("2.0")},
+      // 1,049,000 NUL bytes after a recording, a little more than a row.
+      {"NUL bytes at the end", h + sample + std::string(1049000, '\0'), 1, skipped("1.0")},
+      {"NUL bytes at the end after a torn row", h + sample + "2025" + nul, 1, skipped("3.0")},
+      // The row after the hole has no line end before it, so it goes with the hole.
+      {"NUL bytes in the middle", h + sample + nul + rowOf(100) + later, 2, skipped("3.0")},
+      {"a line end inside quotes ends the stretch",
+       h + sample + "\"" + std::string(kLongestRow, 'q') + "\r\n" + later, 2, skipped("1.0")},
+      {"two stretches, then a torn row",
+       h + sample + nul + "\r\n" + later + nul + "\n" + later + "2025-03-14T10",
+       2,
+       skipped("3.0") + " " + skipped("3.0", at + nul.size() + 2 + later.size()) + " " +
+           std::string(kIncompleteLastRowNotice)},
+      {"five stretches", [&] {
+         std::string bytes = h + sample;
+         for (int i = 0; i < 5; ++i) bytes += std::string(kLongestRow + 10, 'j') + "\n";
+         return bytes + later;
+       }(),
+       2, [&] {
+         std::string notice;
+         for (std::size_t i = 0; i < 3; ++i) {
+           notice += (i ? " " : "") + skipped("1.0", at + i * (kLongestRow + 11));
+         }
+         return notice + " 2 more such stretches were skipped.";
+       }()},
+      {"nothing but junk after the header", h + nul + "\r\n", 0, ""},
+      {"a long header", std::string(3 * kLongestRow, 'T') + h + sample, 0, ""},
+  };
+  for (const Case& c : cases) {
+    expectSameAsInMemory(c.bytes, c.frames > 0, c.name);
+    const auto result = GraphSession::readBytes(c.bytes);
+    if (c.frames == 0) {
+      EXPECT_TRUE(isFormatError(result)) << c.name;
+      continue;
+    }
+    const GraphSession session = sessionOf(result);
+    EXPECT_EQ(session.frames.size(), c.frames) << c.name;
+    EXPECT_EQ(session.notice, c.notice) << c.name;
+  }
 }
 
 TEST(GraphSessionRead, TornLastRowIsSkippedWithANotice) {
@@ -744,6 +832,9 @@ TEST(GraphSessionRead, InPartsGivesTheSameAsInOne) {
          return r;
        }()},
       {"torn tail", h + rows + "\"2025-03-14T10:00:00Z\",\"Stage\",\"Sam"},
+      // A stretch skipped ignores quotes, so the parts' quote counts say nothing after it.
+      {"junk in the middle", h + rows + std::string(kLongestRow + 1000, '\0') + "\r\n" + rows,
+       false},
       // Rows inside a quote look like rows: the parts there are found out and it is read in one.
       {"quote to the end", h + rows + "\"" + rows, false},
       {"byte-order mark", "\xEF\xBB\xBF" + h + rows},

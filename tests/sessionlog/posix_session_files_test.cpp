@@ -38,8 +38,9 @@ std::string contents(const fs::path& file) {
 class PosixSessionFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/veltrow-sessionlog-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "veltrow-sessionlog-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root = pattern;
     sessions = root / "Application Support" / "Veltrow" / "Sessions";
   }

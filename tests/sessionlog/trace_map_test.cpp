@@ -54,6 +54,38 @@ TEST(TraceMap, LookupByName) {
   EXPECT_TRUE(TraceMap{}.empty());
 }
 
+// The reader refills one map a frame at a time: what `clear` keeps for reuse is never seen, not
+// by iteration, lookup, equality, copies or moves, whatever order the next values come in.
+TEST(TraceMap, ClearedEntriesKeptForReuseAreNeverSeen) {
+  const TimePoint t{};
+  TraceMap traces;
+  for (const char* name : {"Keypad 1", "Keypad 2", "Keypad 3"}) {
+    traces.insert_or_assign(SharedText(name), t, -60, SharedText("a/b"));
+  }
+  traces.clear();
+  EXPECT_TRUE(traces.empty());
+  EXPECT_EQ(traces.begin(), traces.end());
+  EXPECT_FALSE(traces.contains("Keypad 1"));
+  EXPECT_EQ(traces, TraceMap{});
+  traces.insert_or_assign(SharedText("Keypad 2"), t, -61, SharedText("c/d"));
+  EXPECT_EQ(traces, (TraceMap{{"Keypad 2", TraceReading{t, -61, "c/d"}}}));
+  EXPECT_FALSE(traces.contains("Keypad 3"));
+  const TraceMap copy = traces;
+  EXPECT_EQ(copy.size(), 1u);
+  TraceMap moved = std::move(traces);
+  EXPECT_EQ(moved.size(), 1u);
+  EXPECT_EQ(moved.at("Keypad 2").origin, "c/d");
+  for (int frame = 0; frame < 1000; ++frame) {
+    moved.clear();
+    // Inserted before the one already there, every frame.
+    moved.emplace(SharedText("Wi-Fi signal"), t, frame, SharedText("w"));
+    moved.emplace(SharedText("Wi-Fi noise"), t, -frame, SharedText("w"));
+    EXPECT_FALSE(moved.emplace(SharedText("Wi-Fi noise"), t, 0, SharedText("x")));
+  }
+  EXPECT_EQ(moved, (TraceMap{{"Wi-Fi noise", TraceReading{t, -999, "w"}},
+                             {"Wi-Fi signal", TraceReading{t, 999, "w"}}}));
+}
+
 TEST(SharedText, ComparesByContentAndSharesCopies) {
   const SharedText a = std::string("AA:BB \u00B7 Pad/Mac report");
   const SharedText copy = a;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <unordered_map>
@@ -16,6 +18,7 @@
 #include "model/text.h"
 #include "sessionlog/internet_time.h"
 #include "sessionlog/radio_frame.h"
+#include "sessionlog/session_stream.h"
 
 namespace veltrow::cli {
 namespace {
@@ -41,6 +44,18 @@ struct Accumulator {
     sum += value;
   }
 
+  void add(const Accumulator& other) {
+    if (other.points == 0) return;
+    if (points == 0) {
+      *this = other;
+      return;
+    }
+    minimum = std::min(minimum, other.minimum);
+    maximum = std::max(maximum, other.maximum);
+    points += other.points;
+    sum += other.sum;
+  }
+
   SeriesSummary summary(std::string name) const {
     SeriesSummary s{
         .name = std::move(name), .points = points, .minimum = minimum, .maximum = maximum};
@@ -53,77 +68,141 @@ std::string dash(const SeriesSummary& s, std::string value) {
   return s.points > 0 ? std::move(value) : std::string(kAbsent);
 }
 
-// The session read last is left for the process's end to reclaim: a recorded week holds
-// millions of shared texts, and taking them apart one by one was a quarter of the whole run.
-// The one before is freed when the next takes its place, so several files need no more memory
-// than one.
-void keepUntilExit(GraphReadResult&& result) {
-  static GraphReadResult* kept = nullptr;
-  delete kept;
-  kept = new GraphReadResult(std::move(result));
-}
+// Takes the frames and events as the reader makes them and keeps only the aggregates of each
+// series, so that memory does not grow with the file.
+class SummaryConsumer final : public SessionConsumer {
+ public:
+  void frame(RadioFrame& frame) override { add(frame); }
 
-}  // namespace
-
-SessionSummary summarize(const GraphSession& session) {
-  SessionSummary summary;
-  summary.frames = static_cast<std::int64_t>(session.frames.size());
-  summary.events = static_cast<std::int64_t>(session.events.size());
-  summary.disconnects = session.disconnects;
-  summary.notice = session.notice;
-  if (!session.frames.empty()) {
-    summary.first = session.frames.front().date;
-    summary.last = session.frames.back().date;
-  }
-
-  std::array<Accumulator, kKnownSeries.size()> known{};
-  std::map<std::string, Accumulator, std::less<>> others;
-  // The frames share their series' name texts, so each distinct text is looked up once and
-  // then found by its address; and a series usually keeps its place in the frame from one frame
-  // to the next, so the address last seen at a place is tried before the table.
-  std::unordered_map<const char*, Accumulator*> byText;
-  struct Place {
-    const char* text = nullptr;
-    Accumulator* target = nullptr;
-  };
-  std::vector<Place> places;
-  for (const RadioFrame& frame : session.frames) {
-    if (places.size() < frame.traces.size()) places.resize(frame.traces.size());
+  void add(const RadioFrame& frame) {
+    if (frames_ == 0 || frame.date < first_) first_ = frame.date;
+    if (frames_ == 0 || last_ < frame.date) last_ = frame.date;
+    ++frames_;
+    if (places_.size() < frame.traces.size()) places_.resize(frame.traces.size());
     std::size_t at = 0;
     for (const auto& [name, trace] : frame.traces) {
       const std::string_view text = name;
-      Place& place = places[at++];
+      Place& place = places_[at++];
       if (place.target == nullptr || place.text != text.data()) {
-        Accumulator*& target = byText[text.data()];
-        if (target == nullptr) {
+        Known& known = byText_[text.data()];
+        if (known.target == nullptr) {
+          // Holding the text keeps its address from being reused by another name while the
+          // table knows it.
+          known.name = name;
           const auto it = std::find(kKnownSeries.begin(), kKnownSeries.end(), text);
-          target = it != kKnownSeries.end()
-                       ? &known[static_cast<std::size_t>(it - kKnownSeries.begin())]
-                       : &others[std::string(text)];
+          known.target = it != kKnownSeries.end()
+                             ? &known_[static_cast<std::size_t>(it - kKnownSeries.begin())]
+                             : &others_[std::string(text)];
         }
-        place = Place{text.data(), target};
+        place = Place{text.data(), known.target};
       }
       place.target->add(trace.value);
     }
   }
 
-  for (std::size_t i = 0; i < kKnownSeries.size(); ++i) {
-    summary.series.push_back(known[i].summary(std::string(kKnownSeries[i])));
-  }
-  std::vector<SeriesSummary> extra;
-  for (const auto& [name, accumulator] : others) extra.push_back(accumulator.summary(name));
-  std::stable_sort(extra.begin(), extra.end(), [](const SeriesSummary& a, const SeriesSummary& b) {
-    return naturalCompare(a.name, b.name) < 0;
-  });
-  summary.series.insert(summary.series.end(), extra.begin(), extra.end());
-
-  summary.lowestBattery = session.lowestBattery;
-  for (const Incident& event : session.events) {
-    if (event.type != IncidentKind::missedPressReported) continue;
+  void event(Incident&& event) override {
+    ++events_;
+    if (event.type != IncidentKind::missedPressReported) return;
     const std::string_view detail = event.detail;
-    ++summary.missedPresses[std::string(detail.substr(0, detail.find(kSeparator)))];
+    ++missedPresses_[std::string(detail.substr(0, detail.find(kSeparator)))];
   }
-  return summary;
+
+  void join(std::span<SessionConsumer* const> later) override {
+    for (SessionConsumer* consumer : later) {
+      const auto& part = static_cast<const SummaryConsumer&>(*consumer);
+      if (part.frames_ > 0) {
+        if (frames_ == 0 || part.first_ < first_) first_ = part.first_;
+        if (frames_ == 0 || last_ < part.last_) last_ = part.last_;
+      }
+      frames_ += part.frames_;
+      events_ += part.events_;
+      for (std::size_t i = 0; i < known_.size(); ++i) known_[i].add(part.known_[i]);
+      for (const auto& [name, accumulator] : part.others_) others_[name].add(accumulator);
+      for (const auto& [keypad, count] : part.missedPresses_) missedPresses_[keypad] += count;
+    }
+  }
+
+  SessionSummary summary(const SessionTotals& totals) const {
+    SessionSummary summary;
+    summary.frames = frames_;
+    summary.events = events_;
+    summary.disconnects = totals.disconnects;
+    summary.notice = totals.notice;
+    summary.first = first_;
+    summary.last = last_;
+    for (std::size_t i = 0; i < kKnownSeries.size(); ++i) {
+      summary.series.push_back(known_[i].summary(std::string(kKnownSeries[i])));
+    }
+    std::vector<SeriesSummary> extra;
+    for (const auto& [name, accumulator] : others_) extra.push_back(accumulator.summary(name));
+    std::stable_sort(extra.begin(), extra.end(),
+                     [](const SeriesSummary& a, const SeriesSummary& b) {
+                       return naturalCompare(a.name, b.name) < 0;
+                     });
+    summary.series.insert(summary.series.end(), extra.begin(), extra.end());
+    summary.lowestBattery = totals.lowestBattery;
+    summary.missedPresses = missedPresses_;
+    return summary;
+  }
+
+ private:
+  std::int64_t frames_ = 0;
+  std::int64_t events_ = 0;
+  TimePoint first_{};
+  TimePoint last_{};
+  std::array<Accumulator, kKnownSeries.size()> known_{};
+  std::map<std::string, Accumulator, std::less<>> others_;
+  // The frames share their series' name texts, so each distinct text is looked up once and
+  // then found by its address; and a series usually keeps its place in the frame from one frame
+  // to the next, so the address last seen at a place is tried before the table.
+  struct Known {
+    SharedText name;
+    Accumulator* target = nullptr;
+  };
+  std::unordered_map<const char*, Known> byText_;
+  struct Place {
+    const char* text = nullptr;
+    Accumulator* target = nullptr;
+  };
+  std::vector<Place> places_;
+  std::map<std::string, int, std::less<>> missedPresses_;
+};
+
+}  // namespace
+
+SessionSummary summarize(const GraphSession& session) {
+  SummaryConsumer consumer;
+  for (const RadioFrame& frame : session.frames) consumer.add(frame);
+  for (const Incident& event : session.events) consumer.event(Incident(event));
+  SessionTotals totals;
+  totals.disconnects = session.disconnects;
+  totals.lowestBattery = session.lowestBattery;
+  totals.notice = session.notice;
+  return consumer.summary(totals);
+}
+
+namespace {
+
+std::unique_ptr<SessionConsumer> makeSummary() {
+  return std::make_unique<SummaryConsumer>();
+}
+
+std::variant<SessionSummary, GraphReadError> summaryOf(StreamResult&& result) {
+  if (auto* error = std::get_if<GraphReadError>(&result)) return std::move(*error);
+  const auto& streamed = std::get<StreamedSession>(result);
+  return static_cast<const SummaryConsumer&>(*streamed.consumer).summary(streamed.totals);
+}
+
+}  // namespace
+
+std::variant<SessionSummary, GraphReadError> summarizeFile(const std::filesystem::path& file) {
+  return summaryOf(streamSession(file, makeSummary));
+}
+
+std::variant<SessionSummary, GraphReadError> summarizeBytes(std::string_view bytes,
+                                                            std::size_t parts,
+                                                            std::size_t piece) {
+  return summaryOf(streamBytes(bytes, makeSummary, parts, piece));
 }
 
 std::string summaryText(const SessionSummary& summary) {
@@ -193,14 +272,14 @@ int summarizeCommand(const SummarizeOptions& options, std::ostream& out, std::os
   int status = kExitSuccess;
   bool first = true;
   for (const std::string& file : options.files) {
-    GraphReadResult result = GraphSession::read(file);
+    const auto result = summarizeFile(file);
     if (const auto* error = std::get_if<GraphReadError>(&result)) {
       if (several) err << file << ": ";
       err << error->description << "\n";
       status = std::max(status, error->domain == kFileDomain ? kExitUsage : kExitFailure);
       continue;
     }
-    const SessionSummary summary = summarize(std::get<GraphSession>(result));
+    const SessionSummary& summary = std::get<SessionSummary>(result);
     if (options.json) {
       out << summaryJson(summary, several ? std::optional(file) : std::nullopt);
     } else {
@@ -208,7 +287,6 @@ int summarizeCommand(const SummarizeOptions& options, std::ostream& out, std::os
       out << summaryText(summary);
     }
     first = false;
-    keepUntilExit(std::move(result));
   }
   return status;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "app/cli/arguments.h"
@@ -46,6 +49,17 @@ struct SessionSummary {
 
 // The summary of a session read back by GraphSession::read (which never gives an empty one).
 SessionSummary summarize(const GraphSession& session);
+
+// The same summary of a file, taken as the file is read: memory does not grow with its length.
+// The errors are those of GraphSession::read.
+std::variant<SessionSummary, GraphReadError> summarizeFile(const std::filesystem::path& file);
+
+// The same of bytes in memory, read in up to `parts` parts `piece` bytes at a time as
+// GraphSession::readBytesInParts reads them (1: in one); for the tests and the fuzz target that
+// hold it to `summarize` of the whole session.
+std::variant<SessionSummary, GraphReadError> summarizeBytes(std::string_view bytes,
+                                                            std::size_t parts = 1,
+                                                            std::size_t piece = 64 * 1024);
 
 // The summary for reading: counts, the first and last frame dates in UTC
 // ("2025-03-14T09:26:53Z"), and a table of the series with "—" where a series has no points;

@@ -1,6 +1,7 @@
 // The files an installation brings besides the programs: man pages that match the help texts,
 // the bash completion and the udev rule.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <array>
 #include <cstdio>
@@ -188,8 +189,11 @@ TEST(BashCompletion, OffersEveryOptionOfEachCommandsHelp) {
 }
 
 TEST(BashCompletion, OffersTheFilesEachOptionTakes) {
-  const auto folder = std::filesystem::path(testing::TempDir()) / "completion";
-  std::filesystem::remove_all(folder);
+  // A fresh folder of its own, so that two runs never meet.
+  std::string pattern =
+      (std::filesystem::path(testing::TempDir()) / "veltrow-completion-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path folder = pattern;
   std::filesystem::create_directories(folder / "sub");
   // A session file's name has spaces; each name stays one word.
   for (const char* name : {"day.pdf", "keypads 1.csv", "notes.txt"}) {

@@ -1,5 +1,6 @@
 // Runs the built program in screenshot mode, as a user would, and checks the pictures.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,9 +10,17 @@
 
 namespace {
 
+// A fresh folder of its own under the temporary folder, so that two runs never meet.
+std::filesystem::path freshFolder(const std::string& name) {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / ("veltrow-" + name + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern;
+}
+
 TEST(Screenshots, OnePicturePerPageAndSheet) {
-  const auto folder = std::filesystem::temp_directory_path() / "veltrow-screenshot-test";
-  std::filesystem::remove_all(folder);
+  const auto folder = freshFolder("screenshot-test");
+  ASSERT_FALSE(folder.empty());
   const std::string command = std::string("QT_QPA_PLATFORM=offscreen XDG_DATA_HOME=") +
                               (folder / "data").string() + " XDG_CONFIG_HOME=" +
                               (folder / "config").string() + " '" + VELTROW_GUI +
@@ -36,14 +45,16 @@ TEST(Screenshots, OnePicturePerPageAndSheet) {
 }
 
 TEST(Screenshots, HelpNeedsNoDisplay) {
-  const auto out = std::filesystem::temp_directory_path() / "veltrow-help-test.txt";
+  const auto folder = freshFolder("help-test");
+  ASSERT_FALSE(folder.empty());
+  const auto out = folder / "help.txt";
   const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") +
                               VELTROW_GUI + "' --help > '" + out.string() + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::ifstream in(out);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("--simulate"), std::string::npos) << text;
-  std::filesystem::remove(out);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -59,8 +59,9 @@ std::string lastRow(const std::string& text) {
 
 TEST(SessionEnd, StopSignalsEndTheRecordingWithItsStopRow) {
   for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
-    char pattern[] = "/tmp/veltrow-session-end-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "veltrow-session-end-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const fs::path root = pattern;
     std::vector<std::string> words = {
         "env", "QT_QPA_PLATFORM=offscreen", "HOME=" + (root / "home").string(),

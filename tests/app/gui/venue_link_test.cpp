@@ -1,19 +1,35 @@
 #include "app/gui/venue_link.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <QSettings>
 #include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace veltrow::gui {
 namespace {
 
 class RememberedMqtt : public ::testing::Test {
  protected:
-  RememberedMqtt()
-      : file((std::filesystem::path(::testing::TempDir()) / "veltrow-mqtt-settings.ini").string()) {
-    std::filesystem::remove(file);
-  }
+  RememberedMqtt() : file((folder.path / "mqtt-settings.ini").string()) {}
+
+  // A fresh folder of its own, so that two runs never share the settings file; removed after
+  // the settings, which write on their way out.
+  struct Folder {
+    Folder() {
+      std::string pattern =
+          (std::filesystem::path(::testing::TempDir()) / "veltrow-venue-link-XXXXXX").string();
+      if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp " << pattern;
+      path = pattern;
+    }
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+  } folder;
   std::string file;
   QSettings store{QString::fromStdString(file), QSettings::IniFormat};
 };

@@ -10,11 +10,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -83,9 +88,25 @@ std::string contents(const std::filesystem::path& file) {
   return text.str();
 }
 
+std::filesystem::path freshFolder(const std::string& name) {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / ("veltrow-" + name + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("mkdtemp " + pattern + ": " + std::strerror(errno));
+  }
+  static struct Made {
+    std::vector<std::filesystem::path> folders;
+    ~Made() {
+      std::error_code ignored;
+      for (const auto& folder : folders) std::filesystem::remove_all(folder, ignored);
+    }
+  } made;
+  made.folders.emplace_back(pattern);
+  return made.folders.back();
+}
+
 Broker::Broker(Options options) : options_(std::move(options)) {
-  char pattern[] = "/tmp/veltrow-broker-XXXXXX";
-  folder_ = ::mkdtemp(pattern);
+  folder_ = freshFolder("broker");
   port_ = freePort();
   std::ofstream config(folder_ / "mosquitto.conf");
   // Started as root, Mosquitto would change to its own user and lose the folder.

@@ -48,4 +48,8 @@ bool run(const std::string& command);
 // The whole of a file; "" when it cannot be read.
 std::string contents(const std::filesystem::path& file);
 
+// A fresh folder of its own under the temporary folder (mkdtemp), "veltrow-NAME-XXXXXX", so that
+// two runs of the suite never share one; removed with everything in it when the program ends.
+std::filesystem::path freshFolder(const std::string& name);
+
 }  // namespace veltrow::test

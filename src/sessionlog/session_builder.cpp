@@ -1,0 +1,325 @@
+#include "sessionlog/session_builder.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+#include "model/utf8.h"
+#include "model/valid_rssi.h"
+#include "sessionlog/internet_time.h"
+#include "sessionlog/plain_integer.h"
+#include "sessionlog/same_bytes.h"
+#include "sessionlog/session_csv.h"
+
+namespace veltrow {
+namespace {
+
+// Looked up by name in the header, from the writer's list of columns.
+constexpr std::array<std::string_view, SessionColumns::kColumnCount> kColumnNames = [] {
+  using SessionCSV::Column;
+  using SessionCSV::columnName;
+  return std::array<std::string_view, SessionColumns::kColumnCount>{
+      columnName(Column::time),         columnName(Column::position),
+      columnName(Column::record),       columnName(Column::keypad),
+      columnName(Column::signal),       columnName(Column::wifiSignal),
+      columnName(Column::wifiNoise),    columnName(Column::detail),
+      columnName(Column::device),       columnName(Column::signalSource),
+      columnName(Column::signalObserved), columnName(Column::wifiBand),
+      columnName(Column::wifiChannel),  columnName(Column::wifiBSSID),
+      columnName(Column::nearby),       columnName(Column::battery),
+      columnName(Column::connection)};
+}();
+constexpr int kRequiredColumns = SessionColumns::kWiFiNoise + 1;
+
+std::optional<int> plainInt(std::string_view text) {
+  const auto value = plainInteger(text);
+  if (!value || *value < std::numeric_limits<int>::min() ||
+      *value > std::numeric_limits<int>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<int>(*value);
+}
+
+// `bytes` as text: itself when it is valid UTF-8, otherwise its repaired copy in `holder`.
+std::string_view asText(std::string_view bytes, std::string& holder) {
+  if (isValidUTF8(bytes)) return bytes;
+  holder = decodeUTF8(bytes);
+  return holder;
+}
+
+bool isFrameRecord(std::string_view kind) {
+  return kind == "Sample" || kind == "Environment sample";
+}
+
+}  // namespace
+
+void SessionColumns::headerField(std::size_t index, std::string_view bytes) {
+  if (index == 0) indexes_.fill(kNone);
+  const std::string name = decodeUTF8(bytes);
+  for (std::size_t c = 0; c < kColumnNames.size(); ++c) {
+    if (name == kColumnNames[c]) indexes_[c] = index;
+  }
+}
+
+std::optional<std::size_t> SessionColumns::keep() const {
+  for (int c = 0; c < kRequiredColumns; ++c) {
+    if (indexes_[static_cast<std::size_t>(c)] == kNone) return std::nullopt;
+  }
+  std::size_t last = 0;
+  for (const std::size_t index : indexes_) {
+    if (index != kNone) last = std::max(last, index);
+  }
+  return last + 1;
+}
+
+std::optional<TimePoint> SessionBuilder::TimeCache::parse(std::string_view bytes) {
+  if (bytes.size() == length && length > 0 && sameBytes(bytes.data(), text, length)) {
+    return time;
+  }
+  // Returned from the local: reading back the member just stored stalls the forwarding.
+  const std::optional<TimePoint> parsed = parseInternetTime(bytes);
+  time = parsed;
+  length = bytes.size() <= sizeof text ? bytes.size() : 0;
+  if (length > 0) std::memcpy(text, bytes.data(), length);
+  return parsed;
+}
+
+std::string SessionBuilder::text(Column column) const {
+  return decodeUTF8(value(column));
+}
+
+bool SessionBuilder::row(const RowSplitter::Row& row) {
+  row_ = &row;
+  const auto date = sampleTimes_.parse(value(Column::kTime));
+  if (!date) return true;
+  const std::string_view kind = value(Column::kRecord);
+  const bool sample = kind == "Sample";
+  if (!sample && kind != "Environment sample") {
+    Incident event(*date, text(Column::kRecord), text(Column::kDetail), text(Column::kPosition));
+    if (event.info().disconnect) ++totals_.disconnects;
+    out_->event(std::move(event));
+    return true;
+  }
+  if (!open_ || frame_.date != *date) {
+    // All rows of one sample share its time; the first of them gives the Wi-Fi values. The
+    // frame is built as RadioFrame(date, position, wifi) builds it, without the detour
+    // through a whole WiFiReading.
+    completeFrame();
+    const std::size_t previousTraces = open_ ? frame_.traces.size() : 0;
+    giveFrame();
+    frame_.date = *date;
+    frame_.position.assign(text(Column::kPosition));
+    frame_.nearby = plainInt(value(Column::kNearby));
+    frame_.traces.clear();
+    frame_.traces.reserve(std::max<std::size_t>(previousTraces, 2));
+    open_ = true;
+    pendingSignal_ = plainInt(value(Column::kWiFiSignal));
+    pendingNoise_ = plainInt(value(Column::kWiFiNoise));
+    if (pendingSignal_ || pendingNoise_) pendingOrigin_ = wifiOrigin();
+  }
+  if (!sample) return true;
+  const auto battery = plainInt(value(Column::kBattery));
+  const bool batteryValid = battery && *battery >= 0 && *battery <= 100;
+  addToRun(*date, batteryValid ? battery : std::nullopt);
+  if (batteryValid) {
+    // Looked up by the raw bytes first: one text per keypad, not per row.
+    auto& lowest = totals_.lowestBattery;
+    if (auto it = lowest.find(value(Column::kKeypad)); it != lowest.end()) {
+      it->second = std::min(it->second, *battery);
+    } else {
+      const auto [added, fresh] = lowest.emplace(text(Column::kKeypad), *battery);
+      if (!fresh) added->second = std::min(added->second, *battery);
+    }
+  }
+  const auto strength = validRSSI(plainInteger(value(Column::kSignal)));
+  if (!strength) return true;
+  const std::string_view observedText = value(Column::kSignalObserved);
+  const auto observed =
+      same(observedText, value(Column::kTime)) ? date : observedTimes_.parse(observedText);
+  if (!observed) return true;
+  const Series& series = seriesTexts();
+  frame_.traces.insert_or_assign(series.name, *observed, *strength, series.origin);
+  return true;
+}
+
+void SessionBuilder::finish() {
+  giveFrame();
+  joinRuns(totals_.keypadRuns);
+  openRuns_.clear();
+}
+
+// Counts a keypad sample row into its keypad's open run, or starts the next run. The open runs
+// are found by the Keypad column's bytes, the one looked at last first.
+void SessionBuilder::addToRun(TimePoint date, std::optional<int> battery) {
+  const std::string_view keypad = value(Column::kKeypad);
+  const std::string_view device = value(Column::kDevice);
+  const std::string_view connection = value(Column::kConnection);
+  auto& runs = totals_.keypadRuns;
+  std::size_t at = runHint_ < openRuns_.size() ? runHint_ : 0;
+  std::size_t k = 0;
+  for (; k < openRuns_.size(); ++k) {
+    if (same(runs[openRuns_[at]].keypad, keypad)) break;
+    if (++at == openRuns_.size()) at = 0;
+  }
+  KeypadRun* run = k < openRuns_.size() ? &runs[openRuns_[at]] : nullptr;
+  if (run && same(run->device, device) && same(run->connection, connection)) {
+    run->last = std::max(run->last, date);
+    ++run->samples;
+    if (battery) run->battery = battery;
+    runHint_ = at + 1;
+    return;
+  }
+  // Texts that are not UTF-8 are repaired, so such a row never matches its run: `joinRuns`
+  // joins those.
+  std::string holder;
+  KeypadRun& fresh = runs.emplace_back();
+  fresh.keypad = asText(keypad, holder);
+  fresh.device = asText(device, holder);
+  fresh.connection = asText(connection, holder);
+  fresh.first = date;
+  fresh.last = date;
+  fresh.samples = 1;
+  fresh.battery = battery;
+  if (run) {
+    openRuns_[at] = runs.size() - 1;
+  } else {
+    if (openRuns_.size() == kCacheSize) openRuns_.erase(openRuns_.begin());
+    openRuns_.push_back(runs.size() - 1);
+    at = openRuns_.size() - 1;
+  }
+  runHint_ = at + 1;
+}
+
+void joinRuns(std::vector<KeypadRun>& runs) {
+  std::map<std::string, std::size_t, std::less<>> last;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    KeypadRun& run = runs[i];
+    const auto it = last.find(run.keypad);
+    if (it != last.end()) {
+      KeypadRun& before = runs[it->second];
+      if (before.device == run.device && before.connection == run.connection) {
+        before.last = std::max(before.last, run.last);
+        before.samples += run.samples;
+        if (run.battery) before.battery = run.battery;
+        continue;
+      }
+    }
+    if (kept != i) runs[kept] = std::move(run);
+    last[runs[kept].keypad] = kept;
+    ++kept;
+  }
+  runs.resize(kept);
+}
+
+void SessionBuilder::giveFrame() {
+  if (!open_) return;
+  completeFrame();
+  open_ = false;
+  ++totals_.frames;
+  out_->frame(frame_);
+}
+
+void SessionBuilder::append(const SessionTotals& next) {
+  totals_.frames += next.frames;
+  totals_.disconnects += next.disconnects;
+  // Joined with the runs before them when the reader finishes.
+  totals_.keypadRuns.insert(totals_.keypadRuns.end(), next.keypadRuns.begin(),
+                            next.keypadRuns.end());
+  for (const auto& [keypad, level] : next.lowestBattery) {
+    const auto [it, added] = totals_.lowestBattery.try_emplace(keypad, level);
+    if (!added && level < it->second) it->second = level;
+  }
+}
+
+// Adds the Wi-Fi traces of the open frame. They wait until its keypad rows are in: their
+// names sort after the slot titles ("Wi-Fi noise" before "Wi-Fi signal"), so every trace is
+// appended rather than inserted. A keypad value stored under one of their names wins, as it
+// would have replaced them.
+void SessionBuilder::completeFrame() {
+  if (!pendingSignal_ && !pendingNoise_) return;
+  if (pendingNoise_) {
+    frame_.traces.emplace(wifiNoiseName_, frame_.date, *pendingNoise_, pendingOrigin_);
+  }
+  if (pendingSignal_) {
+    frame_.traces.emplace(wifiSignalName_, frame_.date, *pendingSignal_, pendingOrigin_);
+  }
+  pendingSignal_.reset();
+  pendingNoise_.reset();
+}
+
+// The origin texts of a file repeat from frame to frame: each distinct one is made once and
+// shared. The caches are keyed by the raw bytes, which decide the decoded text.
+const SharedText& SessionBuilder::wifiOrigin() {
+  const std::string_view band = value(Column::kWiFiBand);
+  const std::string_view channel = value(Column::kWiFiChannel);
+  const std::string_view bssid = value(Column::kWiFiBSSID);
+  if (!wifiCache_.valid || !same(wifiCache_.band, band) || !same(wifiCache_.channel, channel) ||
+      !same(wifiCache_.bssid, bssid)) {
+    std::string bandHolder;
+    std::string bssidHolder;
+    wifiCache_.origin = RadioFrame::wifiOrigin(asText(band, bandHolder), plainInt(channel),
+                                               asText(bssid, bssidHolder));
+    wifiCache_.band.assign(band);
+    wifiCache_.channel.assign(channel);
+    wifiCache_.bssid.assign(bssid);
+    wifiCache_.valid = true;
+  }
+  return wifiCache_.origin;
+}
+
+// The series name and origin of a keypad row. Rows come in slot order sample after sample,
+// so the series after the one used last is usually the one wanted; and a slot keeps its
+// device and source for long stretches.
+const SessionBuilder::Series& SessionBuilder::seriesTexts() {
+  const std::string_view keypad = value(Column::kKeypad);
+  const std::string_view device = value(Column::kDevice);
+  const std::string_view source = value(Column::kSignalSource);
+  const std::size_t known = series_.size();
+  std::size_t at = seriesHint_ < known ? seriesHint_ : 0;
+  std::size_t k = 0;
+  for (; k < known; ++k) {
+    if (same(series_[at].keypad, keypad)) break;
+    if (++at == known) at = 0;
+  }
+  if (k == known) {
+    // A file with ever new names must not grow the table without bound.
+    if (series_.size() == kCacheSize) series_.erase(series_.begin());
+    series_.push_back(Series{std::string(keypad), SharedText(text(Column::kKeypad))});
+    at = series_.size() - 1;
+  }
+  seriesHint_ = at + 1;
+  Series& series = series_[at];
+  if (!series.known || !same(series.device, device) || !same(series.source, source)) {
+    series.origin = originOf(device, source);
+    series.device.assign(device);
+    series.source.assign(source);
+    series.known = true;
+  }
+  return series;
+}
+
+SharedText SessionBuilder::originOf(std::string_view device, std::string_view source) {
+  for (const PadOrigin& known : origins_) {
+    if (same(known.device, device) && same(known.source, source)) return known.origin;
+  }
+  if (origins_.size() == kCacheSize) origins_.erase(origins_.begin());
+  std::string deviceHolder;
+  std::string sourceHolder;
+  origins_.push_back(PadOrigin{
+      std::string(device), std::string(source),
+      RadioFrame::padOrigin(asText(device, deviceHolder), asText(source, sourceHolder))});
+  return origins_.back().origin;
+}
+
+bool FrameStartProbe::row(const RowSplitter::Row& row) {
+  if (row.fields() == headerFields_) ++wellFormed_;
+  const auto date = times_.parse(columns_.value(row, SessionColumns::kTime));
+  if (!date) return true;
+  if (!isFrameRecord(columns_.value(row, SessionColumns::kRecord))) return true;
+  if (date_ && *date_ != *date) return false;
+  date_ = date;
+  return true;
+}
+
+}  // namespace veltrow
