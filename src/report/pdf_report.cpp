@@ -27,6 +27,7 @@
 #include <tuple>
 
 #include "platform/qt/app_folders.h"
+#include "report/report_reader.h"
 #include "sessionlog/file_reading.h"
 #include "ui/logic/semantic_color.h"
 
@@ -275,7 +276,7 @@ class FixedHashOrder {
 };
 
 // Draws the report's pages into a PDF on `device`; false when drawing failed.
-bool paintReport(QIODevice& device, const SessionReport& report, const GraphSession& session,
+bool paintReport(QIODevice& device, const SessionReport& report, const ReportCharts& charts,
                  PaperSize paper) {
   const FixedHashOrder fixedOrder;
   QPdfWriter writer(&device);
@@ -288,7 +289,7 @@ bool paintReport(QIODevice& device, const SessionReport& report, const GraphSess
   const auto measure = [&fonts](std::string_view text, FontRole role) {
     return fonts.width(text, role);
   };
-  const std::vector<Page> pages = layoutReport(report, session, paper, measure);
+  const std::vector<Page> pages = layoutReport(report, charts, paper, measure);
   QPainter painter;
   if (!painter.begin(&writer)) return false;
   painter.setRenderHint(QPainter::Antialiasing);
@@ -301,10 +302,10 @@ bool paintReport(QIODevice& device, const SessionReport& report, const GraphSess
 
 }  // namespace
 
-QByteArray drawReport(const SessionReport& report, const GraphSession& session, PaperSize paper) {
+QByteArray drawReport(const SessionReport& report, const ReportCharts& charts, PaperSize paper) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
-  if (!paintReport(buffer, report, session, paper)) return {};
+  if (!paintReport(buffer, report, charts, paper)) return {};
   return buffer.data();
 }
 
@@ -371,36 +372,19 @@ std::optional<GraphReadError> writeSessionReport(const std::filesystem::path& cs
     refused.code = S_ISDIR(target.st_mode) ? EISDIR : kNotRegularFile;
     return refused;
   }
-  // The file is hashed and read a piece at a time, never held whole. A file written to in
-  // between (the session being recorded) is read again whole, so that the hash on every page
-  // is that of the bytes the report was made from.
-  std::string sha256;
-  GraphReadResult parsed = GraphSession::formatError();
-  auto hashed = hashFile(csv);
-  if (auto* error = std::get_if<GraphReadError>(&hashed)) return *error;
-  parsed = GraphSession::read(csv);
-  const auto after = fileState(csv);
-  if (after && after->size == std::get<FileHash>(hashed).size &&
-      after->changedNanoseconds == std::get<FileHash>(hashed).changedNanoseconds) {
-    sha256 = std::get<FileHash>(hashed).sha256;
-  } else {
-    auto bytes = readWholeFile(csv);
-    if (auto* error = std::get_if<GraphReadError>(&bytes)) return *error;
-    const std::string& content = std::get<std::string>(bytes);
-    sha256 = sha256Hex(content);
-    parsed = GraphSession::readBytes(content);
-  }
-  if (auto* error = std::get_if<GraphReadError>(&parsed)) return *error;
-  const GraphSession& session = std::get<GraphSession>(parsed);
-
-  const ReportSource source{csv, sha256, settings.localSessionFolders, settings.computerName};
-  const SessionReport report = buildReport(session, source);
+  // One pass over the file, a piece at a time, never held whole: the hash on every page is that
+  // of the bytes the report was made from, even while the session is still being recorded.
+  const ReportSource source{csv, "", settings.localSessionFolders, settings.computerName};
+  auto streamed = readReport(csv, source, settings.paper);
+  if (auto* error = std::get_if<GraphReadError>(&streamed)) return *error;
+  const SessionReport& report = std::get<StreamedReport>(streamed).report;
+  const ReportCharts& charts = std::get<StreamedReport>(streamed).charts;
 
   QByteArray pdf;
   {
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
-    if (!paintReport(buffer, report, session, settings.paper)) {
+    if (!paintReport(buffer, report, charts, settings.paper)) {
       return writeError(out, QStringLiteral("the PDF could not be drawn"));
     }
   }

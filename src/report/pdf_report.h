@@ -59,6 +59,6 @@ bool refusedTarget(const GraphReadError& error);
 void setCreationDate(QByteArray& pdf, TimePoint date);
 
 // The PDF of `report` in memory; empty when it could not be drawn. Needs a QGuiApplication.
-QByteArray drawReport(const SessionReport& report, const GraphSession& session, PaperSize paper);
+QByteArray drawReport(const SessionReport& report, const ReportCharts& charts, PaperSize paper);
 
 }  // namespace veltrow::report

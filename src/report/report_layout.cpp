@@ -86,7 +86,7 @@ void heading(Flow& flow, std::string text, double following) {
   flow.advance(lineHeight(FontRole::heading) + 2);
 }
 
-void facts(Flow& flow, const SessionReport& report, const GraphSession& session,
+void facts(Flow& flow, const SessionReport& report, const ReportCharts& charts,
            const TextMeasure& measure) {
   flow.text(flow.left(), flow.width(), std::string(kReportTitle), FontRole::title);
   flow.advance(lineHeight(FontRole::title) + 6);
@@ -95,7 +95,7 @@ void facts(Flow& flow, const SessionReport& report, const GraphSession& session,
       {"First sample", reportTime(report.first) + " UTC"},
       {"Last sample", reportTime(report.last) + " UTC"},
       {"Duration", durationText(report.duration())},
-      {"Samples", fmt::format("{}", session.frames.size())},
+      {"Samples", fmt::format("{}", charts.samples)},
   };
   if (report.computer) rows.emplace_back("Computer", *report.computer);
   // A long session marks many positions: the first page names a few, the incidents all.
@@ -288,17 +288,18 @@ std::vector<TimePoint> ticks(TimePoint start, double span) {
   return out;
 }
 
-GraphsView chartView(const GraphSession& session, TimePoint start, double span) {
+GraphsView chartView(const std::vector<RadioFrame>& frames, const std::vector<Incident>& events,
+                     TimePoint start, double span) {
   GraphsView view;
   view.window = {start, addSeconds(start, span)};
   view.duration = span;
   const auto begin = std::lower_bound(
-      session.frames.begin(), session.frames.end(), start,
+      frames.begin(), frames.end(), start,
       [](const RadioFrame& frame, TimePoint t) { return frame.date < t; });
-  for (auto it = begin; it != session.frames.end() && it->date <= view.window.end; ++it) {
+  for (auto it = begin; it != frames.end() && it->date <= view.window.end; ++it) {
     view.frames.push_back(&*it);
   }
-  for (const Incident& incident : session.events) {
+  for (const Incident& incident : events) {
     if (incident.info().marked && incident.date >= start &&
         incident.date <= view.window.end) {
       view.markers.push_back(&incident);
@@ -459,7 +460,7 @@ void glance(Flow& flow, const SessionReport& report, const TextMeasure& measure)
   flow.advance(kTickHeight);
 }
 
-void timeline(Flow& flow, const SessionReport& report, const GraphSession& session,
+void timeline(Flow& flow, const SessionReport& report, const ReportCharts& charts,
               const TextMeasure& measure) {
   const double chartX = flow.left() + kLabelColumn;
   const double chartWidth = flow.width() - kLabelColumn;
@@ -473,8 +474,7 @@ void timeline(Flow& flow, const SessionReport& report, const GraphSession& sessi
   std::vector<const GraphSeries*> present;
   for (const GraphSeries& series : kGraphSeries) {
     const bool inFile =
-        std::any_of(session.frames.begin(), session.frames.end(),
-                    [&](const RadioFrame& f) { return f.traces.contains(series.name); }) ||
+        charts.present[static_cast<std::size_t>(&series - kGraphSeries.data())] ||
         std::any_of(report.keypads.begin(), report.keypads.end(),
                     [&](const KeypadFigures& k) { return k.series == series.name; });
     if (inFile) present.push_back(&series);
@@ -508,7 +508,9 @@ void timeline(Flow& flow, const SessionReport& report, const GraphSession& sessi
             FontRole::small, SemanticColor::secondary, measure);
   flow.advance(4);
 
-  for (const auto& [start, end] : chartWindows(report.first, report.last)) {
+  const auto windows = chartWindows(report.first, report.last);
+  for (std::size_t w = 0; w < windows.size(); ++w) {
+    const auto& [start, end] = windows[w];
     const double span = std::max(1.0, report.duration() <= kChartSpan
                                           ? secondsBetween(start, end)
                                           : chartSpan(report.duration()));
@@ -524,20 +526,14 @@ void timeline(Flow& flow, const SessionReport& report, const GraphSession& sessi
     ChartPlan nearbyPlan;
     int nearbyMost = 0;
     if (report.duration() > kChartSpan) {
-      ChartColumns columns(start, span, static_cast<std::size_t>(chartWidth * kColumnsPerPoint));
-      const TimePoint until = addSeconds(start, span);
-      const auto begin = std::lower_bound(
-          session.frames.begin(), session.frames.end(), start,
-          [](const RadioFrame& f, TimePoint t) { return f.date < t; });
-      for (auto it = begin; it != session.frames.end() && it->date <= until; ++it) {
-        for (const auto& [name, reading] : it->traces) columns.add(name.view(), it->date, reading.value);
-        if (it->nearby) columns.addNearby(it->date, *it->nearby);
+      if (w < charts.windows.size()) {
+        const ChartColumns& columns = charts.windows[w];
+        signalPlan = columns.timelinePlan(chartWidth, kReportTimelineHeight);
+        nearbyPlan = columns.advertiserPlan(chartWidth, kAdvertiserHeight);
+        nearbyMost = columns.nearbyMaximum();
       }
-      signalPlan = columns.timelinePlan(chartWidth, kReportTimelineHeight);
-      nearbyPlan = columns.advertiserPlan(chartWidth, kAdvertiserHeight);
-      nearbyMost = columns.nearbyMaximum();
     } else {
-      const GraphsView view = chartView(session, start, span);
+      const GraphsView view = chartView(charts.frames, charts.markers, start, span);
       signalPlan = printPlan(timelinePlan(view, chartWidth, kReportTimelineHeight));
       nearbyPlan = printPlan(advertiserPlan(view, chartWidth, kAdvertiserHeight));
       nearbyMost = advertiserMaximum(view);
@@ -835,6 +831,10 @@ ChartPlan printPlan(ChartPlan plan, double tolerance) {
   return plan;
 }
 
+std::size_t chartColumns(PaperSize paper) {
+  return static_cast<std::size_t>((paper.width - 2 * kMargin - kLabelColumn) * kColumnsPerPoint);
+}
+
 double chartSpan(double duration) {
   return duration <= kLongChartSpan ? kChartSpan : kLongChartSpan;
 }
@@ -911,15 +911,15 @@ std::vector<std::string> wrapText(std::string_view text, double width, FontRole 
   return lines;
 }
 
-std::vector<Page> layoutReport(const SessionReport& report, const GraphSession& session,
+std::vector<Page> layoutReport(const SessionReport& report, const ReportCharts& charts,
                                PaperSize paper, const TextMeasure& measure) {
   Flow flow(paper);
-  facts(flow, report, session, measure);
+  facts(flow, report, charts, measure);
   keypadTable(flow, report, measure);
   glance(flow, report, measure);
   // The detail starts a page of its own, so the first one is the summary.
   flow.newPage();
-  timeline(flow, report, session, measure);
+  timeline(flow, report, charts, measure);
   eventTable(flow, report.incidents, "Incidents", "Incident", kNoIncidents, measure);
   if (!report.statusRows.empty()) {
     eventTable(flow, report.statusRows, "Status", "Status", "", measure);

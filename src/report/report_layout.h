@@ -1,13 +1,16 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "report/chart_columns.h"
 #include "report/session_report.h"
 #include "sessionlog/graph_session.h"
 #include "ui/logic/chart_plan.h"
+#include "ui/logic/graphs_view.h"
 #include "ui/logic/semantic_color.h"
 
 namespace veltrow::report {
@@ -114,10 +117,25 @@ std::vector<std::pair<TimePoint, TimePoint>> chartWindows(TimePoint first, TimeP
 std::vector<std::string> wrapText(std::string_view text, double width, FontRole role,
                                   const TextMeasure& measure);
 
+// The drawn columns of a day's or an hour's chart on `paper`: two per point of its width.
+std::size_t chartColumns(PaperSize paper);
+
+// What the charts of a report are drawn from, gathered in the same pass as its figures.
+struct ReportCharts {
+  std::size_t samples = 0;  // the session's frames
+  // Whether any frame holds each of kGraphSeries, in its order.
+  std::array<bool, kGraphSeries.size()> present{};
+  // A session of up to kChartSpan: its frames, drawn as the graphs page draws them.
+  std::vector<RadioFrame> frames;
+  std::vector<Incident> markers;  // and its events the graphs page marks
+  // A longer one: a chart per window of chartWindows, reduced to its drawn columns.
+  std::vector<ChartColumns> windows;
+};
+
 // The pages of the report: facts, keypad table, timeline charts, incident table (its header
 // repeated on every page it continues on) and on every page the footer with "Page n of m" and
 // the file's SHA-256.
-std::vector<Page> layoutReport(const SessionReport& report, const GraphSession& session,
+std::vector<Page> layoutReport(const SessionReport& report, const ReportCharts& charts,
                                PaperSize paper, const TextMeasure& measure);
 
 }  // namespace veltrow::report

@@ -128,10 +128,6 @@ struct ReportSource {
   std::string computerName;
 };
 
-// The report of `session`, read from `source.file`. The computer's name is given only when the
-// file lies in one of the local session folders.
-SessionReport buildReport(const GraphSession& session, const ReportSource& source);
-
 inline constexpr std::string_view kKeypadSwapped = "Keypad swapped";
 
 // Kinds that say how the system is, not what happened to a keypad: listed apart.
@@ -147,25 +143,6 @@ std::optional<std::string> incidentKeypad(std::string_view detail);
 
 // The SHA-256 of `bytes` in lower-case hex, as sha256sum prints it.
 std::string sha256Hex(std::string_view bytes);
-
-// The SHA-256 of a file read a piece at a time, with the size and change time it had when the
-// hash was done: a file that still has them afterwards was not written to in between (a
-// session file only grows).
-struct FileHash {
-  std::string sha256;
-  long long size = 0;
-  long long changedNanoseconds = 0;
-
-  bool operator==(const FileHash&) const = default;
-};
-// The hash of `file`, or the reader's "File" error with the system's reason, as readWholeFile.
-std::variant<FileHash, GraphReadError> hashFile(const std::filesystem::path& file);
-// The size and change time of `file` now, in a FileHash without its hash; none when it can't
-// be looked at.
-std::optional<FileHash> fileState(const std::filesystem::path& file);
-
-// The whole file, or the reader's "File" error with the system's reason.
-std::variant<std::string, GraphReadError> readWholeFile(const std::filesystem::path& file);
 
 // Texts of the report.
 std::string reportTime(TimePoint time);  // "2025-03-14 09:26:53", UTC

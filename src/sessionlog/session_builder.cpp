@@ -118,6 +118,7 @@ bool SessionBuilder::row(const RowSplitter::Row& row) {
     if (pendingSignal_ || pendingNoise_) pendingOrigin_ = wifiOrigin();
   }
   if (!sample) return true;
+  out_->keypadRow(value(Column::kKeypad), value(Column::kDevice));
   const auto battery = plainInt(value(Column::kBattery));
   const bool batteryValid = battery && *battery >= 0 && *battery <= 100;
   addToRun(*date, batteryValid ? battery : std::nullopt);

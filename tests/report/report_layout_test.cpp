@@ -19,10 +19,6 @@ double fixedAdvance(std::string_view text, FontRole role) {
 }
 const TextMeasure kMeasure = fixedAdvance;
 
-GraphSession parse(const std::string& text) {
-  return std::get<GraphSession>(GraphSession::readBytes(text));
-}
-
 std::vector<std::string> texts(const Page& page) {
   std::vector<std::string> out;
   for (const PageText& t : page.texts) out.push_back(t.text);
@@ -48,7 +44,7 @@ std::string longSession(int seconds, int every) {
 }
 
 TEST(ReportLayout, FooterOnEveryPageAndNothingBelowTheContent) {
-  const GraphSession session = parse(longSession(6 * 3600, 120));
+  const ParsedSession session = parse(longSession(6 * 3600, 120));
   const SessionReport report = buildReport(session, {"long.csv", std::string(64, 'f'), {}, ""});
   for (const PaperSize paper : {kA4, kLetter}) {
     const std::vector<Page> pages = layoutReport(report, session, paper, kMeasure);
@@ -75,7 +71,7 @@ TEST(ReportLayout, FooterOnEveryPageAndNothingBelowTheContent) {
 }
 
 TEST(ReportLayout, IncidentTableContinuesWithItsHeader) {
-  const GraphSession session = parse(longSession(6 * 3600, 120));
+  const ParsedSession session = parse(longSession(6 * 3600, 120));
   const SessionReport report = buildReport(session, {"long.csv", "", {}, ""});
   ASSERT_EQ(report.incidents.size(), 2u * 180u);
   const std::vector<Page> pages = layoutReport(report, session, kA4, kMeasure);
@@ -107,7 +103,7 @@ TEST(ReportLayout, IncidentTableContinuesWithItsHeader) {
 }
 
 TEST(ReportLayout, OneChartPerHourOfALongSession) {
-  const GraphSession session = parse(longSession(6 * 3600, 0));
+  const ParsedSession session = parse(longSession(6 * 3600, 0));
   const SessionReport report = buildReport(session, {"long.csv", "", {}, ""});
   const std::vector<Page> pages = layoutReport(report, session, kA4, kMeasure);
   std::size_t charts = 0;
@@ -147,7 +143,7 @@ TEST(ReportLayout, DaysOfChartsWithTheLegendOnEveryPage) {
       csv.event(t + 40, "Position marked", "", "Stage");
     }
   }
-  const GraphSession session = parse(csv.text());
+  const ParsedSession session = parse(csv.text());
   const SessionReport report = buildReport(session, {"s.csv", "", {}, ""});
   const std::vector<Page> pages = layoutReport(report, session, kA4, kMeasure);
   std::size_t charts = 0;
@@ -208,7 +204,7 @@ TEST(ReportLayout, ACellTallerThanAPageIsContinued) {
   for (int i = 0; i < 1500; ++i) detail += "word" + std::to_string(i) + " ";
   csv.event(3, "Missed press reported", detail);
   csv.sample(6, "Keypad 1", "-60");
-  const GraphSession session = parse(csv.text());
+  const ParsedSession session = parse(csv.text());
   const SessionReport report = buildReport(session, {"s.csv", "", {}, ""});
   const std::vector<Page> pages = layoutReport(report, session, kA4, kMeasure);
   const double bottom = kA4.height - kMargin - kFooterHeight;
@@ -242,7 +238,7 @@ TEST(ReportLayout, LineBreaksAndRightToLeftText) {
   csv.sample(0, "Keypad 1", "-60", "\u05E9\u05D5\u05DC\u05D7\u05DF");
   csv.event(1, "Position marked", "", "\u05E9\u05D5\u05DC\u05D7\u05DF");
   csv.sample(3, "Keypad 1", "-60", "\u05E9\u05D5\u05DC\u05D7\u05DF");
-  const GraphSession session = parse(csv.text());
+  const ParsedSession session = parse(csv.text());
   const std::vector<Page> pages =
       layoutReport(buildReport(session, {"s.csv", "", {}, ""}), session, kA4, kMeasure);
   EXPECT_TRUE(has(pages[0], "\u2068\u05E9\u05D5\u05DC\u05D7\u05DF\u2069 (2025-03-14 09:20:01)"));
@@ -262,7 +258,7 @@ TEST(ReportLayout, KeypadTableShowsCountColumnsOnlyWhenTheFileHasThem) {
   SessionText counted = plain;
   counted.event(3, "Weak signal", "Keypad 1 · AA:BB");
   const auto headers = [](const std::string& text) {
-    const GraphSession session = parse(text);
+    const ParsedSession session = parse(text);
     return texts(layoutReport(buildReport(session, {"a.csv", "", {}, ""}), session, kA4,
                               kMeasure)[0]);
   };

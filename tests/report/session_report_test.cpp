@@ -43,14 +43,8 @@ std::string twoKeypads() {
   return csv.text();
 }
 
-GraphSession parse(const std::string& text) {
-  auto result = GraphSession::readBytes(text);
-  EXPECT_TRUE(std::holds_alternative<GraphSession>(result));
-  return std::get<GraphSession>(std::move(result));
-}
-
 TEST(SessionReport, KeypadFigures) {
-  const GraphSession session = parse(twoKeypads());
+  const ParsedSession session = parse(twoKeypads());
   const SessionReport report = buildReport(session, {"/tmp/s.csv", "ab12", {}, "desk"});
   EXPECT_EQ(report.fileName, "s.csv");
   EXPECT_EQ(report.first, SessionText::at(0));
@@ -272,7 +266,7 @@ TEST(SessionReport, ComputerNameOnlyForFilesInThisComputersSessionFolders) {
       (std::filesystem::temp_directory_path() / "veltrow-report-test-sessions-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   const std::filesystem::path folder = pattern;
-  const GraphSession session = parse(twoKeypads());
+  const ParsedSession session = parse(twoKeypads());
   EXPECT_EQ(buildReport(session, {folder / "a.csv", "", {folder}, "desk"}).computer, "desk");
   EXPECT_EQ(buildReport(session, {folder / "." / "a.csv", "", {folder / ""}, "desk"}).computer,
             "desk");
@@ -316,46 +310,31 @@ TEST(SessionReport, Texts) {
   EXPECT_EQ(reportTime(SessionText::at(0)), "2025-03-14 09:20:00");
 }
 
-// The hash read a piece at a time is the one of the whole bytes; the file's size and change
-// time come with it, and anything but a regular file is refused as the reader refuses it.
-TEST(SessionReport, HashFile) {
-  const auto file = std::filesystem::temp_directory_path() /
-                    ("veltrow-report-hash-" + std::to_string(::getpid()) + ".csv");
-  std::string bytes;
-  for (int i = 0; i < 200000; ++i) bytes += static_cast<char>('a' + i % 26);
-  std::ofstream(file, std::ios::binary) << bytes;
-  const auto hashed = hashFile(file);
-  ASSERT_TRUE(std::holds_alternative<FileHash>(hashed));
-  EXPECT_EQ(std::get<FileHash>(hashed).sha256, sha256Hex(bytes));
-  EXPECT_EQ(std::get<FileHash>(hashed).size, 200000);
-  const auto state = fileState(file);
-  ASSERT_TRUE(state);
-  EXPECT_EQ(state->changedNanoseconds, std::get<FileHash>(hashed).changedNanoseconds);
-  std::ofstream(file, std::ios::binary | std::ios::app) << "more";
-  EXPECT_EQ(fileState(file)->size, 200004);
-  std::filesystem::remove(file);
-  EXPECT_EQ(std::get<GraphReadError>(hashFile(file)), std::get<GraphReadError>(readWholeFile(file)));
-  EXPECT_EQ(std::get<GraphReadError>(hashFile("/dev/null")),
-            std::get<GraphReadError>(GraphSession::read("/dev/null")));
-}
-
-TEST(SessionReport, ReadWholeFile) {
+// The hash on the pages is that of the bytes the one pass read, a hole of a sparse file (which
+// the reader skips as junk) included; a file that can't be read gives the reader's error.
+TEST(SessionReport, TheOnePassHashesTheBytesItRead) {
   std::string pattern =
-      (std::filesystem::temp_directory_path() / "veltrow-report-read-XXXXXX").string();
+      (std::filesystem::temp_directory_path() / "veltrow-report-hash-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   const std::filesystem::path folder = pattern;
-  const auto file = folder / "read.csv";
-  std::ofstream(file, std::ios::binary) << "a\r\nb";
-  EXPECT_EQ(std::get<std::string>(readWholeFile(file)), "a\r\nb");
+  const auto file = folder / "s.csv";
+  std::string bytes;
+  while (bytes.size() < 700 * 1024) bytes += twoKeypads();
+  std::ofstream(file, std::ios::binary) << bytes;
+  const auto whole = readReport(file, {file, "", {}, ""}, kA4);
+  ASSERT_TRUE(std::holds_alternative<StreamedReport>(whole));
+  EXPECT_EQ(std::get<StreamedReport>(whole).report.sha256, sha256Hex(bytes));
+  std::filesystem::resize_file(file, bytes.size() + 3 * 1024 * 1024);
+  const auto holed = readReport(file, {file, "", {}, ""}, kA4);
+  ASSERT_TRUE(std::holds_alternative<StreamedReport>(holed));
+  EXPECT_EQ(std::get<StreamedReport>(holed).report.sha256,
+            sha256Hex(bytes + std::string(3 * 1024 * 1024, '\0')));
+  EXPECT_FALSE(std::get<StreamedReport>(holed).report.notice.empty());
   std::filesystem::remove(file);
-  const auto missing = readWholeFile(file);
-  ASSERT_TRUE(std::holds_alternative<GraphReadError>(missing));
-  const auto& error = std::get<GraphReadError>(missing);
-  EXPECT_EQ(error.domain, "File");
-  EXPECT_EQ(error.description, "Could not read the file \u201C" + file.string() +
-                                   "\u201D: No such file or directory.");
-  // The same message as the reader gives.
-  EXPECT_EQ(error, std::get<GraphReadError>(GraphSession::read(file)));
+  EXPECT_EQ(std::get<GraphReadError>(readReport(file, {file, "", {}, ""}, kA4)),
+            std::get<GraphReadError>(GraphSession::read(file)));
+  EXPECT_EQ(std::get<GraphReadError>(readReport("/dev/null", {"/dev/null", "", {}, ""}, kA4)),
+            std::get<GraphReadError>(GraphSession::read("/dev/null")));
   std::filesystem::remove_all(folder);
 }
 

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <string>
+#include <variant>
+#include <vector>
 
+#include <gtest/gtest.h>
+
+#include "report/report_reader.h"
 #include "sessionlog/internet_time.h"
 #include "sessionlog/session_csv.h"
 
@@ -71,5 +76,26 @@ class SessionText {
  private:
   std::string text_;
 };
+
+// A session as the tests hand it to the report: its bytes, read by the report's one pass.
+struct ParsedSession {
+  std::string csv;
+};
+inline ParsedSession parse(const std::string& text) { return {text}; }
+
+inline StreamedReport streamed(const ParsedSession& session, const ReportSource& source,
+                               PaperSize paper = kA4) {
+  auto result = reportOfBytes(session.csv, source, paper);
+  EXPECT_TRUE(std::holds_alternative<StreamedReport>(result));
+  if (!std::holds_alternative<StreamedReport>(result)) return {};
+  return std::get<StreamedReport>(std::move(result));
+}
+inline SessionReport buildReport(const ParsedSession& session, const ReportSource& source) {
+  return streamed(session, source).report;
+}
+inline std::vector<Page> layoutReport(const SessionReport& report, const ParsedSession& session,
+                                      PaperSize paper, const TextMeasure& measure) {
+  return layoutReport(report, streamed(session, {"", "", {}, ""}, paper).charts, paper, measure);
+}
 
 }  // namespace veltrow::report
