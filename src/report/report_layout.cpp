@@ -583,8 +583,118 @@ void timeline(Flow& flow, const SessionReport& report, const ReportCharts& chart
 }
 
 // A table of event rows under the heading `name` ("Incidents"), or `empty` when there are none.
+// The rows of a table of several days, one line per incident where the texts allow: a drop's
+// return and context in columns of their own.
+void denseRows(Flow& flow, const std::vector<IncidentRow>& rows, const std::string& title,
+               std::string_view kindHeader, const std::vector<std::optional<std::size_t>>& returnOf,
+               const std::vector<bool>& folded, const TextMeasure& measure) {
+  std::optional<int> noiseMedian;
+  for (const IncidentRow& row : rows) {
+    if (row.context && row.context->noiseMedian) noiseMedian = row.context->noiseMedian;
+  }
+  paragraph(flow,
+            "One line per incident. For a drop: when the keypad came back and after how long; "
+            "what the samples of the 30 s before it show: the keypad\u2019s last signal and its "
+            "change over them, the Wi-Fi noise" +
+                (noiseMedian ? " (the session\u2019s median is " + dbmText(noiseMedian) + ")"
+                             : std::string()) +
+                ", the BLE advertisers nearby, the battery, and where the laptop moved in them. "
+                "The rows that mark a position say where the laptop was from then on. "
+                "\u201CNo samples\u201D: none before the drop; " +
+                std::string(kAbsent) + ": no value.",
+            FontRole::small, SemanticColor::secondary, measure);
+  flow.advance(3);
+  // No position column: the rows that mark a position say where the laptop was from then on.
+  const double fixed = 62 + 78 + 120 + 26 + 24 + 26 + 22 + 24;
+  const std::vector<Column> columns = {
+      {"Time (UTC)", 62, Align::left},   {std::string(kindHeader), 78, Align::left},
+      {"Detail", flow.width() - fixed, Align::left},
+      {"Back\n(after)", 120, Align::left},
+      {"Signal\ndBm", 26, Align::right}, {"Over\n30 s", 24, Align::right},
+      {"Noise\ndBm", 26, Align::right},  {"BLE\nnear", 22, Align::right},
+      {"Bat-\ntery", 24, Align::right}};
+  tableHeader(flow, columns);
+  const auto named = [](const std::string& name) {
+    return name.empty() ? std::string("no position") : isolated(name);
+  };
+  const double step = lineHeight(FontRole::small);
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    if (folded[index]) continue;
+    const IncidentRow& row = rows[index];
+    std::vector<std::string> cells(columns.size());
+    cells[0] = reportTime(row.date).substr(5);
+    cells[1] = row.kind;
+    cells[2] = row.detail;
+    if (const auto back = returnOf[index]) {
+      const TimePoint when = rows[*back].date;
+      const bool sameDay = reportTime(when).substr(0, 10) == reportTime(row.date).substr(0, 10);
+      cells[3] = (sameDay ? clockText(when, true) : reportTime(when).substr(5)) + " (" +
+                 durationText(secondsBetween(row.date, when)) + ")";
+    }
+    if (const auto& context = row.context) {
+      if (!context->samplesBefore) {
+        cells[4] = "No samples";
+      } else {
+        const auto number = [](std::optional<int> value) {
+          return value ? fmt::format("{}", *value) : std::string(kAbsent);
+        };
+        cells[4] = number(context->strength);
+        cells[5] = context->trend ? fmt::format("{:+}", *context->trend) : std::string(kAbsent);
+        if (context->trend && *context->trend == 0) cells[5] = "0";
+        cells[6] = number(context->noise);
+        cells[7] = number(context->advertisers);
+        cells[8] = context->battery ? fmt::format("{} %", *context->battery) : std::string(kAbsent);
+        if (context->positionBefore != context->positionAtDrop) {
+          cells[2] += "; the laptop moved from " + named(context->positionBefore) + " to " +
+                      named(context->positionAtDrop);
+        }
+      }
+    }
+    std::vector<std::vector<std::string>> lines(columns.size());
+    std::size_t height = 1;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const FontRole role = c == 1 ? FontRole::smallBold : FontRole::small;
+      lines[c] = cells[c].empty() ? std::vector<std::string>{}
+                                  : wrapText(cells[c], columns[c].width - kTableGap, role, measure);
+      height = std::max(height, lines[c].size());
+    }
+    const auto continued = [&] {
+      flow.text(flow.left(), flow.width(), title + " continued", FontRole::smallBold,
+                SemanticColor::secondary);
+      flow.advance(lineHeight(FontRole::smallBold));
+      tableHeader(flow, columns);
+    };
+    if (flow.reserve(step * static_cast<double>(std::min<std::size_t>(height, 40)) + 2)) {
+      continued();
+    }
+    for (std::size_t i = 0; i < height; ++i) {
+      if (flow.y() + step > flow.bottom()) {
+        flow.newPage();
+        continued();
+      }
+      double x = flow.left();
+      for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (i < lines[c].size()) {
+          const bool drop = c == 1 && row.type == IncidentKind::disconnected;
+          flow.text(x, columns[c].width - kTableGap, lines[c][i],
+                    c == 1 ? FontRole::smallBold : FontRole::small,
+                    drop ? SemanticColor::red : SemanticColor::primary, columns[c].align);
+        }
+        x += columns[c].width;
+      }
+      flow.advance(step);
+    }
+    flow.advance(0.5);
+    flow.rule(0, 0.2);
+    flow.advance(0.5);
+  }
+}
+
+// A table of event rows under the heading `name` ("Incidents"), or `empty` when there are none;
+// `dense` for a session of several days.
 void eventTable(Flow& flow, const std::vector<IncidentRow>& rows, std::string_view name,
-                std::string_view kindHeader, std::string_view empty, const TextMeasure& measure) {
+                std::string_view kindHeader, std::string_view empty, bool dense,
+                const TextMeasure& measure) {
   const std::string title = fmt::format("{} ({})", name, rows.size());
   heading(flow, rows.empty() ? std::string(name) : title, headerAndFirstRow());
   if (rows.empty()) {
@@ -592,13 +702,6 @@ void eventTable(Flow& flow, const std::vector<IncidentRow>& rows, std::string_vi
     flow.advance(lineHeight(FontRole::body));
     return;
   }
-  const double positionWidth = 76;
-  const std::vector<Column> columns = {
-      {"Time (UTC)", 102, Align::left},
-      {std::string(kindHeader), 100, Align::left},
-      {"Detail", flow.width() - 102 - 100 - positionWidth, Align::left},
-      {"Position", positionWidth, Align::left}};
-  tableHeader(flow, columns);
   // A return goes into the row of its drop (the same keypad and device, nothing of it in
   // between): a long session's table is half as long and each outage reads in one place.
   std::vector<std::optional<std::size_t>> returnOf(rows.size());
@@ -619,6 +722,17 @@ void eventTable(Flow& flow, const std::vector<IncidentRow>& rows, std::string_vi
       }
     }
   }
+  if (dense) {
+    denseRows(flow, rows, title, kindHeader, returnOf, folded, measure);
+    return;
+  }
+  const double positionWidth = 76;
+  const std::vector<Column> columns = {
+      {"Time (UTC)", 102, Align::left},
+      {std::string(kindHeader), 100, Align::left},
+      {"Detail", flow.width() - 102 - 100 - positionWidth, Align::left},
+      {"Position", positionWidth, Align::left}};
+  tableHeader(flow, columns);
   for (std::size_t index = 0; index < rows.size(); ++index) {
     if (folded[index]) continue;
     const IncidentRow& row = rows[index];
@@ -920,9 +1034,11 @@ std::vector<Page> layoutReport(const SessionReport& report, const ReportCharts& 
   // The detail starts a page of its own, so the first one is the summary.
   flow.newPage();
   timeline(flow, report, charts, measure);
-  eventTable(flow, report.incidents, "Incidents", "Incident", kNoIncidents, measure);
+  // A session of several days lists its incidents one a line.
+  const bool dense = report.duration() > kLongChartSpan;
+  eventTable(flow, report.incidents, "Incidents", "Incident", kNoIncidents, dense, measure);
   if (!report.statusRows.empty()) {
-    eventTable(flow, report.statusRows, "Status", "Status", "", measure);
+    eventTable(flow, report.statusRows, "Status", "Status", "", dense, measure);
   }
   std::vector<Page> pages = flow.take();
   footers(pages, report, paper);

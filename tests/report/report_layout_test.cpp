@@ -167,6 +167,63 @@ TEST(ReportLayout, DaysOfChartsWithTheLegendOnEveryPage) {
   EXPECT_LE(pages.size(), 12u);
 }
 
+// A session of several days lists every incident on a line of its own: a drop with its return
+// and its context in columns; a session of a day keeps the table of rows and contexts.
+TEST(ReportLayout, IncidentsOfSeveralDaysOneALine) {
+  const auto session = [](int days) {
+    SessionText csv;
+    for (int t = 0; t <= days * 86400; t += 10) {
+      csv.sample(t, "Keypad 1", std::to_string(-60 - t / 10 % 20), t < 8990 ? "Stage" : "Hall");
+      if (t % 3600 == 1800) {
+        csv.event(t, "Disconnected", "Keypad 1 · AA:BB · Keypad 1");
+        csv.event(t + 36, "Reconnected", "Keypad 1 · AA:BB · Keypad 1");
+      }
+      if (t == 8990) csv.event(t, "Position marked", "", "Hall");
+    }
+    return csv.text();
+  };
+  const ParsedSession long_ = parse(session(3));
+  const SessionReport report = buildReport(long_, {"s.csv", "", {}, ""});
+  const std::vector<Page> pages = layoutReport(report, long_, kA4, kMeasure);
+  std::size_t drops = 0;
+  for (const Page& page : pages) {
+    for (const PageText& text : page.texts) {
+      if (text.text != "Disconnected") continue;
+      ++drops;
+      // Its time, return and signal on the same line.
+      std::vector<std::string> line;
+      for (const PageText& other : page.texts) {
+        if (other.y == text.y) line.push_back(other.text);
+      }
+      ASSERT_GE(line.size(), 8u) << drops;
+      EXPECT_EQ(line[0].size(), 14u) << line[0];  // "03-14 09:50:00"
+      EXPECT_TRUE(line[3].ends_with(" (36 s)")) << line[3];
+      EXPECT_EQ(line[4], "-" + std::to_string(60 + (1800 - 10) / 10 % 20)) << drops;
+    }
+  }
+  EXPECT_EQ(drops, 72u);
+  EXPECT_LE(pages.size(), 12u);
+  // The drop at 02:30 has the laptop moving in the 30 s before it: named in its detail.
+  std::size_t moved = 0;
+  for (const Page& page : pages) {
+    for (const PageText& text : page.texts) {
+      moved += text.text.find("moved from Stage to Hall") != std::string::npos;
+    }
+  }
+  EXPECT_EQ(moved, 1u);
+  // A day keeps a row per incident with its context under it.
+  const ParsedSession day = parse(session(1));
+  const std::vector<Page> dayPages =
+      layoutReport(buildReport(day, {"s.csv", "", {}, ""}), day, kA4, kMeasure);
+  bool context = false;
+  for (const Page& page : dayPages) {
+    for (const PageText& text : page.texts) {
+      context = context || text.text.starts_with("Reconnected 0");
+    }
+  }
+  EXPECT_TRUE(context);
+}
+
 TEST(ReportLayout, ChartWindows) {
   const TimePoint t0 = SessionText::at(0);
   using Windows = std::vector<std::pair<TimePoint, TimePoint>>;
