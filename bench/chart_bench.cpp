@@ -12,7 +12,7 @@
 #include <deque>
 #include <variant>
 
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 #include "support/goals.h"
 #include "support/session_generator.h"
 #include "ui/logic/chart_plan.h"
@@ -47,8 +47,8 @@ struct Page {
   TimePoint now;
 
   Page() {
-    auto read = GraphSession::readBytes(makeSessionCsv(0.5));
-    GraphSession& session = std::get<GraphSession>(read);
+    auto read = RecordedSession::readBytes(makeSessionCsv(0.5));
+    RecordedSession& session = std::get<RecordedSession>(read);
     frames.assign(session.frames.begin(), session.frames.end());
     events.assign(session.events.begin(), session.events.end());
     // A few marked events inside the window, as a lively session has.

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <variant>
 
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 #include "sessionlog/session_stream.h"
 #include "support/goals.h"
 #include "support/heap_meter.h"
@@ -42,7 +42,7 @@ const SessionFile& sessionFile() {
   return file;
 }
 
-// The whole file in memory, read as GraphSession::read reads it.
+// The whole file in memory, read as RecordedSession::read reads it.
 std::string slurp(const std::filesystem::path& path) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(path.c_str(), "rb"), &std::fclose);
   std::string bytes(std::filesystem::file_size(path), '\0');
@@ -65,14 +65,14 @@ std::size_t countLines(std::string_view bytes) {
 }
 
 std::size_t frameCount(const GraphReadResult& result) {
-  const auto* session = std::get_if<GraphSession>(&result);
+  const auto* session = std::get_if<RecordedSession>(&result);
   return session ? session->frames.size() : 0;
 }
 
 void BM_SessionRead(benchmark::State& state) {
   const SessionFile& file = sessionFile();
   for (auto _ : state) {
-    GraphReadResult result = GraphSession::read(file.path);
+    GraphReadResult result = RecordedSession::read(file.path);
     if (frameCount(result) != file.stats.samples) state.SkipWithError("wrong frame count");
     benchmark::DoNotOptimize(result);
   }
@@ -104,7 +104,7 @@ BENCHMARK(BM_MemchrLineCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_SessionParse(benchmark::State& state) {
   const std::string bytes = slurp(sessionFile().path);
   for (auto _ : state) {
-    GraphReadResult result = GraphSession::readBytes(bytes);
+    GraphReadResult result = RecordedSession::readBytes(bytes);
     benchmark::DoNotOptimize(result);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
@@ -146,7 +146,7 @@ void BM_SessionFootprint(benchmark::State& state) {
   for (auto _ : state) {
     const std::size_t before = HeapMeter::live();
     HeapMeter::resetPeak();
-    GraphReadResult result = GraphSession::read(file.path);
+    GraphReadResult result = RecordedSession::read(file.path);
     const double peak = static_cast<double>(HeapMeter::peak() - before);
     const double kept = static_cast<double>(HeapMeter::live() - before);
     peakOverFile = (peak - static_cast<double>(file.stats.bytes)) / (1024.0 * 1024.0);
@@ -165,9 +165,9 @@ BENCHMARK(BM_SessionFootprint)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 const bool kGoals = [] {
   goalCounterAtLeast("BM_SessionRead", "bytes_per_second", 1e9,
-                     "GraphSession::read of a 24-hour session, bytes per second");
+                     "RecordedSession::read of a 24-hour session, bytes per second");
   goalRatio("BM_SessionRead", "BM_MemchrLineCount", 10.0,
-            "GraphSession::read against a memchr line count of the same file");
+            "RecordedSession::read against a memchr line count of the same file");
   goalCounterAtLeast("BM_SessionStream", "bytes_per_second", 2.5e9,
                      "one core splitting bytes in memory into frames, bytes per second");
   figureRatio("BM_SessionParse", "BM_SessionStream",

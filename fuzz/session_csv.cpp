@@ -8,12 +8,12 @@
 #include <string_view>
 #include <variant>
 
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto result =
-      veltrow::GraphSession::readBytes(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (const auto* session = std::get_if<veltrow::GraphSession>(&result)) {
+      veltrow::RecordedSession::readBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (const auto* session = std::get_if<veltrow::RecordedSession>(&result)) {
     if (session->frames.empty()) std::abort();
     const bool ordered = std::is_sorted(session->frames.begin(), session->frames.end(),
                                         [](const auto& a, const auto& b) { return a.date < b.date; });
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int disconnects = 0;
     for (const auto& event : session->events) disconnects += event.kind == "Disconnected";
     if (disconnects != session->disconnects) std::abort();
-  } else if (std::get<veltrow::GraphReadError>(result) != veltrow::GraphSession::formatError()) {
+  } else if (std::get<veltrow::GraphReadError>(result) != veltrow::RecordedSession::formatError()) {
     std::abort();
   }
   return 0;

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <variant>
 
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 
 namespace {
 
-bool sameEvents(const veltrow::GraphSession& a, const veltrow::GraphSession& b) {
+bool sameEvents(const veltrow::RecordedSession& a, const veltrow::RecordedSession& b) {
   if (a.events.size() != b.events.size()) return false;
   for (std::size_t i = 0; i < a.events.size(); ++i) {
     const auto& x = a.events[i];
@@ -32,15 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t parts = 2 + data[0] % 8;
   const std::size_t piece = 1 + (data[0] >> 3) * 5;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  const auto one = veltrow::GraphSession::readBytes(bytes);
-  const auto inParts = veltrow::GraphSession::readBytesInParts(bytes, parts, piece);
+  const auto one = veltrow::RecordedSession::readBytes(bytes);
+  const auto inParts = veltrow::RecordedSession::readBytesInParts(bytes, parts, piece);
   if (one.index() != inParts.index()) std::abort();
   if (const auto* error = std::get_if<veltrow::GraphReadError>(&one)) {
     if (std::get<veltrow::GraphReadError>(inParts) != *error) std::abort();
     return 0;
   }
-  const auto& a = std::get<veltrow::GraphSession>(one);
-  const auto& b = std::get<veltrow::GraphSession>(inParts);
+  const auto& a = std::get<veltrow::RecordedSession>(one);
+  const auto& b = std::get<veltrow::RecordedSession>(inParts);
   if (a.frames != b.frames || !sameEvents(a, b) || a.disconnects != b.disconnects ||
       a.keypadRuns != b.keypadRuns || a.notice != b.notice) {
     std::abort();

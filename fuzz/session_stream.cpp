@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 #include "sessionlog/session_stream.h"
 
 namespace {
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t parts = 1 + data[0] % 8;
   const std::size_t piece = 1 + (data[0] >> 3) * 5;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  const auto whole = veltrow::GraphSession::readBytes(bytes);
+  const auto whole = veltrow::RecordedSession::readBytes(bytes);
   const auto streamed =
       veltrow::streamBytes(bytes, [] { return std::make_unique<Kept>(); }, parts, piece);
   if (const auto* error = std::get_if<veltrow::GraphReadError>(&whole)) {
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto* result = std::get_if<veltrow::StreamedSession>(&streamed);
   if (result == nullptr) std::abort();
-  const auto& session = std::get<veltrow::GraphSession>(whole);
+  const auto& session = std::get<veltrow::RecordedSession>(whole);
   auto& kept = static_cast<Kept&>(*result->consumer);
   std::stable_sort(kept.frames.begin(), kept.frames.end(),
                    [](const auto& a, const auto& b) { return a.date < b.date; });

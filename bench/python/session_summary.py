@@ -1,5 +1,5 @@
 """The Python peer of `veltrow-cli summarize`: reads a session CSV into the same frames as
-GraphSession::read (standard library only: the csv module and datetime.fromisoformat) and
+RecordedSession::read (standard library only: the csv module and datetime.fromisoformat) and
 prints the same summary text, so that the two outputs can be compared byte for byte.
 
 usage: session_summary.py SESSION.csv"""

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 
 namespace veltrow::report {
 

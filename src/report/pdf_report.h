@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "report/report_layout.h"
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 
 namespace veltrow::report {
 

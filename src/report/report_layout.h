@@ -8,7 +8,7 @@
 
 #include "report/chart_columns.h"
 #include "report/session_report.h"
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 #include "ui/logic/chart_plan.h"
 #include "ui/logic/graphs_view.h"
 #include "ui/logic/semantic_color.h"

@@ -10,7 +10,7 @@
 
 #include "model/incident_kind.h"
 #include "model/time.h"
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 
 namespace veltrow::report {
 

@@ -89,7 +89,7 @@ struct Reader {
   // The rows read, or the format error.
   StreamResult finish() {
     builder.finish();
-    if (splitter.failed() || builder.totals().frames == 0) return GraphSession::formatError();
+    if (splitter.failed() || builder.totals().frames == 0) return RecordedSession::formatError();
     SessionTotals totals = std::move(builder.totals());
     totals.notice = skippedNotice(splitter);
     if (splitter.tornTail()) {

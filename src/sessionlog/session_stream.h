@@ -12,19 +12,19 @@
 #include <vector>
 
 #include "model/incident.h"
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 #include "sessionlog/radio_frame.h"
 
 namespace veltrow {
 
 // Takes the frames and events of a recorded session as the reader builds them, one at a time,
 // so that a summary or a report need not hold the whole session. The reader that makes
-// `GraphSession` is one of them; see docs/architecture.md.
+// `RecordedSession` is one of them; see docs/architecture.md.
 class SessionConsumer {
  public:
   virtual ~SessionConsumer() = default;
   // A frame complete with all its rows. Frames come in file order, which is by date unless the
-  // recording's clock went back; `GraphSession::read` sorts them afterwards. The consumer may
+  // recording's clock went back; `RecordedSession::read` sorts them afterwards. The consumer may
   // move from `frame`; otherwise the reader reuses its room for the next.
   virtual void frame(RadioFrame& frame) = 0;
   // An event row, in file order.
@@ -45,9 +45,9 @@ struct SessionTotals {
   int disconnects = 0;     // event rows of kind "Disconnected"
   // The lowest "Battery %" of each keypad's sample rows, by slot title.
   std::map<std::string, int, std::less<>> lowestBattery;
-  // As GraphSession::keypadRuns.
+  // As RecordedSession::keypadRuns.
   std::vector<KeypadRun> keypadRuns;
-  // As GraphSession::notice.
+  // As RecordedSession::notice.
   std::string notice;
 };
 
@@ -59,7 +59,7 @@ struct StreamedSession {
 using MakeConsumer = std::function<std::unique_ptr<SessionConsumer>()>;
 using StreamResult = std::variant<StreamedSession, GraphReadError>;
 
-// Reads `file` as GraphSession::read does, with the same errors (a file with no frame is the
+// Reads `file` as RecordedSession::read does, with the same errors (a file with no frame is the
 // format error), but gives its frames and events to consumers from `make` instead of keeping
 // them: memory holds a piece of the file and what the consumers keep. Blocking; `make` and the
 // consumers are called on the reading threads.
@@ -72,7 +72,7 @@ class ReadObserver;
 StreamResult streamSessionInOne(const std::filesystem::path& file, const MakeConsumer& make,
                                 ReadObserver& observer);
 
-// The same from bytes in memory, read as GraphSession::readBytesInParts reads them; `parts` 1
+// The same from bytes in memory, read as RecordedSession::readBytesInParts reads them; `parts` 1
 // reads them in one, `piece` bytes at a time.
 StreamResult streamBytes(std::string_view bytes, const MakeConsumer& make, std::size_t parts = 1,
                          std::size_t piece = 64 * 1024, std::size_t* partsRead = nullptr);

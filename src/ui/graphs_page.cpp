@@ -344,7 +344,7 @@ void GraphsPage::openLog() {
   const std::filesystem::path path = *file;
   runtime.runPool(
       [this, alive, &runtime, path] {
-        auto result = std::make_shared<GraphReadResult>(GraphSession::read(path));
+        auto result = std::make_shared<GraphReadResult>(RecordedSession::read(path));
         runtime.postToMain([this, alive, result, name = path.filename().string()] {
           // The page may have been closed while the file was read.
           if (alive.expired()) return;
@@ -361,7 +361,7 @@ void GraphsPage::openLog() {
 }
 
 void GraphsPage::loaded(GraphReadResult result, std::string filename) {
-  if (std::holds_alternative<GraphSession>(result)) recording_ = opening_;
+  if (std::holds_alternative<RecordedSession>(result)) recording_ = opening_;
   finishLoading(state_, std::move(result), std::move(filename));
   refresh();
 }

@@ -18,7 +18,7 @@
 #include "app/cli_test_support.h"
 #include "engine/slot_assignments.h"
 #include "platform/qt/qt_preferences.h"
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 
 extern char** environ;
 
@@ -119,9 +119,9 @@ TEST_F(MonitorCommandTest, VirtualMinuteWritesACompleteSession) {
       std::string::npos);
   EXPECT_NE(text.find("\"Wi-Fi survey completed\""), std::string::npos);
 
-  const GraphReadResult read = GraphSession::read(files[0]);
-  ASSERT_TRUE(std::holds_alternative<GraphSession>(read));
-  const GraphSession& session = std::get<GraphSession>(read);
+  const GraphReadResult read = RecordedSession::read(files[0]);
+  ASSERT_TRUE(std::holds_alternative<RecordedSession>(read));
+  const RecordedSession& session = std::get<RecordedSession>(read);
   EXPECT_EQ(session.frames.size(), 21u);  // a sample every three seconds, 0 s to 60 s
   ASSERT_FALSE(session.events.empty());
   EXPECT_EQ(session.events.front().kind, "Session started");
@@ -224,9 +224,9 @@ TEST_F(MonitorCommandTest, AScenarioFileCanStopTheSessionItself) {
             "signal to two slots.\n");
   const auto files = csvFiles(sessions());
   ASSERT_EQ(files.size(), 1u);
-  const GraphReadResult read = GraphSession::read(files[0]);
-  ASSERT_TRUE(std::holds_alternative<GraphSession>(read));
-  const GraphSession& session = std::get<GraphSession>(read);
+  const GraphReadResult read = RecordedSession::read(files[0]);
+  ASSERT_TRUE(std::holds_alternative<RecordedSession>(read));
+  const RecordedSession& session = std::get<RecordedSession>(read);
   EXPECT_EQ(session.frames.size(), 4u);  // 0, 3, 6 and 9 seconds
   EXPECT_EQ(session.events.back().kind, "Session stopped");
   EXPECT_TRUE(session.frames.back().traces.contains("Keypad 1"));
@@ -280,9 +280,9 @@ TEST_F(MonitorCommandTest, RealTimeRunEndsCleanlyAfterItsDuration) {
   EXPECT_EQ(run.err, "");
   const auto files = csvFiles(sessions());
   ASSERT_EQ(files.size(), 1u);
-  const GraphReadResult read = GraphSession::read(files[0]);
-  ASSERT_TRUE(std::holds_alternative<GraphSession>(read));
-  EXPECT_EQ(std::get<GraphSession>(read).events.back().kind, "Session stopped");
+  const GraphReadResult read = RecordedSession::read(files[0]);
+  ASSERT_TRUE(std::holds_alternative<RecordedSession>(read));
+  EXPECT_EQ(std::get<RecordedSession>(read).events.back().kind, "Session stopped");
 }
 
 TEST_F(MonitorCommandTest, TerminationSignalStopsTheSessionCleanly) {

@@ -21,7 +21,7 @@
 #include "app/report_test_support.h"
 #include "report/pdf_report.h"
 #include "report/session_text.h"
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 
 namespace veltrow::cli {
 namespace {
@@ -442,7 +442,7 @@ TEST_F(SessionReportTest, WritesOnAWorkerThread) {
   std::unique_ptr<QGuiApplication> app;
   if (QCoreApplication::instance() == nullptr) app = std::make_unique<QGuiApplication>(argc, argv);
   const fs::path pdf = scratch.path() / "threaded.pdf";
-  std::optional<GraphReadError> failure = GraphSession::formatError();
+  std::optional<GraphReadError> failure = RecordedSession::formatError();
   std::thread worker(
       [&] { failure = report::writeSessionReport(csv, pdf, report::localReportSettings()); });
   worker.join();

@@ -61,7 +61,7 @@ TEST(Summarize, TakenWhileReadingIsTheSummaryOfTheWholeSession) {
       {"empty", ""},
   };
   for (const Case& c : cases) {
-    const GraphReadResult whole = GraphSession::readBytes(c.bytes);
+    const GraphReadResult whole = RecordedSession::readBytes(c.bytes);
     for (const std::size_t parts : {1, 2, 5}) {
       for (const std::size_t piece : {7, 4096}) {
         const std::string label = std::string(c.name) + ", " + std::to_string(parts) +
@@ -73,7 +73,7 @@ TEST(Summarize, TakenWhileReadingIsTheSummaryOfTheWholeSession) {
           continue;
         }
         ASSERT_TRUE(std::holds_alternative<SessionSummary>(streamed)) << label;
-        EXPECT_EQ(std::get<SessionSummary>(streamed), summarize(std::get<GraphSession>(whole)))
+        EXPECT_EQ(std::get<SessionSummary>(streamed), summarize(std::get<RecordedSession>(whole)))
             << label;
       }
     }
@@ -198,7 +198,7 @@ TEST(Summarize, SeveralFilesEachNamedWithTheWorstStatus) {
 
 TEST(Summarize, OtherSeriesFollowTheKnownOnesInNaturalOrder) {
   const TimePoint t = *parseInternetTime("2025-03-14T09:26:53Z");
-  GraphSession session;
+  RecordedSession session;
   RadioFrame frame;
   frame.date = t;
   frame.traces.insert_or_assign("Keypad 10", TraceReading{.date = t, .value = -40});
@@ -269,7 +269,7 @@ TEST(Summarize, EachSeriesCountsWhereverItSitsInTheFrame) {
       {{"Keypad 1", -52}},
       {{"Keypad 1", -53}},
   };
-  GraphSession session;
+  RecordedSession session;
   for (std::size_t i = 0; i < frames.size(); ++i) {
     RadioFrame frame;
     frame.date = addSeconds(t, 3.0 * static_cast<double>(i));
@@ -289,7 +289,7 @@ TEST(Summarize, EachSeriesCountsWhereverItSitsInTheFrame) {
 TEST(Summarize, MeanIsTheExactSumOverTheCount) {
   // Sums past what a float adds exactly, as a day of samples gives.
   const TimePoint t = *parseInternetTime("2025-03-14T09:26:53Z");
-  GraphSession session;
+  RecordedSession session;
   for (int i = 0; i < 30000; ++i) {
     RadioFrame frame;
     frame.date = addSeconds(t, 3.0 * i);

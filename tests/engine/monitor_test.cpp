@@ -11,7 +11,7 @@
 #include "radio/radio_seams.h"
 #include "seams/bluetooth_report_source.h"
 #include "seams/manual_runtime.h"
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 #include "support/fake_central.h"
 #include "support/fake_hid.h"
 #include "support/fake_report.h"
@@ -596,9 +596,9 @@ TEST_F(MonitorTest, SessionCsvReadsBackIntoTheSameTimeline) {
     finishSample();
   }
   monitor.stop();
-  auto result = GraphSession::readBytes(csv());
-  ASSERT_TRUE(std::holds_alternative<GraphSession>(result));
-  const GraphSession& session = std::get<GraphSession>(result);
+  auto result = RecordedSession::readBytes(csv());
+  ASSERT_TRUE(std::holds_alternative<RecordedSession>(result));
+  const RecordedSession& session = std::get<RecordedSession>(result);
   EXPECT_EQ(session.disconnects, 1);
   ASSERT_EQ(session.frames.size(), monitor.frames().size());
   for (std::size_t i = 0; i < session.frames.size(); ++i) {

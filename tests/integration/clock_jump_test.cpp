@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "integration/support/engine_rig.h"
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 #include "support/fake_session_files.h"
 
 namespace veltrow::integration {
@@ -58,9 +58,9 @@ TEST_P(ClockJump, FollowsTheSamplingGapRule) {
   EXPECT_EQ(rig.monitor.frames().back().date, rig.runtime.now());
 
   rig.monitor.stop();
-  const auto read = GraphSession::readBytes(files.last().contents);
-  ASSERT_TRUE(std::holds_alternative<GraphSession>(read));
-  EXPECT_EQ(std::get<GraphSession>(read).frames.size(), jump.framesInFile);
+  const auto read = RecordedSession::readBytes(files.last().contents);
+  ASSERT_TRUE(std::holds_alternative<RecordedSession>(read));
+  EXPECT_EQ(std::get<RecordedSession>(read).frames.size(), jump.framesInFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,9 +94,9 @@ TEST(ClockJumps, BackAndForthEverySampleForAnHourStaysBounded) {
   EXPECT_EQ(rig.monitor.events().size(), Monitor::kEventLimit);
   EXPECT_EQ(rig.monitor.readings().size(), 6u);
   rig.monitor.stop();
-  const auto read = GraphSession::readBytes(files.last().contents);
-  ASSERT_TRUE(std::holds_alternative<GraphSession>(read));
-  const GraphSession& session = std::get<GraphSession>(read);
+  const auto read = RecordedSession::readBytes(files.last().contents);
+  ASSERT_TRUE(std::holds_alternative<RecordedSession>(read));
+  const RecordedSession& session = std::get<RecordedSession>(read);
   EXPECT_EQ(session.frames.size(), 1u + kSamples);
   EXPECT_TRUE(std::is_sorted(session.frames.begin(), session.frames.end(),
                              [](const RadioFrame& a, const RadioFrame& b) { return a.date < b.date; }));

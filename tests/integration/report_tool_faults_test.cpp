@@ -17,7 +17,7 @@
 #include "platform/posix/posix_process_runner.h"
 #include "radio/system_profiler.h"
 #include "integration/support/engine_rig.h"
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 #include "support/fake_session_files.h"
 
 namespace veltrow::integration {
@@ -167,9 +167,9 @@ TEST_F(ReportToolFaults, BluetoothToggledEverySampleForAnHour) {
   for (const auto& [id, points] : rig.monitor.history()) EXPECT_LE(points.size(), 41u) << id;
 
   rig.monitor.stop();
-  const auto read = GraphSession::readBytes(files.last().contents);
-  ASSERT_TRUE(std::holds_alternative<GraphSession>(read));
-  EXPECT_EQ(std::get<GraphSession>(read).frames.size(), 1u + kSamples);
+  const auto read = RecordedSession::readBytes(files.last().contents);
+  ASSERT_TRUE(std::holds_alternative<RecordedSession>(read));
+  EXPECT_EQ(std::get<RecordedSession>(read).frames.size(), 1u + kSamples);
 }
 
 }  // namespace

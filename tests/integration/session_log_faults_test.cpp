@@ -15,7 +15,7 @@
 #include <variant>
 
 #include "platform/posix/posix_session_files.h"
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 #include "sessionlog/session_csv.h"
 #include "sessionlog/session_log.h"
 #include "integration/support/engine_rig.h"
@@ -38,13 +38,13 @@ std::size_t count(const std::string& text, std::string_view what) {
   return n;
 }
 
-const GraphSession& session(const GraphReadResult& result) {
+const RecordedSession& session(const GraphReadResult& result) {
   if (const auto* error = std::get_if<GraphReadError>(&result)) {
     ADD_FAILURE() << "unreadable session: " << error->description;
-    static const GraphSession empty;
+    static const RecordedSession empty;
     return empty;
   }
-  return std::get<GraphSession>(result);
+  return std::get<RecordedSession>(result);
 }
 
 std::string interrupted(const std::string& path, const std::string& reason) {
@@ -134,8 +134,8 @@ TEST(SessionLogFaults, DiskFullInterruptsTheLogAndKeepsEveryCompleteRow) {
   EXPECT_EQ(limited.substr(limited.size() - 2), "\r\n");
   EXPECT_EQ(full.substr(limited.size(), 1), "\"");
 
-  const GraphReadResult result = GraphSession::read(run.limitedPath);
-  const GraphSession& read = session(result);
+  const GraphReadResult result = RecordedSession::read(run.limitedPath);
+  const RecordedSession& read = session(result);
   EXPECT_EQ(read.frames.size() * 6, count(limited, "\"Sample\""));
   ASSERT_FALSE(read.events.empty());
   EXPECT_EQ(read.events.front().kind, "Session started");
@@ -211,9 +211,9 @@ TEST(SessionLogPermissions, ReadOnlyFolderMidSessionKeepsTheOpenLogAndRefusesThe
     std::string out = "error during: " + rig.monitor.logError() + "\n";
     const std::string first = *rig.monitor.logURL();
     rig.monitor.stop();
-    const auto read = GraphSession::read(first);
-    out += "frames: " + std::to_string(std::holds_alternative<GraphSession>(read)
-                                           ? std::get<GraphSession>(read).frames.size()
+    const auto read = RecordedSession::read(first);
+    out += "frames: " + std::to_string(std::holds_alternative<RecordedSession>(read)
+                                           ? std::get<RecordedSession>(read).frames.size()
                                            : 0) + "\n";
     out += std::string("stopped last: ") +
            (contents(first).find("\"Session stopped\"") != std::string::npos ? "1" : "0") + "\n";

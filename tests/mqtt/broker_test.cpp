@@ -11,7 +11,7 @@
 #include "mqtt/subscriber.h"
 #include "mqtt/support/broker.h"
 #include "mqtt/support/panel_rig.h"
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 
 namespace veltrow::test {
 namespace {
@@ -64,9 +64,9 @@ struct Row {
 };
 
 std::vector<Row> csvIncidents(const std::filesystem::path& file) {
-  auto read = GraphSession::read(file);
+  auto read = RecordedSession::read(file);
   std::vector<Row> rows;
-  if (const auto* session = std::get_if<GraphSession>(&read)) {
+  if (const auto* session = std::get_if<RecordedSession>(&read)) {
     for (const Incident& e : session->events) rows.push_back({e.kind, e.detail});
   }
   return rows;

@@ -17,7 +17,7 @@ TEST(ExportChoice, TextsAndSuggestion) {
   EXPECT_EQ(suggestedReport("/s/Keypads 2027-03-14T09-00-00Z 1.csv"),
             "/s/Keypads 2027-03-14T09-00-00Z 1.pdf");
   EXPECT_EQ(exportOutcome("/s/r.pdf", std::nullopt), "Report saved as \u201C/s/r.pdf\u201D.");
-  EXPECT_EQ(exportOutcome("/s/r.pdf", GraphSession::formatError()),
+  EXPECT_EQ(exportOutcome("/s/r.pdf", RecordedSession::formatError()),
             "The report was not exported: Choose a Veltrow session CSV containing signal "
             "samples.");
 }

@@ -72,9 +72,9 @@ TEST(ReportReader, TheOnePassGivesTheWholeSessionsReport) {
       {"recorded session", fixture("sessionlog/recorded_session.csv")},
   };
   for (const auto& [label, csv] : cases) {
-    const auto whole = GraphSession::readBytes(csv);
-    ASSERT_TRUE(std::holds_alternative<GraphSession>(whole)) << label;
-    const GraphSession& session = std::get<GraphSession>(whole);
+    const auto whole = RecordedSession::readBytes(csv);
+    ASSERT_TRUE(std::holds_alternative<RecordedSession>(whole)) << label;
+    const RecordedSession& session = std::get<RecordedSession>(whole);
     const ReportSource source{"s.csv", "ab", {}, ""};
     const SessionReport expected = wholeSessionReport(session, source);
     for (const PaperSize paper : {kA4, kLetter}) {

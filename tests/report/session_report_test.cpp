@@ -332,9 +332,9 @@ TEST(SessionReport, TheOnePassHashesTheBytesItRead) {
   EXPECT_FALSE(std::get<StreamedReport>(holed).report.notice.empty());
   std::filesystem::remove(file);
   EXPECT_EQ(std::get<GraphReadError>(readReport(file, {file, "", {}, ""}, kA4)),
-            std::get<GraphReadError>(GraphSession::read(file)));
+            std::get<GraphReadError>(RecordedSession::read(file)));
   EXPECT_EQ(std::get<GraphReadError>(readReport("/dev/null", {"/dev/null", "", {}, ""}, kA4)),
-            std::get<GraphReadError>(GraphSession::read("/dev/null")));
+            std::get<GraphReadError>(RecordedSession::read("/dev/null")));
   std::filesystem::remove_all(folder);
 }
 

@@ -35,7 +35,7 @@ std::vector<RadioFrame> recording(double seconds) {
 
 GraphState recorded(double seconds, double duration) {
   GraphState state;
-  GraphSession session;
+  RecordedSession session;
   session.frames = recording(seconds);
   session.disconnects = 2;
   state.archive = std::move(session);
@@ -150,7 +150,7 @@ TEST(GraphsView, LoadingAndReturningToLive) {
   EXPECT_EQ(view.openButton, "Opening…");
   EXPECT_FALSE(view.openEnabled);
 
-  finishLoading(state, GraphSession::formatError(), "notes.csv");
+  finishLoading(state, RecordedSession::formatError(), "notes.csv");
   EXPECT_FALSE(state.loading);
   EXPECT_EQ(state.problem, "Choose a Veltrow session CSV containing signal samples.");
   EXPECT_FALSE(state.archive);
@@ -166,7 +166,7 @@ TEST(GraphsView, LoadingAndReturningToLive) {
   EXPECT_EQ(shown.offset, 40);
   EXPECT_EQ(shown.problem, "Could not read the file.");
 
-  GraphSession next;
+  RecordedSession next;
   next.frames = recording(30);
   beginLoading(shown);
   finishLoading(shown, next, "next.csv");
@@ -178,7 +178,7 @@ TEST(GraphsView, LoadingAndReturningToLive) {
   EXPECT_EQ(shown.problem, "");
 
   // A recording whose torn last row was skipped says so beside it.
-  GraphSession torn = next;
+  RecordedSession torn = next;
   torn.notice = "The last row was incomplete and was skipped.";
   beginLoading(shown);
   finishLoading(shown, torn, "torn.csv");
@@ -211,7 +211,7 @@ TEST(GraphsView, EventsMarkedAndListed) {
 
   // A recording's events come in file order and are listed newest first as well.
   GraphState state;
-  GraphSession session;
+  RecordedSession session;
   session.frames = {frame(0), frame(120)};
   session.events = {Incident(at(5), "Disconnected", "a", ""), Incident(at(20), "Reconnected", "b", ""),
                     Incident(at(121), "Disconnected", "after the end", "")};

@@ -170,7 +170,7 @@ class SummaryConsumer final : public SessionConsumer {
 
 }  // namespace
 
-SessionSummary summarize(const GraphSession& session) {
+SessionSummary summarize(const RecordedSession& session) {
   SummaryConsumer consumer;
   for (const RadioFrame& frame : session.frames) consumer.add(frame);
   for (const Incident& event : session.events) consumer.event(Incident(event));

@@ -12,7 +12,7 @@
 
 #include "app/cli/arguments.h"
 #include "model/time.h"
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 
 namespace veltrow::cli {
 
@@ -42,20 +42,20 @@ struct SessionSummary {
   // "Missed press reported" events by the keypad their detail names ("Keypad 3",
   // "Unknown keypad").
   std::map<std::string, int, std::less<>> missedPresses;
-  std::string notice;  // the reader's notice (GraphSession::notice), "" when none
+  std::string notice;  // the reader's notice (RecordedSession::notice), "" when none
 
   bool operator==(const SessionSummary&) const = default;
 };
 
-// The summary of a session read back by GraphSession::read (which never gives an empty one).
-SessionSummary summarize(const GraphSession& session);
+// The summary of a session read back by RecordedSession::read (which never gives an empty one).
+SessionSummary summarize(const RecordedSession& session);
 
 // The same summary of a file, taken as the file is read: memory does not grow with its length.
-// The errors are those of GraphSession::read.
+// The errors are those of RecordedSession::read.
 std::variant<SessionSummary, GraphReadError> summarizeFile(const std::filesystem::path& file);
 
 // The same of bytes in memory, read in up to `parts` parts `piece` bytes at a time as
-// GraphSession::readBytesInParts reads them (1: in one); for the tests and the fuzz target that
+// RecordedSession::readBytesInParts reads them (1: in one); for the tests and the fuzz target that
 // hold it to `summarize` of the whole session.
 std::variant<SessionSummary, GraphReadError> summarizeBytes(std::string_view bytes,
                                                             std::size_t parts = 1,

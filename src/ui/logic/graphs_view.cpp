@@ -104,7 +104,7 @@ void finishLoading(GraphState& state, GraphReadResult result, std::string filena
     state.problem = error->description;
     return;
   }
-  state.archive = std::move(std::get<GraphSession>(result));
+  state.archive = std::move(std::get<RecordedSession>(result));
   state.problem = state.archive->notice;  // a skipped torn row is said beside the recording
   state.filename = std::move(filename);
   state.offset = 0.0;

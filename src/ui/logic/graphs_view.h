@@ -11,7 +11,7 @@
 
 #include "model/incident.h"
 #include "model/time.h"
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 #include "sessionlog/radio_frame.h"
 #include "ui/logic/chart_geometry.h"
 #include "ui/logic/semantic_color.h"
@@ -46,7 +46,7 @@ inline constexpr std::array<WindowChoice, 3> kWindowChoices = {
 
 // The display state of the Graphs page. It lives as long as the page is shown.
 struct GraphState {
-  std::optional<GraphSession> archive;  // the recorded session shown; none means live
+  std::optional<RecordedSession> archive;  // the recorded session shown; none means live
   std::string filename;                 // last path component of the recorded file
   double duration = 120.0;              // seconds in the window
   double offset = 0.0;                  // seconds between the window's end and the recording's end
@@ -67,7 +67,7 @@ void setSeriesShown(GraphState& state, std::string_view name, bool shown);
 // A file read starts: shows "Opening…" and clears the last problem.
 void beginLoading(GraphState& state);
 // A file read ended. A failure shows its description and keeps what was shown; a success
-// shows the recording from its end, and its notice (GraphSession::notice) as the problem.
+// shows the recording from its end, and its notice (RecordedSession::notice) as the problem.
 void finishLoading(GraphState& state, GraphReadResult result, std::string filename);
 
 // The folder the open dialog starts in: the current log's folder, else the sessions folder;

@@ -12,7 +12,7 @@ namespace {
 
 using Events = std::vector<std::pair<int, std::string>>;
 
-const RadioFrame* frameAt(const GraphSession& session, TimePoint start, double seconds) {
+const RadioFrame* frameAt(const RecordedSession& session, TimePoint start, double seconds) {
   for (const RadioFrame& frame : session.frames) {
     if (frame.date == addSeconds(start, seconds)) return &frame;
   }
@@ -39,7 +39,7 @@ TEST(SimEngineRunTest, AKeypadThatDropsAndReturnsIsLoggedAtTheSamplesWhereItHapp
   EXPECT_EQ(session.events(), expected);
 
   // While connected the keypad's strength is read over its own Bluetooth LE link.
-  const GraphSession recorded = session.recorded();
+  const RecordedSession recorded = session.recorded();
   const RadioFrame* before = frameAt(recorded, session.start, 9);
   ASSERT_NE(before, nullptr);
   ASSERT_TRUE(before->traces.contains("Keypad 1"));
@@ -102,7 +102,7 @@ TEST_P(SimNoiseTest, ThreeNoisySamplesOnTwoPointFourGigahertzAreAnIncident) {
                                           GetParam().band, GetParam().burstEnd)));
   session.run(20);
   EXPECT_EQ(session.events("Elevated 2.4 GHz noise"), GetParam().expected);
-  const GraphSession recorded = session.recorded();
+  const RecordedSession recorded = session.recorded();
   const RadioFrame* noisy = frameAt(recorded, session.start, 6);
   ASSERT_NE(noisy, nullptr);
   EXPECT_EQ(noisy->traces.at("Wi-Fi noise").value, -78);
@@ -145,7 +145,7 @@ TEST(SimEngineRunTest, AClassicKeypadIsMeasuredByTheReportThenByItsLink) {
     "slots": [{"id": 1, "device": "D4:3A:2C:10:00:01", "deviceName": "Desk"},
               {"id": 2, "beacon": "8E2A6C41-7B3D-4F90-A1C5-3E9B7D2F6A18", "beaconName": "Door"}]})"));
   session.run(7);
-  const GraphSession recorded = session.recorded();
+  const RecordedSession recorded = session.recorded();
   const RadioFrame* first = frameAt(recorded, session.start, 0);
   const RadioFrame* later = frameAt(recorded, session.start, 3);
   ASSERT_NE(first, nullptr);

@@ -30,7 +30,7 @@
 #include "seams/manual_runtime.h"
 #include "seams/preferences.h"
 #include "seams/time_formatter.h"
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 #include "sessionlog/internet_time.h"
 #include "sessionlog/session_csv.h"
 #include "support/fake_session_files.h"
@@ -754,11 +754,11 @@ TEST_F(SimSoakTest, AJudgingDayWithFaultsKeepsEveryLimitAndLogsEverySample) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << csv;
   }
-  GraphReadResult read = GraphSession::read(path);
+  GraphReadResult read = RecordedSession::read(path);
   std::remove(path.c_str());
-  ASSERT_TRUE(std::holds_alternative<GraphSession>(read))
+  ASSERT_TRUE(std::holds_alternative<RecordedSession>(read))
       << std::get<GraphReadError>(read).description;
-  const GraphSession& recorded = std::get<GraphSession>(read);
+  const RecordedSession& recorded = std::get<RecordedSession>(read);
 
   for (std::size_t i = 0; i < std::min(incidents_.size(), recorded.events.size()); ++i) {
     const RecordedIncident& seen = incidents_[i];

@@ -24,7 +24,7 @@ std::string originDevice(std::string_view origin);
 // The values of one series, each measurement once: a value carried into later frames repeats
 // its date and origin.
 // Only the values of `device` (any device when "") between `from` and `to`.
-std::vector<int> seriesValues(const GraphSession& session, std::string_view name,
+std::vector<int> seriesValues(const RecordedSession& session, std::string_view name,
                               std::string_view device, TimePoint from, TimePoint to) {
   std::vector<int> values;
   const TraceReading* previous = nullptr;
@@ -87,7 +87,7 @@ struct KeypadEvent {
 };
 
 // The first frame at or after `date`.
-std::size_t frameAtOrAfter(const GraphSession& session, TimePoint date) {
+std::size_t frameAtOrAfter(const RecordedSession& session, TimePoint date) {
   const auto it = std::lower_bound(
       session.frames.begin(), session.frames.end(), date,
       [](const RadioFrame& frame, TimePoint t) { return frame.date < t; });
@@ -95,7 +95,7 @@ std::size_t frameAtOrAfter(const GraphSession& session, TimePoint date) {
 }
 
 // The position of the last frame at or before `date`.
-std::string positionAt(const GraphSession& session, TimePoint date) {
+std::string positionAt(const RecordedSession& session, TimePoint date) {
   std::size_t i = frameAtOrAfter(session, date);
   if (i < session.frames.size() && session.frames[i].date == date) return session.frames[i].position;
   return i > 0 ? session.frames[i - 1].position : std::string();
@@ -103,7 +103,7 @@ std::string positionAt(const GraphSession& session, TimePoint date) {
 
 // The context of a drop of `device` (of its time in the slot from `since`): only its own values
 // count, never those of the device before a swap.
-DropContext dropContext(const GraphSession& session, const Incident& drop,
+DropContext dropContext(const RecordedSession& session, const Incident& drop,
                         std::string_view series, std::string_view device, TimePoint since,
                         std::optional<int> noiseMedian,
                         const std::vector<KeypadEvent>& keypadEvents) {
@@ -150,7 +150,7 @@ DropContext dropContext(const GraphSession& session, const Incident& drop,
 
 }  // namespace
 
-SessionReport wholeSessionReport(const GraphSession& session, const ReportSource& source) {
+SessionReport wholeSessionReport(const RecordedSession& session, const ReportSource& source) {
   SessionReport report;
   report.fileName = source.file.filename().string();
   report.sha256 = source.sha256;
@@ -390,7 +390,7 @@ SessionReport wholeSessionReport(const GraphSession& session, const ReportSource
   return report;
 }
 
-ReportCharts wholeSessionCharts(const GraphSession& session, const SessionReport& report,
+ReportCharts wholeSessionCharts(const RecordedSession& session, const SessionReport& report,
                                PaperSize paper) {
   ReportCharts charts;
   charts.samples = session.frames.size();

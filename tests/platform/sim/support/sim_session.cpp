@@ -21,20 +21,20 @@ SimSession::SimSession(const Scenario& scenario, bool startSession)
 
 SimSession::~SimSession() = default;
 
-GraphSession SimSession::recorded() const {
+RecordedSession SimSession::recorded() const {
   // A name of its own: test programs may run side by side.
   const std::string path = ::testing::TempDir() + "veltrow_sim_" + Uuid::random().text() + ".csv";
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << files.last().contents;
   }
-  GraphReadResult result = GraphSession::read(path);
+  GraphReadResult result = RecordedSession::read(path);
   std::remove(path.c_str());
   if (const auto* error = std::get_if<GraphReadError>(&result)) {
     ADD_FAILURE() << error->description;
-    return GraphSession{};
+    return RecordedSession{};
   }
-  return std::get<GraphSession>(std::move(result));
+  return std::get<RecordedSession>(std::move(result));
 }
 
 std::vector<std::tuple<int, std::string, std::string>> SimSession::events() const {

@@ -11,7 +11,7 @@
 #include "seams/manual_runtime.h"
 #include "seams/preferences.h"
 #include "seams/time_formatter.h"
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 #include "support/fake_session_files.h"
 
 namespace veltrow {
@@ -26,7 +26,7 @@ class SimSession {
   // Moves virtual time on by `seconds`, running everything that falls due.
   void run(double seconds) { runtime.advance(seconds); }
   // The session CSV written so far, as the recorded-session reader reads it back from a file.
-  GraphSession recorded() const;
+  RecordedSession recorded() const;
   // The CSV's event rows as (seconds from the start, kind, detail), in file order.
   std::vector<std::tuple<int, std::string, std::string>> events() const;
   // The same, only those of one kind, as (seconds, detail).

@@ -1,4 +1,4 @@
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 
 #include <algorithm>
 #include <iterator>
@@ -37,8 +37,8 @@ class WholeSession final : public SessionConsumer {
     }
   }
 
-  GraphSession take(SessionTotals&& totals) {
-    GraphSession session;
+  RecordedSession take(SessionTotals&& totals) {
+    RecordedSession session;
     session.frames = std::move(frames_);
     session.events = std::move(events_);
     session.disconnects = totals.disconnects;
@@ -72,21 +72,21 @@ GraphReadResult wholeSession(StreamResult&& result) {
 
 }  // namespace
 
-GraphReadError GraphSession::formatError() {
+GraphReadError RecordedSession::formatError() {
   return GraphReadError{std::string(kGraphLogDomain), 1, std::string(kGraphFormatDescription)};
 }
 
-GraphReadResult GraphSession::readBytes(std::string_view bytes) {
+GraphReadResult RecordedSession::readBytes(std::string_view bytes) {
   return wholeSession(streamBytes(bytes, makeWholeSession));
 }
 
-GraphReadResult GraphSession::readBytesInParts(std::string_view bytes, std::size_t parts,
+GraphReadResult RecordedSession::readBytesInParts(std::string_view bytes, std::size_t parts,
                                                std::size_t piece, std::size_t* partsRead) {
   return wholeSession(streamBytes(bytes, makeWholeSession, std::max<std::size_t>(parts, 2),
                                   piece, partsRead));
 }
 
-GraphReadResult GraphSession::read(const std::filesystem::path& file) {
+GraphReadResult RecordedSession::read(const std::filesystem::path& file) {
   return wholeSession(streamSession(file, makeWholeSession));
 }
 

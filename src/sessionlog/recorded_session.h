@@ -53,7 +53,7 @@ struct KeypadRun {
 };
 
 // A session read back from its CSV file. The default value is the empty session.
-struct GraphSession {
+struct RecordedSession {
   std::vector<RadioFrame> frames;  // ascending by date; equal dates keep their file order
   std::vector<Incident> events;    // every event row, in file order
   int disconnects = 0;             // event rows of kind "Disconnected"
@@ -75,7 +75,7 @@ struct GraphSession {
   // file (a folder, a FIFO, a device) is refused before it is read, e.g.
   // "Could not read the file “/dev/zero”: Not a regular file." (code kNotRegularFile). Content
   // problems give `formatError()` as `readBytes` does.
-  static std::variant<GraphSession, GraphReadError> read(const std::filesystem::path& file);
+  static std::variant<RecordedSession, GraphReadError> read(const std::filesystem::path& file);
 
   // Parses the bytes of a session CSV. The columns are found by their header names, in any
   // order, extra columns allowed; the header must name "Time", "Position", "Record", "Keypad",
@@ -83,23 +83,23 @@ struct GraphSession {
   // header lacking one of them, a header longer than kLongestRow, or when no sample row has a
   // readable time (junk skipped leaves none, for instance). One leading UTF-8 byte-order mark
   // (a spreadsheet's "CSV UTF-8") is skipped.
-  static std::variant<GraphSession, GraphReadError> readBytes(std::string_view bytes);
+  static std::variant<RecordedSession, GraphReadError> readBytes(std::string_view bytes);
 
   // The same as `readBytes`, read as `read` reads a large file: split at row boundaries into at
   // most `parts` parts parsed on their own threads, each taken `piece` bytes at a time. For the
   // tests and the fuzz target that hold the two readers to the same result. `partsRead`, when
   // given, is set to the number of parts parsed: 1 when the bytes allowed no split and were
   // read in one.
-  static std::variant<GraphSession, GraphReadError> readBytesInParts(
+  static std::variant<RecordedSession, GraphReadError> readBytesInParts(
       std::string_view bytes, std::size_t parts, std::size_t piece,
       std::size_t* partsRead = nullptr);
 
   // Domain "Graph log", code 1, "Choose a Veltrow session CSV containing signal samples.".
   static GraphReadError formatError();
 
-  bool operator==(const GraphSession&) const = default;
+  bool operator==(const RecordedSession&) const = default;
 };
 
-using GraphReadResult = std::variant<GraphSession, GraphReadError>;
+using GraphReadResult = std::variant<RecordedSession, GraphReadError>;
 
 }  // namespace veltrow

@@ -15,7 +15,7 @@
 #include "model/slot.h"
 #include "model/wifi_reading.h"
 #include "sessionlog/file_reading.h"
-#include "sessionlog/graph_session.h"
+#include "sessionlog/recorded_session.h"
 #include "sessionlog/internet_time.h"
 #include "sessionlog/session_csv.h"
 
@@ -41,18 +41,18 @@ struct Event {
   bool operator==(const Event&) const = default;
 };
 
-std::vector<Event> eventsOf(const GraphSession& session) {
+std::vector<Event> eventsOf(const RecordedSession& session) {
   std::vector<Event> out;
   for (const Incident& i : session.events) out.push_back({i.date, i.kind, i.detail, i.location});
   return out;
 }
 
-GraphSession sessionOf(GraphReadResult result) {
+RecordedSession sessionOf(GraphReadResult result) {
   if (const auto* error = std::get_if<GraphReadError>(&result)) {
     ADD_FAILURE() << "read failed: " << error->description;
-    return GraphSession{};
+    return RecordedSession{};
   }
-  return std::get<GraphSession>(std::move(result));
+  return std::get<RecordedSession>(std::move(result));
 }
 
 bool isFormatError(const GraphReadResult& result) {
@@ -74,7 +74,7 @@ WiFiReading homeWiFi() {
   return wifi;
 }
 
-TEST(GraphSessionRead, ReadsBackWhatTheWriterWrote) {
+TEST(RecordedSessionRead, ReadsBackWhatTheWriterWrote) {
   const TimePoint t0 = at("2025-03-14T09:26:53Z") + 400ms;
   const Slot pad(1, "AA:BB:CC:DD:EE:01", "Judge 1", "", "");
   const Slot tag(2, "", "", "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0", "Tag");
@@ -106,7 +106,7 @@ TEST(GraphSessionRead, ReadsBackWhatTheWriterWrote) {
   csv += SessionCSV::row(t2 + 2s, "", "Disconnected", "", nullptr, nullptr, WiFiReading{},
                          std::nullopt);
 
-  const GraphSession session = sessionOf(GraphSession::readBytes(csv));
+  const RecordedSession session = sessionOf(RecordedSession::readBytes(csv));
   const TimePoint s0 = at("2025-03-14T09:26:53Z");  // whole seconds, as written
   const std::string wifiOrigin = "2.4 GHz/6/a0:b1:c2:d3:e4:f5";
   ASSERT_EQ(session.frames.size(), 3u);
@@ -136,10 +136,10 @@ TEST(GraphSessionRead, ReadsBackWhatTheWriterWrote) {
   EXPECT_EQ(session.disconnects, 2);
 }
 
-TEST(GraphSessionRead, ReadsARecordedFile) {
-  const auto result = GraphSession::read(std::filesystem::path(VELTROW_FIXTURES) /
+TEST(RecordedSessionRead, ReadsARecordedFile) {
+  const auto result = RecordedSession::read(std::filesystem::path(VELTROW_FIXTURES) /
                                          "sessionlog/recorded_session.csv");
-  const GraphSession session = sessionOf(result);
+  const RecordedSession session = sessionOf(result);
   const TimePoint s0 = at("2025-03-14T09:26:53Z");
   const std::string wifiOrigin = "2.4 GHz/6/a0:b1:c2:d3:e4:f5";
   ASSERT_EQ(session.frames.size(), 2u);
@@ -162,14 +162,14 @@ TEST(GraphSessionRead, ReadsARecordedFile) {
   EXPECT_EQ(session.disconnects, 1);
 }
 
-TEST(GraphSessionRead, UnreadableFilesGiveTheSystemError) {
+TEST(RecordedSessionRead, UnreadableFilesGiveTheSystemError) {
   const std::filesystem::path missing = "/nonexistent-veltrow-folder/session.csv";
-  EXPECT_EQ(std::get<GraphReadError>(GraphSession::read(missing)),
+  EXPECT_EQ(std::get<GraphReadError>(RecordedSession::read(missing)),
             (GraphReadError{"File", ENOENT,
                             "Could not read the file \u201C/nonexistent-veltrow-folder/session.csv"
                             "\u201D: No such file or directory."}));
   const std::filesystem::path folder = std::filesystem::path(VELTROW_FIXTURES) / "sessionlog";
-  EXPECT_EQ(std::get<GraphReadError>(GraphSession::read(folder)),
+  EXPECT_EQ(std::get<GraphReadError>(RecordedSession::read(folder)),
             (GraphReadError{
                 "File", EISDIR,
                 "Could not read the file \u201C" + folder.string() + "\u201D: Is a directory."}));
@@ -177,7 +177,7 @@ TEST(GraphSessionRead, UnreadableFilesGiveTheSystemError) {
 
 // Rows over the minimal header: Time, Position, Record, Keypad, Signal dBm, Wi-Fi signal dBm,
 // Wi-Fi noise dBm.
-TEST(GraphSessionRead, ContentProblemsGiveTheFormatError) {
+TEST(RecordedSessionRead, ContentProblemsGiveTheFormatError) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -236,10 +236,10 @@ TEST(GraphSessionRead, ContentProblemsGiveTheFormatError) {
        1},
   };
   for (const auto& c : cases) {
-    const auto result = GraphSession::readBytes(c.bytes);
+    const auto result = RecordedSession::readBytes(c.bytes);
     if (!c.frames) {
       EXPECT_TRUE(isFormatError(result)) << c.name;
-    } else if (const auto* session = std::get_if<GraphSession>(&result)) {
+    } else if (const auto* session = std::get_if<RecordedSession>(&result)) {
       EXPECT_EQ(session->frames.size(), *c.frames) << c.name;
     } else {
       ADD_FAILURE() << c.name << ": " << std::get<GraphReadError>(result).description;
@@ -247,7 +247,7 @@ TEST(GraphSessionRead, ContentProblemsGiveTheFormatError) {
   }
 }
 
-TEST(GraphSessionRead, QuotingRulesOfTheFields) {
+TEST(RecordedSessionRead, QuotingRulesOfTheFields) {
   struct Case {
     const char* name;
     std::string position;  // the Position field as it appears in the file
@@ -277,7 +277,7 @@ TEST(GraphSessionRead, QuotingRulesOfTheFields) {
                                "\"2025-03-14T09:26:54Z\"," +
                                c.position + ",\"Marked\",\"\",\"\",\"\",\"\"\r\n";
     for (const std::string& csv : {plain, quoted}) {
-      const GraphSession session = sessionOf(GraphSession::readBytes(csv));
+      const RecordedSession session = sessionOf(RecordedSession::readBytes(csv));
       ASSERT_EQ(session.frames.size(), 1u) << c.name;
       EXPECT_EQ(session.frames[0].position, c.read) << c.name;
       ASSERT_EQ(session.events.size(), 1u) << c.name;
@@ -286,7 +286,7 @@ TEST(GraphSessionRead, QuotingRulesOfTheFields) {
   }
 }
 
-TEST(GraphSessionRead, RowsOfOneSampleMakeOneFrameWithTheFirstRowsWiFi) {
+TEST(RecordedSessionRead, RowsOfOneSampleMakeOneFrameWithTheFirstRowsWiFi) {
   const std::string csv =
       "Time,Position,Record,Keypad,Device,Signal source,Signal observed at,Signal dBm,"
       "Wi-Fi band,Wi-Fi channel,Wi-Fi BSSID,Wi-Fi signal dBm,Wi-Fi noise dBm,"
@@ -295,7 +295,7 @@ TEST(GraphSessionRead, RowsOfOneSampleMakeOneFrameWithTheFirstRowsWiFi) {
       "2.4 GHz,6,a0:b1,-55,-90,4\r\n"
       "2025-03-14T09:26:53Z,Back,Sample,Keypad 2,B,Advertisement,2025-03-14T09:26:52Z,-70,"
       "5 GHz,36,c2:d3,-40,-95,9\r\n";
-  const GraphSession session = sessionOf(GraphSession::readBytes(csv));
+  const RecordedSession session = sessionOf(RecordedSession::readBytes(csv));
   ASSERT_EQ(session.frames.size(), 1u);
   const TimePoint s = at("2025-03-14T09:26:53Z");
   EXPECT_EQ(session.frames[0].position, "Front");
@@ -308,7 +308,7 @@ TEST(GraphSessionRead, RowsOfOneSampleMakeOneFrameWithTheFirstRowsWiFi) {
 
 // Each keypad's sample rows as runs of one device and Connection text, with or without a
 // strength; rows of other keypads in between do not end a run.
-TEST(GraphSessionRead, KeypadRowsBecomeRunsOfOneDeviceAndConnection) {
+TEST(RecordedSessionRead, KeypadRowsBecomeRunsOfOneDeviceAndConnection) {
   const std::string csv =
       "Time,Position,Record,Keypad,Device,Connection,Signal dBm,Signal observed at,"
       "Wi-Fi signal dBm,Wi-Fi noise dBm,Battery %\r\n"
@@ -321,7 +321,7 @@ TEST(GraphSessionRead, KeypadRowsBecomeRunsOfOneDeviceAndConnection) {
       "2025-03-14T09:26:59Z,,Sample,Keypad 1,B,Connected,-50,2025-03-14T09:26:59Z,-55,-90,\r\n"
       "2025-03-14T09:27:02Z,,Sample,Keypad 1,B,,,,-55,-90,\r\n"
       "2025-03-14T09:27:05Z,,Environment sample,,,,,,-55,-90,\r\n";
-  const GraphSession session = sessionOf(GraphSession::readBytes(csv));
+  const RecordedSession session = sessionOf(RecordedSession::readBytes(csv));
   const auto t = [](int second) {
     return at("2025-03-14T09:26:50Z") + std::chrono::seconds(second);
   };
@@ -333,7 +333,7 @@ TEST(GraphSessionRead, KeypadRowsBecomeRunsOfOneDeviceAndConnection) {
                                     {"Keypad 1", "B", "", t(12), t(12), 1, {}}}));
 }
 
-TEST(GraphSessionRead, KeypadValuesNeedAValidStrengthAndObservationTime) {
+TEST(RecordedSessionRead, KeypadValuesNeedAValidStrengthAndObservationTime) {
   struct Case {
     const char* signal;
     const char* observed;
@@ -367,7 +367,7 @@ TEST(GraphSessionRead, KeypadValuesNeedAValidStrengthAndObservationTime) {
         "Wi-Fi signal dBm,Wi-Fi noise dBm\r\n"
         "2025-03-14T09:26:53Z,,Sample,Keypad 1,A,Mac report," +
         std::string(c.observed) + "," + c.signal + ",,\r\n";
-    const GraphSession session = sessionOf(GraphSession::readBytes(csv));
+    const RecordedSession session = sessionOf(RecordedSession::readBytes(csv));
     ASSERT_EQ(session.frames.size(), 1u) << c.signal << " " << c.observed;
     const auto& traces = session.frames[0].traces;
     if (c.value) {
@@ -379,13 +379,13 @@ TEST(GraphSessionRead, KeypadValuesNeedAValidStrengthAndObservationTime) {
   }
 }
 
-TEST(GraphSessionRead, WiFiValuesMustBePlainIntegers) {
+TEST(RecordedSessionRead, WiFiValuesMustBePlainIntegers) {
   const std::string csv =
       "Time,Position,Record,Keypad,Signal dBm,Wi-Fi signal dBm,Wi-Fi noise dBm,Wi-Fi channel,"
       "Nearby BLE advertisers (15 s)\r\n"
       "2025-03-14T09:26:53Z,,Environment sample,,,-55 dBm,+3,6.0,many\r\n"
       "2025-03-14T09:26:56Z,,Environment sample,,,-50,,99999999999,\r\n";
-  const GraphSession session = sessionOf(GraphSession::readBytes(csv));
+  const RecordedSession session = sessionOf(RecordedSession::readBytes(csv));
   ASSERT_EQ(session.frames.size(), 2u);
   const TimePoint s = at("2025-03-14T09:26:53Z");
   EXPECT_EQ(session.frames[0].traces, (Traces{{"Wi-Fi noise", {s, 3, "//"}}}));
@@ -393,13 +393,13 @@ TEST(GraphSessionRead, WiFiValuesMustBePlainIntegers) {
   EXPECT_EQ(session.frames[1].traces, (Traces{{"Wi-Fi signal", {s + 3s, -50, "//"}}}));
 }
 
-TEST(GraphSessionRead, ColumnsAreFoundByNameInAnyOrder) {
+TEST(RecordedSessionRead, ColumnsAreFoundByNameInAnyOrder) {
   // Extra columns, another order, and a repeated name whose later position wins.
   const std::string csv =
       "Extra,Wi-Fi noise dBm,Signal dBm,Keypad,Record,Position,Wi-Fi signal dBm,Keypad,"
       "Signal observed at,Time\r\n"
       "x,-90,-60,ignored,Sample,Hall,-55,Keypad 4,2025-03-14T09:26:53Z,2025-03-14T09:26:53Z\r\n";
-  const GraphSession session = sessionOf(GraphSession::readBytes(csv));
+  const RecordedSession session = sessionOf(RecordedSession::readBytes(csv));
   ASSERT_EQ(session.frames.size(), 1u);
   const TimePoint s = at("2025-03-14T09:26:53Z");
   EXPECT_EQ(session.frames[0].position, "Hall");
@@ -408,7 +408,7 @@ TEST(GraphSessionRead, ColumnsAreFoundByNameInAnyOrder) {
                                               {"Keypad 4", {s, -60, "/"}}}));
 }
 
-TEST(GraphSessionRead, AKeypadNamedLikeAWiFiSeriesReplacesIt) {
+TEST(RecordedSessionRead, AKeypadNamedLikeAWiFiSeriesReplacesIt) {
   // The frame's Wi-Fi traces come first and a keypad value replaces what is under its name.
   const std::string csv = std::string(kMinimalHeader) +
                           "\"2025-03-14T09:26:53Z\",\"\",\"Sample\",\"Wi-Fi signal\","
@@ -419,16 +419,16 @@ TEST(GraphSessionRead, AKeypadNamedLikeAWiFiSeriesReplacesIt) {
       "2025-03-14T09:26:53Z,,Sample,Wi-Fi signal,-70,-55,-90,2025-03-14T09:26:50Z\r\n"
       "2025-03-14T09:26:53Z,,Sample,Keypad 1,-71,-20,-20,2025-03-14T09:26:51Z\r\n";
   const TimePoint s = at("2025-03-14T09:26:53Z");
-  EXPECT_EQ(sessionOf(GraphSession::readBytes(csv)).frames.at(0).traces,
+  EXPECT_EQ(sessionOf(RecordedSession::readBytes(csv)).frames.at(0).traces,
             (Traces{{"Wi-Fi signal", {s, -55, "//"}}, {"Wi-Fi noise", {s, -90, "//"}}}))
       << "no observation time, so no keypad value";
-  EXPECT_EQ(sessionOf(GraphSession::readBytes(withTime)).frames.at(0).traces,
+  EXPECT_EQ(sessionOf(RecordedSession::readBytes(withTime)).frames.at(0).traces,
             (Traces{{"Keypad 1", {s - 2s, -71, "/"}},
                     {"Wi-Fi signal", {s - 3s, -70, "/"}},
                     {"Wi-Fi noise", {s, -90, "//"}}}));
 }
 
-TEST(GraphSessionRead, FramesAreSortedAndEventsKeepFileOrder) {
+TEST(RecordedSessionRead, FramesAreSortedAndEventsKeepFileOrder) {
   const std::string csv = std::string(kMinimalHeader) +
                           "2025-03-14T09:27:05Z,late,Sample,,,,\r\n"
                           "2025-03-14T09:27:05Z,,Disconnected,,,,\r\n"
@@ -437,7 +437,7 @@ TEST(GraphSessionRead, FramesAreSortedAndEventsKeepFileOrder) {
                           "2025-03-14T09:27:05Z,again,Sample,,,,\r\n"
                           "2025-03-14T09:26:59Z,middle,Sample,,,,\r\n"
                           "2025-03-14T09:26:40Z,,Disconnected,,,,\r\n";
-  const GraphSession session = sessionOf(GraphSession::readBytes(csv));
+  const RecordedSession session = sessionOf(RecordedSession::readBytes(csv));
   std::vector<std::string> positions;
   for (const auto& f : session.frames) positions.push_back(f.position);
   EXPECT_EQ(positions, (std::vector<std::string>{"first", "middle", "late", "again"}))
@@ -450,7 +450,7 @@ TEST(GraphSessionRead, FramesAreSortedAndEventsKeepFileOrder) {
 
 // Whatever the bytes, the reader returns a session or the format error, and never reads out of
 // bounds (the sanitizer build checks that).
-TEST(GraphSessionRead, ArbitraryBytesNeverBreakTheReader) {
+TEST(RecordedSessionRead, ArbitraryBytesNeverBreakTheReader) {
   const std::string valid = [] {
     std::string csv(SessionCSV::header());
     const Slot pad(1, "AA:BB:CC:DD:EE:01", "Judge \"1\"", "", "");
@@ -463,8 +463,8 @@ TEST(GraphSessionRead, ArbitraryBytesNeverBreakTheReader) {
   }();
 
   auto check = [](const std::string& bytes, const std::string& label) {
-    const auto result = GraphSession::readBytes(bytes);
-    if (const auto* session = std::get_if<GraphSession>(&result)) {
+    const auto result = RecordedSession::readBytes(bytes);
+    if (const auto* session = std::get_if<RecordedSession>(&result)) {
       EXPECT_FALSE(session->frames.empty()) << label;
       EXPECT_LE(session->disconnects, static_cast<int>(session->events.size())) << label;
       EXPECT_TRUE(std::is_sorted(session->frames.begin(), session->frames.end(),
@@ -506,7 +506,7 @@ TEST(GraphSessionRead, ArbitraryBytesNeverBreakTheReader) {
 
 // A file is read a piece at a time; wherever the pieces are cut, the session must be the one
 // read from the same bytes at once.
-class GraphSessionFileTest : public ::testing::Test {
+class RecordedSessionFileTest : public ::testing::Test {
  protected:
   // A fresh folder of its own, so that two runs of the suite never meet.
   void SetUp() override {
@@ -531,16 +531,16 @@ class GraphSessionFileTest : public ::testing::Test {
   // two equal sessions.
   void expectSameAsInMemory(const std::string& bytes, bool readable, const std::string& label) {
     write(bytes);
-    const auto fromFile = GraphSession::read(path);
-    const auto inMemory = GraphSession::readBytes(bytes);
-    ASSERT_EQ(std::holds_alternative<GraphSession>(inMemory), readable) << label;
+    const auto fromFile = RecordedSession::read(path);
+    const auto inMemory = RecordedSession::readBytes(bytes);
+    ASSERT_EQ(std::holds_alternative<RecordedSession>(inMemory), readable) << label;
     ASSERT_EQ(fromFile.index(), inMemory.index()) << label;
     if (const auto* error = std::get_if<GraphReadError>(&inMemory)) {
       EXPECT_EQ(std::get<GraphReadError>(fromFile), *error) << label;
       return;
     }
-    const auto& a = std::get<GraphSession>(fromFile);
-    const auto& b = std::get<GraphSession>(inMemory);
+    const auto& a = std::get<RecordedSession>(fromFile);
+    const auto& b = std::get<RecordedSession>(inMemory);
     EXPECT_EQ(a.frames, b.frames) << label;
     EXPECT_EQ(eventsOf(a), eventsOf(b)) << label;
     EXPECT_EQ(a.disconnects, b.disconnects) << label;
@@ -575,7 +575,7 @@ std::string variedRows() {
   return rows;
 }
 
-TEST_F(GraphSessionFileTest, PiecesCutAnywhereGiveTheSameSession) {
+TEST_F(RecordedSessionFileTest, PiecesCutAnywhereGiveTheSameSession) {
   const std::string rows = variedRows();
   ASSERT_GT(rows.size(), 3u * 64 * 1024);
   // Padding the header moves every cut through every position of a row.
@@ -587,7 +587,7 @@ TEST_F(GraphSessionFileTest, PiecesCutAnywhereGiveTheSameSession) {
   }
 }
 
-TEST_F(GraphSessionFileTest, RowsAndHeadersLongerThanAPiece) {
+TEST_F(RecordedSessionFileTest, RowsAndHeadersLongerThanAPiece) {
   const std::string rows = variedRows();
   std::string longHeader(SessionCSV::header());
   longHeader.insert(longHeader.size() - 2, "," + std::string(200 * 1024, 'n'));
@@ -601,7 +601,7 @@ TEST_F(GraphSessionFileTest, RowsAndHeadersLongerThanAPiece) {
   expectSameAsInMemory(csv, true, "long detail");
 }
 
-TEST_F(GraphSessionFileTest, ContentErrorsAcrossPieces) {
+TEST_F(RecordedSessionFileTest, ContentErrorsAcrossPieces) {
   const std::string rows = variedRows();
   expectSameAsInMemory(std::string(SessionCSV::header()) + rows, true, "the rows themselves");
   expectSameAsInMemory(std::string(SessionCSV::header()) + rows + "\"unclosed", true,
@@ -614,22 +614,22 @@ TEST_F(GraphSessionFileTest, ContentErrorsAcrossPieces) {
   expectSameAsInMemory(std::string(SessionCSV::header()) + rows + "\"" + longRow, true,
                        "a torn row longer than any recorded one");
   write("");
-  EXPECT_TRUE(isFormatError(GraphSession::read(path))) << "an empty file";
+  EXPECT_TRUE(isFormatError(RecordedSession::read(path))) << "an empty file";
 }
 
 // A file's whole length of NUL bytes, made sparse so that it costs no disk: its size must not
 // size anything, and the one endless stretch is skipped without reading the hole, leaving no
 // sample row.
-TEST_F(GraphSessionFileTest, HugeSparseFileGivesTheFormatError) {
+TEST_F(RecordedSessionFileTest, HugeSparseFileGivesTheFormatError) {
   write(std::string(kMinimalHeader));
   std::filesystem::resize_file(path, std::uintmax_t{512} << 30);
-  EXPECT_TRUE(isFormatError(GraphSession::read(path)));
+  EXPECT_TRUE(isFormatError(RecordedSession::read(path)));
 }
 
 // A hole of 4 GiB in the middle of a recording, as a file system may leave after a power cut:
 // the rows before it and after it are read. The row the hole runs into has no line end of its
 // own, so it goes with the hole.
-TEST_F(GraphSessionFileTest, AHoleInTheMiddleCostsOnlyItsOwnBytes) {
+TEST_F(RecordedSessionFileTest, AHoleInTheMiddleCostsOnlyItsOwnBytes) {
   const std::string h(kMinimalHeader);
   auto row = [](int second) {
     return internetTime(at("2025-03-14T09:26:53Z") + std::chrono::seconds(second)) +
@@ -643,7 +643,7 @@ TEST_F(GraphSessionFileTest, AHoleInTheMiddleCostsOnlyItsOwnBytes) {
     std::ofstream out(path, std::ios::binary | std::ios::app);
     out << row(6) << row(9) << row(12);
   }
-  const GraphSession session = sessionOf(GraphSession::read(path));
+  const RecordedSession session = sessionOf(RecordedSession::read(path));
   ASSERT_EQ(session.frames.size(), 4u);
   EXPECT_EQ(session.frames[1].date, at("2025-03-14T09:26:56Z"));
   EXPECT_EQ(session.frames[2].date, at("2025-03-14T09:27:02Z"));
@@ -651,7 +651,7 @@ TEST_F(GraphSessionFileTest, AHoleInTheMiddleCostsOnlyItsOwnBytes) {
                                 std::to_string(before.size()) + " were skipped.");
 }
 
-TEST_F(GraphSessionFileTest, AnythingButARegularFileIsRefusedBeforeReading) {
+TEST_F(RecordedSessionFileTest, AnythingButARegularFileIsRefusedBeforeReading) {
   const std::string fifo = path.string() + ".fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string loop = path.string() + ".loop";
@@ -668,7 +668,7 @@ TEST_F(GraphSessionFileTest, AnythingButARegularFileIsRefusedBeforeReading) {
       {std::filesystem::temp_directory_path().string(), EISDIR, "Is a directory"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(std::get<GraphReadError>(GraphSession::read(c.file)),
+    EXPECT_EQ(std::get<GraphReadError>(RecordedSession::read(c.file)),
               (GraphReadError{"File", c.code,
                               "Could not read the file \u201C" + c.file + "\u201D: " + c.reason +
                                   "."}))
@@ -682,7 +682,7 @@ TEST_F(GraphSessionFileTest, AnythingButARegularFileIsRefusedBeforeReading) {
 // to the first line end from its kLongestRow-th byte on, quotes or not, and named in the notice;
 // the rows before and after it are read, in memory and from a file alike. A header that long,
 // or junk that leaves no sample row, is the format error.
-TEST_F(GraphSessionFileTest, JunkLongerThanARowCostsOnlyItself) {
+TEST_F(RecordedSessionFileTest, JunkLongerThanARowCostsOnlyItself) {
   const std::string h(kMinimalHeader);
   const std::string sample = "2025-03-14T09:26:53Z,,Sample,,,,\r\n";
   const std::string later = "2025-03-14T09:27:05Z,,Sample,,,,\r\n";
@@ -737,18 +737,18 @@ TEST_F(GraphSessionFileTest, JunkLongerThanARowCostsOnlyItself) {
   };
   for (const Case& c : cases) {
     expectSameAsInMemory(c.bytes, c.frames > 0, c.name);
-    const auto result = GraphSession::readBytes(c.bytes);
+    const auto result = RecordedSession::readBytes(c.bytes);
     if (c.frames == 0) {
       EXPECT_TRUE(isFormatError(result)) << c.name;
       continue;
     }
-    const GraphSession session = sessionOf(result);
+    const RecordedSession session = sessionOf(result);
     EXPECT_EQ(session.frames.size(), c.frames) << c.name;
     EXPECT_EQ(session.notice, c.notice) << c.name;
   }
 }
 
-TEST(GraphSessionRead, TornLastRowIsSkippedWithANotice) {
+TEST(RecordedSessionRead, TornLastRowIsSkippedWithANotice) {
   const std::string header(SessionCSV::header());
   const TimePoint t = at("2025-03-14T09:26:53Z");
   const Slot pad(1, "AA:BB:CC:DD:EE:01", "Judge 1", "", "");
@@ -759,51 +759,51 @@ TEST(GraphSessionRead, TornLastRowIsSkippedWithANotice) {
                                            homeWiFi(), 3);
   ASSERT_TRUE(last.ends_with("\r\n"));
   const std::string complete = header + first + last;
-  const auto whole = sessionOf(GraphSession::readBytes(complete));
+  const auto whole = sessionOf(RecordedSession::readBytes(complete));
   ASSERT_EQ(whole.frames.size(), 2u);
   EXPECT_EQ(whole.notice, "");
-  EXPECT_EQ(sessionOf(GraphSession::readBytes(complete.substr(0, complete.size() - 1))).notice,
+  EXPECT_EQ(sessionOf(RecordedSession::readBytes(complete.substr(0, complete.size() - 1))).notice,
             "")
       << "a CR cut from its LF still ends the row";
-  EXPECT_EQ(sessionOf(GraphSession::readBytes(complete.substr(0, complete.size() - 2))).notice,
+  EXPECT_EQ(sessionOf(RecordedSession::readBytes(complete.substr(0, complete.size() - 2))).notice,
             "")
       << "every field there, only the line end missing";
   // A cut after the comma before the last field leaves every field there, the last one empty:
   // a row as a spreadsheet writes it.
   const std::size_t lastComma = last.rfind(',');
-  EXPECT_EQ(sessionOf(GraphSession::readBytes(header + first + last.substr(0, lastComma + 1)))
+  EXPECT_EQ(sessionOf(RecordedSession::readBytes(header + first + last.substr(0, lastComma + 1)))
                 .frames.size(),
             2u);
   // Every other cut inside the last row: the first row stays, with the notice.
   for (std::size_t keep = 1; keep <= lastComma; ++keep) {
     const std::string torn = header + first + last.substr(0, keep);
-    const auto result = GraphSession::readBytes(torn);
-    const auto* session = std::get_if<GraphSession>(&result);
+    const auto result = RecordedSession::readBytes(torn);
+    const auto* session = std::get_if<RecordedSession>(&result);
     ASSERT_TRUE(session) << keep;
     EXPECT_EQ(session->frames, std::vector<RadioFrame>{whole.frames[0]}) << keep;
     EXPECT_EQ(session->notice, "The last row was incomplete and was skipped.") << keep;
   }
   // A file whose only row is torn holds no session.
-  EXPECT_TRUE(isFormatError(GraphSession::readBytes(header + first.substr(0, 40))));
-  EXPECT_TRUE(isFormatError(GraphSession::readBytes(header.substr(0, 30))));
+  EXPECT_TRUE(isFormatError(RecordedSession::readBytes(header + first.substr(0, 40))));
+  EXPECT_TRUE(isFormatError(RecordedSession::readBytes(header.substr(0, 30))));
 }
 
-TEST(GraphSessionRead, LeadingByteOrderMarkIsSkipped) {
+TEST(RecordedSessionRead, LeadingByteOrderMarkIsSkipped) {
   const std::string rows = "2025-03-14T09:26:53Z,Hall,Sample,Keypad 1,-60,-55,-90\r\n";
   const std::string bom = "\xEF\xBB\xBF";
-  const auto plain = sessionOf(GraphSession::readBytes(std::string(kMinimalHeader) + rows));
-  const auto marked = sessionOf(GraphSession::readBytes(bom + std::string(kMinimalHeader) + rows));
+  const auto plain = sessionOf(RecordedSession::readBytes(std::string(kMinimalHeader) + rows));
+  const auto marked = sessionOf(RecordedSession::readBytes(bom + std::string(kMinimalHeader) + rows));
   ASSERT_EQ(marked.frames.size(), 1u);
   EXPECT_EQ(marked.frames, plain.frames);
-  EXPECT_TRUE(isFormatError(GraphSession::readBytes(bom + bom + std::string(kMinimalHeader) + rows)))
+  EXPECT_TRUE(isFormatError(RecordedSession::readBytes(bom + bom + std::string(kMinimalHeader) + rows)))
       << "only one mark is skipped";
-  EXPECT_TRUE(isFormatError(GraphSession::readBytes(bom)));
+  EXPECT_TRUE(isFormatError(RecordedSession::readBytes(bom)));
 }
 
 // The reader in parts against the reader in one, on inputs chosen to put part edges at the
 // awkward places: inside quotes spanning an edge, between CR and LF, in a torn tail, inside a
 // frame of several rows.
-TEST(GraphSessionRead, InPartsGivesTheSameAsInOne) {
+TEST(RecordedSessionRead, InPartsGivesTheSameAsInOne) {
   const std::string h(SessionCSV::header());
   const std::string rows = variedRows();
   struct Case {
@@ -891,22 +891,22 @@ TEST(GraphSessionRead, InPartsGivesTheSameAsInOne) {
        }()},
   };
   for (const Case& c : cases) {
-    const auto one = GraphSession::readBytes(c.bytes);
+    const auto one = RecordedSession::readBytes(c.bytes);
     for (std::size_t parts : {2, 3, 7, 16}) {
       for (std::size_t piece : {3, 64, 4096}) {
         const std::string label =
             std::string(c.name) + ", " + std::to_string(parts) + " parts of pieces " +
             std::to_string(piece);
         std::size_t partsRead = 0;
-        const auto inParts = GraphSession::readBytesInParts(c.bytes, parts, piece, &partsRead);
+        const auto inParts = RecordedSession::readBytesInParts(c.bytes, parts, piece, &partsRead);
         ASSERT_EQ(inParts.index(), one.index()) << label;
         EXPECT_EQ(partsRead > 1, c.split) << label << ": read in " << partsRead;
         if (const auto* error = std::get_if<GraphReadError>(&one)) {
           EXPECT_EQ(std::get<GraphReadError>(inParts), *error) << label;
           continue;
         }
-        const auto& a = std::get<GraphSession>(one);
-        const auto& b = std::get<GraphSession>(inParts);
+        const auto& a = std::get<RecordedSession>(one);
+        const auto& b = std::get<RecordedSession>(inParts);
         EXPECT_EQ(b.frames, a.frames) << label;
         EXPECT_EQ(eventsOf(b), eventsOf(a)) << label;
         EXPECT_EQ(b.disconnects, a.disconnects) << label;
