@@ -55,6 +55,19 @@ std::string generated(int seconds, int step) {
   return csv.text();
 }
 
+// Pad A, then Pad B without a strength, then Pad A again in the same slot: three rows, the
+// strength figures of each of A's from its own time.
+std::string padBackInItsSlot() {
+  SessionText csv;
+  for (int t = 0; t <= 900; t += 3) {
+    const std::string pad = t < 300 ? "A" : t < 600 ? "B" : "A";
+    csv.pad(t, "Keypad 1", pad, "Connected", pad == "B" ? "" : std::to_string(t < 300 ? -50 : -80),
+            "", "");
+    if (t == 651) csv.event(t, "Disconnected", "Keypad 1 · A");
+  }
+  return csv.text();
+}
+
 std::string fixture(const std::string& name) {
   std::ifstream in(std::string(VELTROW_FIXTURES) + "/" + name, std::ios::binary);
   std::stringstream bytes;
@@ -70,6 +83,7 @@ TEST(ReportReader, TheOnePassGivesTheWholeSessionsReport) {
       {"7 hours", generated(7 * 3600, 10)},
       {"3 days", generated(3 * 86400 + 500, 20)},
       {"recorded session", fixture("sessionlog/recorded_session.csv")},
+      {"a pad back in its slot", padBackInItsSlot()},
   };
   for (const auto& [label, csv] : cases) {
     const auto whole = RecordedSession::readBytes(csv);
@@ -90,7 +104,11 @@ TEST(ReportReader, TheOnePassGivesTheWholeSessionsReport) {
     // The cases hold what they are meant to test.
     bool context = false;
     for (const IncidentRow& row : expected.incidents) context = context || (row.context && row.context->strength);
-    if (label != "recorded session") {
+    if (label == "a pad back in its slot") {
+      ASSERT_EQ(expected.keypads.size(), 3u);
+      EXPECT_EQ(expected.keypads[0].highest, -50);
+      EXPECT_EQ(expected.keypads[2].lowest, -80);
+    } else if (label != "recorded session") {
       EXPECT_TRUE(context) << label;
       EXPECT_EQ(expected.keypads.size(), 4u) << label;
     }
