@@ -293,9 +293,9 @@ GraphsView chartView(const std::vector<RadioFrame>& frames, const std::vector<In
   GraphsView view;
   view.window = {start, addSeconds(start, span)};
   view.duration = span;
-  const auto begin = std::lower_bound(
-      frames.begin(), frames.end(), start,
-      [](const RadioFrame& frame, TimePoint t) { return frame.date < t; });
+  const auto begin =
+      std::lower_bound(frames.begin(), frames.end(), start,
+                       [](const RadioFrame& frame, TimePoint t) { return frame.date < t; });
   for (auto it = begin; it != frames.end() && it->date <= view.window.end; ++it) {
     view.frames.push_back(&*it);
   }
@@ -606,13 +606,15 @@ void denseRows(Flow& flow, const std::vector<IncidentRow>& rows, const std::stri
   flow.advance(3);
   // No position column: the rows that mark a position say where the laptop was from then on.
   const double fixed = 62 + 78 + 120 + 26 + 24 + 26 + 22 + 24;
-  const std::vector<Column> columns = {
-      {"Time (UTC)", 62, Align::left},   {std::string(kindHeader), 78, Align::left},
-      {"Detail", flow.width() - fixed, Align::left},
-      {"Back\n(after)", 120, Align::left},
-      {"Signal\ndBm", 26, Align::right}, {"Over\n30 s", 24, Align::right},
-      {"Noise\ndBm", 26, Align::right},  {"BLE\nnear", 22, Align::right},
-      {"Bat-\ntery", 24, Align::right}};
+  const std::vector<Column> columns = {{"Time (UTC)", 62, Align::left},
+                                       {std::string(kindHeader), 78, Align::left},
+                                       {"Detail", flow.width() - fixed, Align::left},
+                                       {"Back\n(after)", 120, Align::left},
+                                       {"Signal\ndBm", 26, Align::right},
+                                       {"Over\n30 s", 24, Align::right},
+                                       {"Noise\ndBm", 26, Align::right},
+                                       {"BLE\nnear", 22, Align::right},
+                                       {"Bat-\ntery", 24, Align::right}};
   tableHeader(flow, columns);
   const auto named = [](const std::string& name) {
     return name.empty() ? std::string("no position") : isolated(name);

@@ -87,7 +87,8 @@ class Hasher final : public ReadObserver {
     // A hole the reader jumped holds NUL bytes only.
     static const std::array<char, 4096> kZeros{};
     while (next_ < offset) {
-      const auto gap = static_cast<std::size_t>(std::min<std::uint64_t>(offset - next_, kZeros.size()));
+      const auto gap =
+          static_cast<std::size_t>(std::min<std::uint64_t>(offset - next_, kZeros.size()));
       EVP_DigestUpdate(context_.get(), kZeros.data(), gap);
       next_ += gap;
     }
@@ -184,7 +185,8 @@ void ReportReader::addToCharts(std::map<long long, ChartColumns>& charts, double
       it = charts.try_emplace(k, addSeconds(*first_, static_cast<double>(k) * span), span, columns_)
                .first;
     }
-    for (const auto& [name, reading] : frame.traces) it->second.add(name.view(), frame.date, reading.value);
+    for (const auto& [name, reading] : frame.traces)
+      it->second.add(name.view(), frame.date, reading.value);
     if (frame.nearby) it->second.addNearby(frame.date, *frame.nearby);
   }
 }
@@ -312,9 +314,8 @@ StreamedReport ReportReader::finish(SessionTotals&& totals, const ReportSource& 
   if (first_) report.first = *first_;
   if (last_) report.last = *last_;
   std::error_code error;
-  const std::filesystem::path folder =
-      std::filesystem::weakly_canonical(std::filesystem::absolute(source.file, error).parent_path(),
-                                        error);
+  const std::filesystem::path folder = std::filesystem::weakly_canonical(
+      std::filesystem::absolute(source.file, error).parent_path(), error);
   for (const auto& local : source.localSessionFolders) {
     std::error_code ignored;
     if (!error && !source.computerName.empty() &&
@@ -328,7 +329,8 @@ StreamedReport ReportReader::finish(SessionTotals&& totals, const ReportSource& 
   // only incidents name gets a row of its own.
   std::vector<std::string> names;
   for (const KeypadRun& run : keypadRuns) {
-    if (std::find(names.begin(), names.end(), run.keypad) == names.end()) names.push_back(run.keypad);
+    if (std::find(names.begin(), names.end(), run.keypad) == names.end())
+      names.push_back(run.keypad);
   }
   std::vector<KeypadEvent> keypadEvents;
   for (const Incident& incident : events_) {
@@ -347,9 +349,8 @@ StreamedReport ReportReader::finish(SessionTotals&& totals, const ReportSource& 
                    [](const KeypadEvent& a, const KeypadEvent& b) {
                      return a.incident->date < b.incident->date;
                    });
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return naturalCompare(a, b) < 0;
-  });
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return naturalCompare(a, b) < 0; });
 
   // The strength counts of each keypad row, in the order of the rows.
   std::vector<const Segment*> segmentOf;
@@ -362,7 +363,8 @@ StreamedReport ReportReader::finish(SessionTotals&& totals, const ReportSource& 
     std::vector<DeviceRuns> devices;
     for (const KeypadRun& run : keypadRuns) {
       if (run.keypad != name) continue;
-      if (devices.empty() || devices.back().runs.back()->device != run.device) devices.emplace_back();
+      if (devices.empty() || devices.back().runs.back()->device != run.device)
+        devices.emplace_back();
       devices.back().runs.push_back(&run);
     }
     const auto pad = std::find_if(keypads_.begin(), keypads_.end(),
@@ -405,11 +407,11 @@ StreamedReport ReportReader::finish(SessionTotals&& totals, const ReportSource& 
         // A run's state holds until the device's next run begins.
         const TimePoint until = r + 1 < device.runs.size() ? device.runs[r + 1]->first : run.last;
         const auto link = linkFromText(run.connection);
-        const std::uint8_t bit = link == Link::connected ? kStripConnected
-                                 : link == Link::unknown || link == Link::signalOnly ||
-                                         run.connection.empty()
-                                     ? kStripUnknown
-                                     : kStripDown;
+        const std::uint8_t bit =
+            link == Link::connected ? kStripConnected
+            : link == Link::unknown || link == Link::signalOnly || run.connection.empty()
+                ? kStripUnknown
+                : kStripDown;
         // A column shared with the next run holds both states: a short drop stays visible.
         for (std::size_t c = column(run.first); c <= column(until); ++c) figures.strip[c] |= bit;
       }
@@ -440,7 +442,7 @@ StreamedReport ReportReader::finish(SessionTotals&& totals, const ReportSource& 
       report.keypads.push_back(std::move(figures));
       // The rows' segments in the same order: a change of device starts both.
       segmentOf.push_back(pad != keypads_.end() && d < pad->segments.size() ? &pad->segments[d]
-                                                                           : nullptr);
+                                                                            : nullptr);
     }
     if (report.keypads.size() == slotStart) {
       // Named by incidents only: no samples to count.
@@ -466,8 +468,8 @@ StreamedReport ReportReader::finish(SessionTotals&& totals, const ReportSource& 
 
   // The keypad row an incident belongs to: of its slot, the row of the device it names that
   // had begun by then, else the row whose time it falls in.
-  const auto rowOf = [&report](const std::string& series, const Incident& incident)
-      -> KeypadFigures* {
+  const auto rowOf = [&report](const std::string& series,
+                               const Incident& incident) -> KeypadFigures* {
     const std::string device = incidentDevice(incident.detail, series);
     KeypadFigures* byDevice = nullptr;
     KeypadFigures* byTime = nullptr;
@@ -482,11 +484,20 @@ StreamedReport ReportReader::finish(SessionTotals&& totals, const ReportSource& 
     KeypadFigures* figures = rowOf(event.series, *event.incident);
     if (!figures) continue;
     switch (event.incident->type) {
-      case IncidentKind::disconnected: ++figures->disconnects; break;
-      case IncidentKind::weakSignal: ++figures->weakSignal; break;
-      case IncidentKind::lowBattery: ++figures->lowBattery; break;
-      case IncidentKind::missedPressReported: ++figures->missedPresses; break;
-      default: break;
+      case IncidentKind::disconnected:
+        ++figures->disconnects;
+        break;
+      case IncidentKind::weakSignal:
+        ++figures->weakSignal;
+        break;
+      case IncidentKind::lowBattery:
+        ++figures->lowBattery;
+        break;
+      case IncidentKind::missedPressReported:
+        ++figures->missedPresses;
+        break;
+      default:
+        break;
     }
   }
   for (std::size_t i = 0; i < report.keypads.size(); ++i) {
@@ -507,9 +518,11 @@ StreamedReport ReportReader::finish(SessionTotals&& totals, const ReportSource& 
   const std::optional<int> noiseMedian = medianOf(noise_, noiseValues);
   // The position of the last frame at or before `date`.
   const auto positionAt = [this](TimePoint date) {
-    const auto after = std::upper_bound(
-        positions_.begin(), positions_.end(), date,
-        [](TimePoint t, const std::pair<TimePoint, std::string>& change) { return t < change.first; });
+    const auto after =
+        std::upper_bound(positions_.begin(), positions_.end(), date,
+                         [](TimePoint t, const std::pair<TimePoint, std::string>& change) {
+                           return t < change.first;
+                         });
     return after == positions_.begin() ? std::string() : std::prev(after)->second;
   };
   std::vector<IncidentRow> swaps;
@@ -517,12 +530,16 @@ StreamedReport ReportReader::finish(SessionTotals&& totals, const ReportSource& 
     const KeypadFigures& before = report.keypads[i - 1];
     const KeypadFigures& after = report.keypads[i];
     if (before.series != after.series) continue;
-    IncidentRow swap{after.from, IncidentKind::assignmentChanged, std::string(kKeypadSwapped),
+    IncidentRow swap{after.from,
+                     IncidentKind::assignmentChanged,
+                     std::string(kKeypadSwapped),
                      after.series + std::string(kSeparator) +
                          (before.device.empty() ? std::string(kAbsent) : isolated(before.device)) +
                          " \u2192 " +
                          (after.device.empty() ? std::string(kAbsent) : isolated(after.device)),
-                     positionAt(after.from), {}, true};
+                     positionAt(after.from),
+                     {},
+                     true};
     swaps.push_back(std::move(swap));
   }
   std::stable_sort(swaps.begin(), swaps.end(),
@@ -593,8 +610,7 @@ StreamedReport ReportReader::finish(SessionTotals&& totals, const ReportSource& 
     if (incident.type == IncidentKind::disconnected) {
       if (const auto series = incidentKeypad(incident.detail)) {
         const KeypadFigures* figures = rowOf(*series, incident);
-        row.context = dropContext(index, *series,
-                                  figures ? figures->storedDevice : std::string(),
+        row.context = dropContext(index, *series, figures ? figures->storedDevice : std::string(),
                                   figures ? figures->from : TimePoint{});
       }
     }
@@ -611,15 +627,13 @@ StreamedReport ReportReader::finish(SessionTotals&& totals, const ReportSource& 
       if (incident.info().marked) charts.markers.push_back(incident);
     }
   } else {
-    std::map<long long, ChartColumns>& kept =
-        report.duration() <= kLongChartSpan ? hours_ : days_;
+    std::map<long long, ChartColumns>& kept = report.duration() <= kLongChartSpan ? hours_ : days_;
     const double span = chartSpan(report.duration());
     const auto windows = chartWindows(report.first, report.last);
     for (std::size_t w = 0; w < windows.size(); ++w) {
       const auto it = kept.find(static_cast<long long>(w));
-      charts.windows.push_back(it != kept.end()
-                                   ? std::move(it->second)
-                                   : ChartColumns(windows[w].first, span, columns_));
+      charts.windows.push_back(it != kept.end() ? std::move(it->second)
+                                                : ChartColumns(windows[w].first, span, columns_));
     }
   }
   return out;
@@ -627,12 +641,10 @@ StreamedReport ReportReader::finish(SessionTotals&& totals, const ReportSource& 
 
 namespace {
 
-std::variant<StreamedReport, GraphReadError> finished(StreamResult&& result,
-                                                      ReportSource source) {
+std::variant<StreamedReport, GraphReadError> finished(StreamResult&& result, ReportSource source) {
   if (auto* error = std::get_if<GraphReadError>(&result)) return std::move(*error);
   auto& streamed = std::get<StreamedSession>(result);
-  return static_cast<ReportReader&>(*streamed.consumer)
-      .finish(std::move(streamed.totals), source);
+  return static_cast<ReportReader&>(*streamed.consumer).finish(std::move(streamed.totals), source);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ class ReportReader final : public SessionConsumer {
   std::vector<Incident> events_;
   std::deque<RadioFrame> recent_;
   std::vector<PendingDrop> pending_;
-  std::map<std::size_t, DropWindow> drops_;  // by event index
+  std::map<std::size_t, DropWindow> drops_;                   // by event index
   std::vector<std::pair<TimePoint, std::string>> positions_;  // each change, in file order
   std::size_t frames_ = 0;
   std::optional<TimePoint> first_;

@@ -35,7 +35,9 @@ std::string generated(int seconds, int step) {
     csv.add({static_cast<double>(t), position, "Sample", "", "Keypad 1", "P1",
              down ? "" : std::to_string(-55 - (t / step) % 23),
              std::to_string(-92 + (t / step) % 7), std::to_string((t / step) % 11),
-             down ? "Disconnected" : t % 97 == 0 ? "Unconfirmed" : "Connected",
+             down          ? "Disconnected"
+             : t % 97 == 0 ? "Unconfirmed"
+                           : "Connected",
              std::to_string(100 - static_cast<int>(static_cast<long long>(t) * 90 / seconds))});
     if (cycle == 900 && t / 1800 % 2 == 1) csv.event(t, "Disconnected", "Keypad 1 · P1", position);
     if (cycle == 960) csv.event(t, "Reconnected", "Keypad 1 · P1", position);
@@ -96,14 +98,15 @@ TEST(ReportReader, TheOnePassGivesTheWholeSessionsReport) {
       ASSERT_TRUE(std::holds_alternative<StreamedReport>(result)) << label;
       const StreamedReport& streamed = std::get<StreamedReport>(result);
       EXPECT_EQ(streamed.report, expected) << label;
-      EXPECT_EQ(layoutReport(streamed.report, streamed.charts, paper, fixedAdvance),
-                layoutReport(expected, wholeSessionCharts(session, expected, paper), paper,
-                             fixedAdvance))
+      EXPECT_EQ(
+          layoutReport(streamed.report, streamed.charts, paper, fixedAdvance),
+          layoutReport(expected, wholeSessionCharts(session, expected, paper), paper, fixedAdvance))
           << label << " " << paper.name;
     }
     // The cases hold what they are meant to test.
     bool context = false;
-    for (const IncidentRow& row : expected.incidents) context = context || (row.context && row.context->strength);
+    for (const IncidentRow& row : expected.incidents)
+      context = context || (row.context && row.context->strength);
     if (label == "a pad back in its slot") {
       ASSERT_EQ(expected.keypads.size(), 3u);
       EXPECT_EQ(expected.keypads[0].highest, -50);

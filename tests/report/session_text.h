@@ -81,7 +81,9 @@ class SessionText {
 struct ParsedSession {
   std::string csv;
 };
-inline ParsedSession parse(const std::string& text) { return {text}; }
+inline ParsedSession parse(const std::string& text) {
+  return {text};
+}
 
 inline StreamedReport streamed(const ParsedSession& session, const ReportSource& source,
                                PaperSize paper = kA4) {

@@ -88,16 +88,17 @@ struct KeypadEvent {
 
 // The first frame at or after `date`.
 std::size_t frameAtOrAfter(const RecordedSession& session, TimePoint date) {
-  const auto it = std::lower_bound(
-      session.frames.begin(), session.frames.end(), date,
-      [](const RadioFrame& frame, TimePoint t) { return frame.date < t; });
+  const auto it =
+      std::lower_bound(session.frames.begin(), session.frames.end(), date,
+                       [](const RadioFrame& frame, TimePoint t) { return frame.date < t; });
   return static_cast<std::size_t>(it - session.frames.begin());
 }
 
 // The position of the last frame at or before `date`.
 std::string positionAt(const RecordedSession& session, TimePoint date) {
   std::size_t i = frameAtOrAfter(session, date);
-  if (i < session.frames.size() && session.frames[i].date == date) return session.frames[i].position;
+  if (i < session.frames.size() && session.frames[i].date == date)
+    return session.frames[i].position;
   return i > 0 ? session.frames[i - 1].position : std::string();
 }
 
@@ -160,9 +161,8 @@ SessionReport wholeSessionReport(const RecordedSession& session, const ReportSou
     report.last = session.frames.back().date;
   }
   std::error_code error;
-  const std::filesystem::path folder =
-      std::filesystem::weakly_canonical(std::filesystem::absolute(source.file, error).parent_path(),
-                                        error);
+  const std::filesystem::path folder = std::filesystem::weakly_canonical(
+      std::filesystem::absolute(source.file, error).parent_path(), error);
   for (const auto& local : source.localSessionFolders) {
     std::error_code ignored;
     if (!error && !source.computerName.empty() &&
@@ -175,7 +175,8 @@ SessionReport wholeSessionReport(const RecordedSession& session, const ReportSou
   // only incidents name gets a row of its own.
   std::vector<std::string> names;
   for (const KeypadRun& run : session.keypadRuns) {
-    if (std::find(names.begin(), names.end(), run.keypad) == names.end()) names.push_back(run.keypad);
+    if (std::find(names.begin(), names.end(), run.keypad) == names.end())
+      names.push_back(run.keypad);
   }
   std::vector<KeypadEvent> keypadEvents;
   for (const Incident& incident : session.events) {
@@ -194,9 +195,8 @@ SessionReport wholeSessionReport(const RecordedSession& session, const ReportSou
                    [](const KeypadEvent& a, const KeypadEvent& b) {
                      return a.incident->date < b.incident->date;
                    });
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return naturalCompare(a, b) < 0;
-  });
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return naturalCompare(a, b) < 0; });
 
   for (const std::string& name : names) {
     const std::size_t slotStart = report.keypads.size();
@@ -207,7 +207,8 @@ SessionReport wholeSessionReport(const RecordedSession& session, const ReportSou
     std::vector<DeviceRuns> devices;
     for (const KeypadRun& run : session.keypadRuns) {
       if (run.keypad != name) continue;
-      if (devices.empty() || devices.back().runs.back()->device != run.device) devices.emplace_back();
+      if (devices.empty() || devices.back().runs.back()->device != run.device)
+        devices.emplace_back();
       devices.back().runs.push_back(&run);
     }
     for (const DeviceRuns& device : devices) {
@@ -247,11 +248,11 @@ SessionReport wholeSessionReport(const RecordedSession& session, const ReportSou
         // A run's state holds until the device's next run begins.
         const TimePoint until = r + 1 < device.runs.size() ? device.runs[r + 1]->first : run.last;
         const auto link = linkFromText(run.connection);
-        const std::uint8_t bit = link == Link::connected ? kStripConnected
-                                 : link == Link::unknown || link == Link::signalOnly ||
-                                         run.connection.empty()
-                                     ? kStripUnknown
-                                     : kStripDown;
+        const std::uint8_t bit =
+            link == Link::connected ? kStripConnected
+            : link == Link::unknown || link == Link::signalOnly || run.connection.empty()
+                ? kStripUnknown
+                : kStripDown;
         // A column shared with the next run holds both states: a short drop stays visible.
         for (std::size_t c = column(run.first); c <= column(until); ++c) figures.strip[c] |= bit;
       }
@@ -304,8 +305,8 @@ SessionReport wholeSessionReport(const RecordedSession& session, const ReportSou
 
   // The keypad row an incident belongs to: of its slot, the row of the device it names that
   // had begun by then, else the row whose time it falls in.
-  const auto rowOf = [&report](const std::string& series, const Incident& incident)
-      -> KeypadFigures* {
+  const auto rowOf = [&report](const std::string& series,
+                               const Incident& incident) -> KeypadFigures* {
     const std::string device = incidentDevice(incident.detail, series);
     KeypadFigures* byDevice = nullptr;
     KeypadFigures* byTime = nullptr;
@@ -320,11 +321,20 @@ SessionReport wholeSessionReport(const RecordedSession& session, const ReportSou
     KeypadFigures* figures = rowOf(event.series, *event.incident);
     if (!figures) continue;
     switch (event.incident->type) {
-      case IncidentKind::disconnected: ++figures->disconnects; break;
-      case IncidentKind::weakSignal: ++figures->weakSignal; break;
-      case IncidentKind::lowBattery: ++figures->lowBattery; break;
-      case IncidentKind::missedPressReported: ++figures->missedPresses; break;
-      default: break;
+      case IncidentKind::disconnected:
+        ++figures->disconnects;
+        break;
+      case IncidentKind::weakSignal:
+        ++figures->weakSignal;
+        break;
+      case IncidentKind::lowBattery:
+        ++figures->lowBattery;
+        break;
+      case IncidentKind::missedPressReported:
+        ++figures->missedPresses;
+        break;
+      default:
+        break;
     }
   }
   for (KeypadFigures& figures : report.keypads) {
@@ -345,12 +355,16 @@ SessionReport wholeSessionReport(const RecordedSession& session, const ReportSou
     const KeypadFigures& before = report.keypads[i - 1];
     const KeypadFigures& after = report.keypads[i];
     if (before.series != after.series) continue;
-    IncidentRow swap{after.from, IncidentKind::assignmentChanged, std::string(kKeypadSwapped),
+    IncidentRow swap{after.from,
+                     IncidentKind::assignmentChanged,
+                     std::string(kKeypadSwapped),
                      after.series + std::string(kSeparator) +
                          (before.device.empty() ? std::string(kAbsent) : isolated(before.device)) +
                          " \u2192 " +
                          (after.device.empty() ? std::string(kAbsent) : isolated(after.device)),
-                     positionAt(session, after.from), {}, true};
+                     positionAt(session, after.from),
+                     {},
+                     true};
     swaps.push_back(std::move(swap));
   }
   std::stable_sort(swaps.begin(), swaps.end(),
@@ -378,10 +392,9 @@ SessionReport wholeSessionReport(const RecordedSession& session, const ReportSou
     if (incident.type == IncidentKind::disconnected) {
       if (const auto series = incidentKeypad(incident.detail)) {
         const KeypadFigures* figures = rowOf(*series, incident);
-        row.context = dropContext(session, incident, *series,
-                                  figures ? figures->storedDevice : std::string(),
-                                  figures ? figures->from : TimePoint{}, noiseMedian,
-                                  keypadEvents);
+        row.context =
+            dropContext(session, incident, *series, figures ? figures->storedDevice : std::string(),
+                        figures ? figures->from : TimePoint{}, noiseMedian, keypadEvents);
       }
     }
     report.incidents.push_back(std::move(row));
@@ -391,13 +404,13 @@ SessionReport wholeSessionReport(const RecordedSession& session, const ReportSou
 }
 
 ReportCharts wholeSessionCharts(const RecordedSession& session, const SessionReport& report,
-                               PaperSize paper) {
+                                PaperSize paper) {
   ReportCharts charts;
   charts.samples = session.frames.size();
   for (std::size_t s = 0; s < kGraphSeries.size(); ++s) {
-    charts.present[s] = std::any_of(session.frames.begin(), session.frames.end(), [&](const RadioFrame& f) {
-      return f.traces.contains(kGraphSeries[s].name);
-    });
+    charts.present[s] =
+        std::any_of(session.frames.begin(), session.frames.end(),
+                    [&](const RadioFrame& f) { return f.traces.contains(kGraphSeries[s].name); });
   }
   if (report.duration() <= kChartSpan) {
     charts.frames = session.frames;
@@ -410,11 +423,12 @@ ReportCharts wholeSessionCharts(const RecordedSession& session, const SessionRep
     const double span = chartSpan(report.duration());
     ChartColumns& columns = charts.windows.emplace_back(start, span, chartColumns(paper));
     const TimePoint until = addSeconds(start, span);
-    const auto begin = std::lower_bound(
-        session.frames.begin(), session.frames.end(), start,
-        [](const RadioFrame& f, TimePoint t) { return f.date < t; });
+    const auto begin =
+        std::lower_bound(session.frames.begin(), session.frames.end(), start,
+                         [](const RadioFrame& f, TimePoint t) { return f.date < t; });
     for (auto it = begin; it != session.frames.end() && it->date <= until; ++it) {
-      for (const auto& [name, reading] : it->traces) columns.add(name.view(), it->date, reading.value);
+      for (const auto& [name, reading] : it->traces)
+        columns.add(name.view(), it->date, reading.value);
       if (it->nearby) columns.addNearby(it->date, *it->nearby);
     }
   }

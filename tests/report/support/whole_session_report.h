@@ -10,6 +10,6 @@ namespace veltrow::report {
 // pass: the reference the streaming report is held to.
 SessionReport wholeSessionReport(const RecordedSession& session, const ReportSource& source);
 ReportCharts wholeSessionCharts(const RecordedSession& session, const SessionReport& report,
-                               PaperSize paper);
+                                PaperSize paper);
 
 }  // namespace veltrow::report
