@@ -142,6 +142,7 @@ void ReportReader::keypadRow(std::string_view keypad, std::string_view device) {
   pad.deviceBytes.assign(device);
   if (!pad.segments.empty() && pad.segments.back().device == text) return;
   pad.segments.emplace_back().device = std::move(text);
+  segmentsStarted_ = true;
 }
 
 void ReportReader::resolve(const PendingDrop& drop) {
@@ -201,8 +202,15 @@ void ReportReader::frame(RadioFrame& frame) {
   ++frames_;
   if (!first_ || frame.date < *first_) first_ = frame.date;
   if (!last_ || frame.date > *last_) last_ = frame.date;
-  if (positions_.empty() || positions_.back().second != frame.position) {
-    positions_.emplace_back(frame.date, frame.position);
+  // A device's first row is in this frame: where the laptop was when it came into the slot.
+  if (segmentsStarted_) {
+    for (Keypad& pad : keypads_) {
+      if (!pad.segments.empty() && !pad.segments.back().placed) {
+        pad.segments.back().position = frame.position;
+        pad.segments.back().placed = true;
+      }
+    }
+    segmentsStarted_ = false;
   }
 
   // Each measurement once: a value carried into later frames repeats its date and origin.
@@ -516,15 +524,6 @@ StreamedReport ReportReader::finish(SessionTotals&& totals, const ReportSource& 
   long long noiseValues = 0;
   for (const auto& entry : noise_) noiseValues += entry.second;
   const std::optional<int> noiseMedian = medianOf(noise_, noiseValues);
-  // The position of the last frame at or before `date`.
-  const auto positionAt = [this](TimePoint date) {
-    const auto after =
-        std::upper_bound(positions_.begin(), positions_.end(), date,
-                         [](TimePoint t, const std::pair<TimePoint, std::string>& change) {
-                           return t < change.first;
-                         });
-    return after == positions_.begin() ? std::string() : std::prev(after)->second;
-  };
   std::vector<IncidentRow> swaps;
   for (std::size_t i = 1; i < report.keypads.size(); ++i) {
     const KeypadFigures& before = report.keypads[i - 1];
@@ -537,7 +536,7 @@ StreamedReport ReportReader::finish(SessionTotals&& totals, const ReportSource& 
                          (before.device.empty() ? std::string(kAbsent) : isolated(before.device)) +
                          " \u2192 " +
                          (after.device.empty() ? std::string(kAbsent) : isolated(after.device)),
-                     positionAt(after.from),
+                     segmentOf[i] ? segmentOf[i]->position : std::string(),
                      {},
                      true};
     swaps.push_back(std::move(swap));

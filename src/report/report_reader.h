@@ -27,8 +27,8 @@ struct StreamedReport {
 
 // The report's one pass over a session: a consumer of the reader that keeps, instead of the
 // session, each keypad device's strength counts, the Wi-Fi noise counts, the frames of the last
-// 30 s (for the drops still to come) and what each drop's frames showed, the position changes,
-// the chart columns of every hour (while the session is at most a day long) and of every day,
+// 30 s (for the drops still to come) and what each drop's frames showed, the position where
+// each device came into its slot, the chart columns of every hour (while the session is at most a day long) and of every day,
 // and the frames themselves only while the session is at most an hour long. Its memory grows
 // with the incidents and the keypads' changes of state, not with the samples.
 class ReportReader final : public SessionConsumer {
@@ -58,6 +58,8 @@ class ReportReader final : public SessionConsumer {
     std::optional<Measured> previous;  // the last value counted, until a frame lacks the keypad
     SharedText checkedOrigin;          // the last origin compared with `device`
     bool originMatches = false;
+    std::string position;  // of the frame of its first row
+    bool placed = false;
   };
   struct Keypad {
     std::string bytes;  // the Keypad column as read
@@ -97,7 +99,7 @@ class ReportReader final : public SessionConsumer {
   std::deque<RadioFrame> recent_;
   std::vector<PendingDrop> pending_;
   std::map<std::size_t, DropWindow> drops_;                   // by event index
-  std::vector<std::pair<TimePoint, std::string>> positions_;  // each change, in file order
+  bool segmentsStarted_ = false;  // a segment waits for the position of its first frame
   std::size_t frames_ = 0;
   std::optional<TimePoint> first_;
   std::optional<TimePoint> last_;
