@@ -213,7 +213,8 @@ void paintPlan(QPainter& painter, const ChartPlan& plan) {
   painter.restore();
 }
 
-void paintPage(QPainter& painter, const Page& page, const Fonts& fonts) {
+void paintPage(QPainter& painter, const Page& page, const ReportCharts& charts,
+               const Fonts& fonts) {
   for (const PageLine& line : page.lines) {
     // Flat ends: a strip's bar ends where its time does.
     QPen pen(paperColor(line.color, line.opacity), line.width);
@@ -225,7 +226,7 @@ void paintPage(QPainter& painter, const Page& page, const Fonts& fonts) {
     painter.save();
     painter.translate(chart.x, chart.y);
     painter.setClipRect(QRectF(0, 0, chart.width, chart.height));
-    paintPlan(painter, chart.plan);
+    paintPlan(painter, chartPlan(chart, charts));
     painter.restore();
   }
   for (const PageText& text : page.texts) {
@@ -295,7 +296,7 @@ bool paintReport(QIODevice& device, const SessionReport& report, const ReportCha
   painter.setRenderHint(QPainter::Antialiasing);
   for (std::size_t i = 0; i < pages.size(); ++i) {
     if (i > 0 && !writer.newPage()) return false;
-    paintPage(painter, pages[i], fonts);
+    paintPage(painter, pages[i], charts, fonts);
   }
   return painter.end();
 }

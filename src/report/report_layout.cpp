@@ -525,12 +525,11 @@ void timeline(Flow& flow, const SessionReport& report, const ReportCharts& chart
     ChartPlan signalPlan;
     ChartPlan nearbyPlan;
     int nearbyMost = 0;
+    std::optional<std::size_t> window;
     if (report.duration() > kChartSpan) {
       if (w < charts.windows.size()) {
-        const ChartColumns& columns = charts.windows[w];
-        signalPlan = columns.timelinePlan(chartWidth, kReportTimelineHeight);
-        nearbyPlan = columns.advertiserPlan(chartWidth, kAdvertiserHeight);
-        nearbyMost = columns.nearbyMaximum();
+        window = w;
+        nearbyMost = charts.windows[w].nearbyMaximum();
       }
     } else {
       const GraphsView view = chartView(charts.frames, charts.markers, start, span);
@@ -539,7 +538,8 @@ void timeline(Flow& flow, const SessionReport& report, const ReportCharts& chart
       nearbyMost = advertiserMaximum(view);
     }
     const double top = flow.y();
-    page.charts.push_back({chartX, top, chartWidth, kReportTimelineHeight, std::move(signalPlan)});
+    page.charts.push_back(
+        {chartX, top, chartWidth, kReportTimelineHeight, std::move(signalPlan), window, false});
     frame(page, chartX, top, chartWidth, kReportTimelineHeight);
     const std::vector<double> grid = timelineGrid(kReportTimelineHeight);
     for (std::size_t i = 0; i < grid.size(); ++i) {
@@ -576,7 +576,8 @@ void timeline(Flow& flow, const SessionReport& report, const ReportCharts& chart
               fmt::format("{} (0 to {})", kNearbyTitle, nearbyMost), FontRole::small,
               SemanticColor::secondary);
     flow.advance(lineHeight(FontRole::small));
-    page.charts.push_back({chartX, flow.y(), chartWidth, kAdvertiserHeight, std::move(nearbyPlan)});
+    page.charts.push_back({chartX, flow.y(), chartWidth, kAdvertiserHeight,
+                           std::move(nearbyPlan), window, true});
     frame(page, chartX, flow.y(), chartWidth, kAdvertiserHeight);
     flow.advance(kAdvertiserHeight + 14);
   }
@@ -945,6 +946,13 @@ ChartPlan printPlan(ChartPlan plan, double tolerance) {
     });
   }
   return plan;
+}
+
+ChartPlan chartPlan(const PageChart& chart, const ReportCharts& charts) {
+  if (!chart.window || *chart.window >= charts.windows.size()) return chart.plan;
+  const ChartColumns& columns = charts.windows[*chart.window];
+  return chart.advertisers ? columns.advertiserPlan(chart.width, chart.height)
+                           : columns.timelinePlan(chart.width, chart.height);
 }
 
 std::size_t chartColumns(PaperSize paper) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,11 @@ struct PageChart {
   double width = 0;
   double height = 0;
   ChartPlan plan;
+  // A chart of a long session is planned only when it is drawn (`chartPlan`), so that the pages
+  // of a month do not hold every column's strokes at once: the window of ReportCharts::windows
+  // it shows, and whether it is the advertisers' chart; none for a chart planned in `plan`.
+  std::optional<std::size_t> window;
+  bool advertisers = false;
 
   bool operator==(const PageChart&) const = default;
 };
@@ -131,6 +137,9 @@ struct ReportCharts {
   // A longer one: a chart per window of chartWindows, reduced to its drawn columns.
   std::vector<ChartColumns> windows;
 };
+
+// The plan of `chart`: its own, or that of its window's columns, made now.
+ChartPlan chartPlan(const PageChart& chart, const ReportCharts& charts);
 
 // The pages of the report: facts, keypad table, timeline charts, incident table (its header
 // repeated on every page it continues on) and on every page the footer with "Page n of m" and

@@ -103,9 +103,10 @@ TEST(ReportLayout, IncidentTableContinuesWithItsHeader) {
 }
 
 TEST(ReportLayout, OneChartPerHourOfALongSession) {
-  const ParsedSession session = parse(longSession(6 * 3600, 0));
-  const SessionReport report = buildReport(session, {"long.csv", "", {}, ""});
-  const std::vector<Page> pages = layoutReport(report, session, kA4, kMeasure);
+  const StreamedReport streamedReport =
+      streamed(parse(longSession(6 * 3600, 0)), {"long.csv", "", {}, ""});
+  const SessionReport& report = streamedReport.report;
+  const std::vector<Page> pages = layoutReport(report, streamedReport.charts, kA4, kMeasure);
   std::size_t charts = 0;
   std::size_t chartPages = 0;
   for (const Page& page : pages) {
@@ -119,7 +120,8 @@ TEST(ReportLayout, OneChartPerHourOfALongSession) {
   for (const Page& page : pages) {
     for (const PageChart& chart : page.charts) {
       std::size_t points = 0;
-      for (const PlanLayer& layer : chart.plan.layers) {
+      EXPECT_TRUE(chart.plan.layers.empty());  // planned only when drawn
+      for (const PlanLayer& layer : chartPlan(chart, streamedReport.charts).layers) {
         points += layer.dots.size();
         for (const PlanStroke& stroke : layer.strokes) {
           if (stroke.color != SemanticColor::secondary) points += stroke.points.size();

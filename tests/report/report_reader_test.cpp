@@ -98,10 +98,21 @@ TEST(ReportReader, TheOnePassGivesTheWholeSessionsReport) {
       ASSERT_TRUE(std::holds_alternative<StreamedReport>(result)) << label;
       const StreamedReport& streamed = std::get<StreamedReport>(result);
       EXPECT_EQ(streamed.report, expected) << label;
-      EXPECT_EQ(
-          layoutReport(streamed.report, streamed.charts, paper, fixedAdvance),
-          layoutReport(expected, wholeSessionCharts(session, expected, paper), paper, fixedAdvance))
-          << label << " " << paper.name;
+      const ReportCharts wholeCharts = wholeSessionCharts(session, expected, paper);
+      const std::vector<Page> pages =
+          layoutReport(streamed.report, streamed.charts, paper, fixedAdvance);
+      const std::vector<Page> wholePages = layoutReport(expected, wholeCharts, paper, fixedAdvance);
+      EXPECT_EQ(pages, wholePages) << label << " " << paper.name;
+      // And the charts planned only when they are drawn.
+      ASSERT_EQ(pages.size(), wholePages.size()) << label;
+      for (std::size_t p = 0; p < pages.size(); ++p) {
+        ASSERT_EQ(pages[p].charts.size(), wholePages[p].charts.size()) << label;
+        for (std::size_t c = 0; c < pages[p].charts.size(); ++c) {
+          EXPECT_EQ(chartPlan(pages[p].charts[c], streamed.charts),
+                    chartPlan(wholePages[p].charts[c], wholeCharts))
+              << label << " page " << p;
+        }
+      }
     }
     // The cases hold what they are meant to test.
     bool context = false;
