@@ -234,10 +234,15 @@ void ReportReader::frame(RadioFrame& frame) {
         segment.previous->origin == value.origin) {
       continue;
     }
-    if (value.value >= kMinimumRSSI && value.value <= kMaximumRSSI) {
-      ++segment.counts[static_cast<std::size_t>(value.value - kMinimumRSSI)];
-      ++segment.values;
+    auto& counts = segment.counts;
+    const auto at = std::lower_bound(counts.begin(), counts.end(), value.value,
+                                     [](const auto& entry, int v) { return entry.first < v; });
+    if (at != counts.end() && at->first == value.value) {
+      ++at->second;
+    } else {
+      counts.insert(at, {value.value, 1});
     }
+    ++segment.values;
     segment.previous = Measured{value.date, value.origin};
   }
   if (const auto it = frame.traces.find(kWiFiNoiseSeries); it != frame.traces.end()) {
@@ -300,13 +305,7 @@ void ReportReader::join(std::span<SessionConsumer* const>) {
 }
 
 std::optional<int> ReportReader::strengthMedian(const Segment& segment) const {
-  std::vector<std::pair<int, long long>> counts;
-  for (int i = 0; i < kStrengths; ++i) {
-    if (segment.counts[static_cast<std::size_t>(i)] > 0) {
-      counts.emplace_back(i + kMinimumRSSI, segment.counts[static_cast<std::size_t>(i)]);
-    }
-  }
-  return medianOf(counts, segment.values);
+  return medianOf(segment.counts, segment.values);
 }
 
 StreamedReport ReportReader::finish(SessionTotals&& totals, const ReportSource& source) {
@@ -512,12 +511,8 @@ StreamedReport ReportReader::finish(SessionTotals&& totals, const ReportSource& 
     const Segment* segment = segmentOf[i];
     if (!segment || segment->values == 0) continue;
     KeypadFigures& figures = report.keypads[i];
-    std::size_t low = 0;
-    while (segment->counts[low] == 0) ++low;
-    std::size_t high = segment->counts.size() - 1;
-    while (segment->counts[high] == 0) --high;
-    figures.lowest = static_cast<int>(low) + kMinimumRSSI;
-    figures.highest = static_cast<int>(high) + kMinimumRSSI;
+    figures.lowest = segment->counts.front().first;
+    figures.highest = segment->counts.back().first;
     figures.median = strengthMedian(*segment);
   }
 

@@ -12,7 +12,6 @@
 #include <variant>
 #include <vector>
 
-#include "model/valid_rssi.h"
 #include "report/report_layout.h"
 #include "report/session_report.h"
 #include "sessionlog/session_stream.h"
@@ -45,7 +44,6 @@ class ReportReader final : public SessionConsumer {
   StreamedReport finish(SessionTotals&& totals, const ReportSource& source);
 
  private:
-  static constexpr int kStrengths = kMaximumRSSI - kMinimumRSSI + 1;
   struct Measured {
     TimePoint date;
     SharedText origin;
@@ -53,8 +51,9 @@ class ReportReader final : public SessionConsumer {
   // A device's time in a slot, as the keypad rows give it.
   struct Segment {
     std::string device;  // repaired as the reader repairs it
-    std::array<int, kStrengths> counts{};
-    int values = 0;
+    // How often each value was measured, by value: a few dozen entries, whatever the samples.
+    std::vector<std::pair<int, long long>> counts;
+    long long values = 0;
     std::optional<Measured> previous;  // the last value counted, until a frame lacks the keypad
     SharedText checkedOrigin;          // the last origin compared with `device`
     bool originMatches = false;
