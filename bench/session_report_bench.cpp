@@ -14,6 +14,7 @@
 
 #include "report/pdf_report.h"
 #include "report/report_layout.h"
+#include "report/report_reader.h"
 #include "report/session_report.h"
 #include "support/goals.h"
 #include "support/session_generator.h"
@@ -53,8 +54,9 @@ const SessionFile& session() {
   return file;
 }
 
-const RecordedSession& parsed() {
-  static const RecordedSession s = std::get<RecordedSession>(RecordedSession::readBytes(session().bytes));
+const report::StreamedReport& streamed() {
+  static const report::StreamedReport s = std::get<report::StreamedReport>(
+      report::reportOfBytes(session().bytes, {session().path, "", {}, ""}, report::kA4));
   return s;
 }
 
@@ -69,24 +71,20 @@ void BM_ReportHash(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportHash)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ReportParse(benchmark::State& state) {
+// The one pass: the file's rows into the report's figures and chart columns.
+void BM_ReportPass(benchmark::State& state) {
   const std::string& bytes = session().bytes;
-  for (auto _ : state) benchmark::DoNotOptimize(RecordedSession::readBytes(bytes));
-}
-BENCHMARK(BM_ReportParse)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_ReportFigures(benchmark::State& state) {
-  parsed();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(report::buildReport(parsed(), {session().path, "", {}, ""}));
+    benchmark::DoNotOptimize(
+        report::reportOfBytes(bytes, {session().path, "", {}, ""}, report::kA4));
   }
 }
-BENCHMARK(BM_ReportFigures)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReportPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReportLayout(benchmark::State& state) {
-  const report::SessionReport figures = report::buildReport(parsed(), {session().path, "", {}, ""});
   for (auto _ : state) {
-    benchmark::DoNotOptimize(report::layoutReport(figures, parsed(), report::kA4, advance));
+    benchmark::DoNotOptimize(
+        report::layoutReport(streamed().report, streamed().charts, report::kA4, advance));
   }
 }
 BENCHMARK(BM_ReportLayout)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -94,8 +92,9 @@ BENCHMARK(BM_ReportLayout)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The pages drawn into a PDF in memory, from the laid-out report.
 void BM_ReportDraw(benchmark::State& state) {
   application();
-  const report::SessionReport figures = report::buildReport(parsed(), {session().path, "", {}, ""});
-  for (auto _ : state) benchmark::DoNotOptimize(report::drawReport(figures, parsed(), report::kA4));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(report::drawReport(streamed().report, streamed().charts, report::kA4));
+  }
 }
 BENCHMARK(BM_ReportDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

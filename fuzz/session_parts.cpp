@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& a = std::get<veltrow::RecordedSession>(one);
   const auto& b = std::get<veltrow::RecordedSession>(inParts);
   if (a.frames != b.frames || !sameEvents(a, b) || a.disconnects != b.disconnects ||
-      a.notice != b.notice) {
+      a.keypadRuns != b.keypadRuns || a.notice != b.notice) {
     std::abort();
   }
   return 0;

@@ -71,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       result->totals.frames != session.frames.size() ||
       result->totals.disconnects != session.disconnects ||
       result->totals.lowestBattery != session.lowestBattery ||
+      result->totals.keypadRuns != session.keypadRuns ||
       result->totals.notice != session.notice) {
     std::abort();
   }

@@ -11,7 +11,9 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QSysInfo>
-#include <QTemporaryFile>
+#include <QHashSeed>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,10 +22,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <system_error>
 #include <tuple>
 
 #include "platform/qt/app_folders.h"
+#include "report/report_reader.h"
+#include "sessionlog/file_reading.h"
 #include "ui/logic/semantic_color.h"
 
 namespace veltrow::report {
@@ -56,7 +61,10 @@ class Fonts {
     for (std::size_t i = 0; i < fonts_.size(); ++i) {
       const auto role = static_cast<FontRole>(i);
       const bool mono = role == FontRole::mono;
-      QFont font(mono ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
+      QFont font;
+      // Symbols and emoji DejaVu lacks come from Symbola, embedded like the rest.
+      font.setFamilies({mono ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"),
+                        QStringLiteral("Symbola")});
       font.setStyleHint(mono ? QFont::Monospace : QFont::SansSerif);
       font.setPointSizeF(fontSize(role));
       font.setHintingPreference(QFont::PreferNoHinting);
@@ -205,16 +213,20 @@ void paintPlan(QPainter& painter, const ChartPlan& plan) {
   painter.restore();
 }
 
-void paintPage(QPainter& painter, const Page& page, const Fonts& fonts) {
+void paintPage(QPainter& painter, const Page& page, const ReportCharts& charts,
+               const Fonts& fonts) {
   for (const PageLine& line : page.lines) {
-    painter.setPen(QPen(paperColor(line.color, line.opacity), line.width));
+    // Flat ends: a strip's bar ends where its time does.
+    QPen pen(paperColor(line.color, line.opacity), line.width);
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
     painter.drawLine(QPointF(line.from.x, line.from.y), QPointF(line.to.x, line.to.y));
   }
   for (const PageChart& chart : page.charts) {
     painter.save();
     painter.translate(chart.x, chart.y);
     painter.setClipRect(QRectF(0, 0, chart.width, chart.height));
-    paintPlan(painter, chart.plan);
+    paintPlan(painter, chartPlan(chart, charts));
     painter.restore();
   }
   for (const PageText& text : page.texts) {
@@ -240,9 +252,34 @@ QPageSize pageSize(const PaperSize& paper) {
   return QPageSize(paper == kLetter ? QPageSize::Letter : QPageSize::A4);
 }
 
+// The PDF writer keeps its fonts in a hash and writes them in its order, which the process's
+// random seed changes from run to run: the same report came out with its fonts' objects in
+// another order each time. Reports are drawn one at a time under the fixed seed; hashes made
+// meanwhile elsewhere only get a seed that is not random.
+class FixedHashOrder {
+ public:
+  FixedHashOrder() : lock_(mutex()), wasRandom_(QHashSeed::globalSeed() != 0) {
+    QHashSeed::setDeterministicGlobalSeed();
+  }
+  ~FixedHashOrder() {
+    if (wasRandom_) QHashSeed::resetRandomGlobalSeed();
+  }
+  FixedHashOrder(const FixedHashOrder&) = delete;
+  FixedHashOrder& operator=(const FixedHashOrder&) = delete;
+
+ private:
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  std::lock_guard<std::mutex> lock_;
+  bool wasRandom_;
+};
+
 // Draws the report's pages into a PDF on `device`; false when drawing failed.
-bool paintReport(QIODevice& device, const SessionReport& report, const RecordedSession& session,
+bool paintReport(QIODevice& device, const SessionReport& report, const ReportCharts& charts,
                  PaperSize paper) {
+  const FixedHashOrder fixedOrder;
   QPdfWriter writer(&device);
   writer.setResolution(72);
   writer.setPageLayout(QPageLayout(pageSize(paper), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
@@ -253,23 +290,23 @@ bool paintReport(QIODevice& device, const SessionReport& report, const RecordedS
   const auto measure = [&fonts](std::string_view text, FontRole role) {
     return fonts.width(text, role);
   };
-  const std::vector<Page> pages = layoutReport(report, session, paper, measure);
+  const std::vector<Page> pages = layoutReport(report, charts, paper, measure);
   QPainter painter;
   if (!painter.begin(&writer)) return false;
   painter.setRenderHint(QPainter::Antialiasing);
   for (std::size_t i = 0; i < pages.size(); ++i) {
     if (i > 0 && !writer.newPage()) return false;
-    paintPage(painter, pages[i], fonts);
+    paintPage(painter, pages[i], charts, fonts);
   }
   return painter.end();
 }
 
 }  // namespace
 
-QByteArray drawReport(const SessionReport& report, const RecordedSession& session, PaperSize paper) {
+QByteArray drawReport(const SessionReport& report, const ReportCharts& charts, PaperSize paper) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
-  if (!paintReport(buffer, report, session, paper)) return {};
+  if (!paintReport(buffer, report, charts, paper)) return {};
   return buffer.data();
 }
 
@@ -292,45 +329,117 @@ ReportSettings localReportSettings() {
   return settings;
 }
 
+bool refusedTarget(const GraphReadError& error) {
+  return error.domain == kReportDomain && (error.code == kNotRegularFile || error.code == EISDIR);
+}
+
+void setCreationDate(QByteArray& pdf, TimePoint date) {
+  static const QByteArray kKey = "/CreationDate (D:";
+  const qsizetype at = pdf.indexOf(kKey);
+  if (at < 0) return;
+  const qsizetype begin = at + kKey.size();
+  const qsizetype end = pdf.indexOf(')', begin);
+  if (end < 0) return;
+  // "20250314092653": the UTC digits of reportTime's "2025-03-14 09:26:53".
+  std::string digits;
+  for (char c : reportTime(date)) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  // The writer's forms: "…Z", or an offset "+01'00'" or "+01'00".
+  std::string stamp;
+  switch (end - begin) {
+    case 15: stamp = digits + "Z"; break;
+    case 21: stamp = digits + "+00'00'"; break;
+    case 20: stamp = digits + "+00'00"; break;
+    default: return;
+  }
+  if (digits.size() != 14) return;
+  pdf.replace(begin, end - begin, QByteArray::fromStdString(stamp));
+}
+
 std::optional<GraphReadError> writeSessionReport(const std::filesystem::path& csv,
                                                  const std::filesystem::path& out,
-                                                 const ReportSettings& settings) {
+                                                 const ReportSettings& settings,
+                                                 const ReportFileCalls& calls) {
   std::error_code same;
   if (std::filesystem::equivalent(csv, out, same) && !same) {
     return writeError(out, QStringLiteral("that is the session file itself"));
   }
-  auto bytes = readWholeFile(csv);
-  if (auto* error = std::get_if<GraphReadError>(&bytes)) return *error;
-  const std::string& content = std::get<std::string>(bytes);
-  auto parsed = RecordedSession::readBytes(content);
-  if (auto* error = std::get_if<GraphReadError>(&parsed)) return *error;
-  const RecordedSession& session = std::get<RecordedSession>(parsed);
+  // A device or a FIFO is not replaced by a file, nor written into.
+  struct stat target {};
+  if (::stat(out.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+    GraphReadError refused = writeError(
+        out, qs(S_ISDIR(target.st_mode) ? "Is a directory" : readErrorReason(kNotRegularFile)));
+    refused.code = S_ISDIR(target.st_mode) ? EISDIR : kNotRegularFile;
+    return refused;
+  }
+  // One pass over the file, a piece at a time, never held whole: the hash on every page is that
+  // of the bytes the report was made from, even while the session is still being recorded.
+  const ReportSource source{csv, "", settings.localSessionFolders, settings.computerName};
+  auto streamed = readReport(csv, source, settings.paper);
+  if (auto* error = std::get_if<GraphReadError>(&streamed)) return *error;
+  const SessionReport& report = std::get<StreamedReport>(streamed).report;
+  const ReportCharts& charts = std::get<StreamedReport>(streamed).charts;
 
-  const ReportSource source{csv, sha256Hex(content), settings.localSessionFolders,
-                            settings.computerName};
-  const SessionReport report = buildReport(session, source);
+  QByteArray pdf;
+  {
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    if (!paintReport(buffer, report, charts, settings.paper)) {
+      return writeError(out, QStringLiteral("the PDF could not be drawn"));
+    }
+  }
+  TimePoint created = report.last;
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
+    char* end = nullptr;
+    errno = 0;
+    const long long seconds = std::strtoll(epoch, &end, 10);
+    if (errno == 0 && *end == '\0' && seconds >= 0) {
+      created = TimePoint{std::chrono::seconds{seconds}};
+    }
+  }
+  setCreationDate(pdf, created);
 
   std::filesystem::path folder = out.parent_path();
   if (folder.empty()) folder = ".";
-  QTemporaryFile file(qs((folder / ("." + out.filename().string() + ".XXXXXX")).string()));
-  if (!file.open()) return writeError(out, file.errorString());
-
-  if (!paintReport(file, report, session, settings.paper)) {
-    return writeError(out, file.error() != QFileDevice::NoError
-                               ? file.errorString()
-                               : QStringLiteral("the PDF could not be drawn"));
-  }
-  if (!file.flush() || file.error() != QFileDevice::NoError) {
-    return writeError(out, file.errorString());
-  }
+  std::string temporary = (folder / ("." + out.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return writeError(out, qs(std::generic_category().message(errno)));
   // The temporary file is private; the report is as readable as any file the user makes.
-  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                      QFileDevice::ReadOther);
-  if (::fsync(file.handle()) != 0) return writeError(out, qs(std::generic_category().message(errno)));
+  ::fchmod(fd, 0644);
+  const auto fail = [&](int error) {
+    ::unlink(temporary.c_str());
+    return writeError(out, qs(std::generic_category().message(error != 0 ? error : EIO)));
+  };
+  const char* p = pdf.constData();
+  std::size_t left = static_cast<std::size_t>(pdf.size());
+  while (left > 0) {
+    const ssize_t n = calls.write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
+      calls.close(fd);
+      return fail(error);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (calls.fsync(fd) != 0) {
+    const int error = errno;
+    calls.close(fd);
+    return fail(error);
+  }
+  // A close can report what the sync did not (a network file system's deferred write).
+  if (calls.close(fd) != 0) return fail(errno);
   std::error_code renamed;
-  std::filesystem::rename(file.fileName().toStdString(), out, renamed);
-  if (renamed) return writeError(out, qs(renamed.message()));
-  file.setAutoRemove(false);
+  std::filesystem::rename(temporary, out, renamed);
+  if (renamed) return fail(renamed.value());
+  // The rename itself is made durable where the folder allows it; the report is complete
+  // either way.
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
   return std::nullopt;
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "report/chart_columns.h"
 #include "report/session_report.h"
 #include "sessionlog/recorded_session.h"
 #include "ui/logic/chart_plan.h"
+#include "ui/logic/graphs_view.h"
 #include "ui/logic/semantic_color.h"
 
 namespace veltrow::report {
@@ -70,6 +74,11 @@ struct PageChart {
   double width = 0;
   double height = 0;
   ChartPlan plan;
+  // A chart of a long session is planned only when it is drawn (`chartPlan`), so that the pages
+  // of a month do not hold every column's strokes at once: the window of ReportCharts::windows
+  // it shows, and whether it is the advertisers' chart; none for a chart planned in `plan`.
+  std::optional<std::size_t> window;
+  bool advertisers = false;
 
   bool operator==(const PageChart&) const = default;
 };
@@ -84,8 +93,11 @@ struct Page {
 
 inline constexpr double kMargin = 42.0;
 inline constexpr double kFooterHeight = 26.0;
-// A chart covers at most this much time; a longer session gets one chart per hour.
+// A chart covers at most this much time: an hour for a session of up to a day, a day for a
+// longer one (a week reads as seven charts, a month as thirty).
 inline constexpr double kChartSpan = 3600.0;
+inline constexpr double kLongChartSpan = 86400.0;
+double chartSpan(double duration);
 inline constexpr double kReportTimelineHeight = 175.0;  // the graphs page's timeline height
 
 inline constexpr std::string_view kReportTitle = "Keypad session report";
@@ -103,7 +115,7 @@ inline constexpr double kDenseSpacing = 1.5;
 ChartPlan printPlan(ChartPlan plan, double tolerance = 0.1);
 
 // The time windows of the timeline charts: the whole session when it is at most an hour long,
-// else consecutive hours from the first sample, the last one partly filled.
+// else consecutive spans of `chartSpan` from the first sample, the last one partly filled.
 std::vector<std::pair<TimePoint, TimePoint>> chartWindows(TimePoint first, TimePoint last);
 
 // `text` broken into lines at most `width` wide, at spaces where it can, inside words where a
@@ -111,10 +123,28 @@ std::vector<std::pair<TimePoint, TimePoint>> chartWindows(TimePoint first, TimeP
 std::vector<std::string> wrapText(std::string_view text, double width, FontRole role,
                                   const TextMeasure& measure);
 
+// The drawn columns of a day's or an hour's chart on `paper`: two per point of its width.
+std::size_t chartColumns(PaperSize paper);
+
+// What the charts of a report are drawn from, gathered in the same pass as its figures.
+struct ReportCharts {
+  std::size_t samples = 0;  // the session's frames
+  // Whether any frame holds each of kGraphSeries, in its order.
+  std::array<bool, kGraphSeries.size()> present{};
+  // A session of up to kChartSpan: its frames, drawn as the graphs page draws them.
+  std::vector<RadioFrame> frames;
+  std::vector<Incident> markers;  // and its events the graphs page marks
+  // A longer one: a chart per window of chartWindows, reduced to its drawn columns.
+  std::vector<ChartColumns> windows;
+};
+
+// The plan of `chart`: its own, or that of its window's columns, made now.
+ChartPlan chartPlan(const PageChart& chart, const ReportCharts& charts);
+
 // The pages of the report: facts, keypad table, timeline charts, incident table (its header
 // repeated on every page it continues on) and on every page the footer with "Page n of m" and
 // the file's SHA-256.
-std::vector<Page> layoutReport(const SessionReport& report, const RecordedSession& session,
+std::vector<Page> layoutReport(const SessionReport& report, const ReportCharts& charts,
                                PaperSize paper, const TextMeasure& measure);
 
 }  // namespace veltrow::report

@@ -43,6 +43,7 @@ class WholeSession final : public SessionConsumer {
     session.events = std::move(events_);
     session.disconnects = totals.disconnects;
     session.lowestBattery = std::move(totals.lowestBattery);
+    session.keypadRuns = std::move(totals.keypadRuns);
     session.notice = std::move(totals.notice);
     auto& frames = session.frames;
     auto byDate = [](const RadioFrame& a, const RadioFrame& b) { return a.date < b.date; };

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -35,6 +36,22 @@ inline constexpr std::string_view kIncompleteLastRowNotice =
 // offset in the file), three at most, then "2 more such stretches were skipped."; an
 // incomplete last row's notice comes after them.
 
+// A stretch of one keypad's sample rows with one device and one Connection text, for the
+// figures that count samples (the share connected, outages). Rows of other keypads may lie
+// between its rows; the next stretch of the same keypad starts where its device or Connection
+// changes.
+struct KeypadRun {
+  std::string keypad;      // the Keypad column: "Keypad 1"
+  std::string device;      // the Device column
+  std::string connection;  // the Connection column: "Connected", …; "" without a reading
+  TimePoint first;         // of its first and last rows
+  TimePoint last;
+  int samples = 0;
+  std::optional<int> battery;  // the last "Battery %" of its rows, 0 to 100
+
+  bool operator==(const KeypadRun&) const = default;
+};
+
 // A session read back from its CSV file. The default value is the empty session.
 struct RecordedSession {
   std::vector<RadioFrame> frames;  // ascending by date; equal dates keep their file order
@@ -43,6 +60,8 @@ struct RecordedSession {
   // The lowest "Battery %" of each keypad's sample rows, by slot title ("Keypad 2"); files
   // written before the column existed give none.
   std::map<std::string, int, std::less<>> lowestBattery;
+  // Every keypad sample row, as runs in the order of their first rows.
+  std::vector<KeypadRun> keypadRuns;
   // To be shown beside the session when not empty: kIncompleteLastRowNotice when the file ended
   // in a row without its line end that has an unclosed quote or fewer fields than the header.
   // That row is left out; every complete row before it is read. Skipped junk is named before it.

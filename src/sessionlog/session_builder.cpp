@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 #include "model/utf8.h"
 #include "model/valid_rssi.h"
@@ -25,7 +26,8 @@ constexpr std::array<std::string_view, SessionColumns::kColumnCount> kColumnName
       columnName(Column::device),       columnName(Column::signalSource),
       columnName(Column::signalObserved), columnName(Column::wifiBand),
       columnName(Column::wifiChannel),  columnName(Column::wifiBSSID),
-      columnName(Column::nearby),       columnName(Column::battery)};
+      columnName(Column::nearby),       columnName(Column::battery),
+      columnName(Column::connection)};
 }();
 constexpr int kRequiredColumns = SessionColumns::kWiFiNoise + 1;
 
@@ -116,8 +118,11 @@ bool SessionBuilder::row(const RowSplitter::Row& row) {
     if (pendingSignal_ || pendingNoise_) pendingOrigin_ = wifiOrigin();
   }
   if (!sample) return true;
-  if (const auto battery = plainInt(value(Column::kBattery));
-      battery && *battery >= 0 && *battery <= 100) {
+  out_->keypadRow(value(Column::kKeypad), value(Column::kDevice));
+  const auto battery = plainInt(value(Column::kBattery));
+  const bool batteryValid = battery && *battery >= 0 && *battery <= 100;
+  addToRun(*date, batteryValid ? battery : std::nullopt);
+  if (batteryValid) {
     // Looked up by the raw bytes first: one text per keypad, not per row.
     auto& lowest = totals_.lowestBattery;
     if (auto it = lowest.find(value(Column::kKeypad)); it != lowest.end()) {
@@ -140,6 +145,72 @@ bool SessionBuilder::row(const RowSplitter::Row& row) {
 
 void SessionBuilder::finish() {
   giveFrame();
+  joinRuns(totals_.keypadRuns);
+  openRuns_.clear();
+}
+
+// Counts a keypad sample row into its keypad's open run, or starts the next run. The open runs
+// are found by the Keypad column's bytes, the one looked at last first.
+void SessionBuilder::addToRun(TimePoint date, std::optional<int> battery) {
+  const std::string_view keypad = value(Column::kKeypad);
+  const std::string_view device = value(Column::kDevice);
+  const std::string_view connection = value(Column::kConnection);
+  auto& runs = totals_.keypadRuns;
+  std::size_t at = runHint_ < openRuns_.size() ? runHint_ : 0;
+  std::size_t k = 0;
+  for (; k < openRuns_.size(); ++k) {
+    if (same(runs[openRuns_[at]].keypad, keypad)) break;
+    if (++at == openRuns_.size()) at = 0;
+  }
+  KeypadRun* run = k < openRuns_.size() ? &runs[openRuns_[at]] : nullptr;
+  if (run && same(run->device, device) && same(run->connection, connection)) {
+    run->last = std::max(run->last, date);
+    ++run->samples;
+    if (battery) run->battery = battery;
+    runHint_ = at + 1;
+    return;
+  }
+  // Texts that are not UTF-8 are repaired, so such a row never matches its run: `joinRuns`
+  // joins those.
+  std::string holder;
+  KeypadRun& fresh = runs.emplace_back();
+  fresh.keypad = asText(keypad, holder);
+  fresh.device = asText(device, holder);
+  fresh.connection = asText(connection, holder);
+  fresh.first = date;
+  fresh.last = date;
+  fresh.samples = 1;
+  fresh.battery = battery;
+  if (run) {
+    openRuns_[at] = runs.size() - 1;
+  } else {
+    if (openRuns_.size() == kCacheSize) openRuns_.erase(openRuns_.begin());
+    openRuns_.push_back(runs.size() - 1);
+    at = openRuns_.size() - 1;
+  }
+  runHint_ = at + 1;
+}
+
+void joinRuns(std::vector<KeypadRun>& runs) {
+  std::map<std::string, std::size_t, std::less<>> last;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    KeypadRun& run = runs[i];
+    const auto it = last.find(run.keypad);
+    if (it != last.end()) {
+      KeypadRun& before = runs[it->second];
+      if (before.device == run.device && before.connection == run.connection) {
+        before.last = std::max(before.last, run.last);
+        before.samples += run.samples;
+        if (run.battery) before.battery = run.battery;
+        continue;
+      }
+    }
+    if (kept != i) runs[kept] = std::move(run);
+    last[runs[kept].keypad] = kept;
+    ++kept;
+  }
+  runs.resize(kept);
 }
 
 void SessionBuilder::giveFrame() {
@@ -153,6 +224,9 @@ void SessionBuilder::giveFrame() {
 void SessionBuilder::append(const SessionTotals& next) {
   totals_.frames += next.frames;
   totals_.disconnects += next.disconnects;
+  // Joined with the runs before them when the reader finishes.
+  totals_.keypadRuns.insert(totals_.keypadRuns.end(), next.keypadRuns.begin(),
+                            next.keypadRuns.end());
   for (const auto& [keypad, level] : next.lowestBattery) {
     const auto [it, added] = totals_.lowestBattery.try_emplace(keypad, level);
     if (!added && level < it->second) it->second = level;

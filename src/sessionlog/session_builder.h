@@ -37,6 +37,7 @@ class SessionColumns {
     kWiFiBSSID,
     kNearby,
     kBattery,
+    kConnection,
     kColumnCount
   };
 
@@ -122,6 +123,7 @@ class SessionBuilder final : public RowSplitter::Sink {
   const SharedText& wifiOrigin();
   const Series& seriesTexts();
   SharedText originOf(std::string_view device, std::string_view source);
+  void addToRun(TimePoint date, std::optional<int> battery);
 
   SessionColumns columns_;
   SessionConsumer* out_;
@@ -142,7 +144,13 @@ class SessionBuilder final : public RowSplitter::Sink {
   std::vector<Series> series_;
   std::size_t seriesHint_ = 0;
   std::vector<PadOrigin> origins_;
+  std::vector<std::size_t> openRuns_;  // each keypad's last run, see addToRun
+  std::size_t runHint_ = 0;
 };
+
+// Joins the runs of one keypad that follow each other with the same device and Connection:
+// those a part ended and the next one began, and those a file of many keypads split.
+void joinRuns(std::vector<KeypadRun>& runs);
 
 // Finds where a file may be split for the read in parts: the first row that begins a frame of
 // its own, a sample row whose time differs from that of the sample row before it. Rows from

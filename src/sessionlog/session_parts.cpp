@@ -305,6 +305,21 @@ StreamResult streamBytes(std::string_view bytes, const MakeConsumer& make, std::
   return result;
 }
 
+StreamResult streamSessionInOne(const std::filesystem::path& file, const MakeConsumer& make,
+                                ReadObserver& observer) {
+  constexpr std::size_t kPiece = 256 * 1024;
+  const std::string name = file.string();
+  auto opened = openRegularFile(name);
+  if (const int* error = std::get_if<int>(&opened)) return fileError(name, *error);
+  const int fd = ::fileno(std::get<FileStream>(opened).get());
+  Reader reader(make);
+  if (const auto error =
+          splitRange(FileSource(fd), reader.splitter, 0, kToTheEnd, kPiece, nullptr, &observer)) {
+    return fileError(name, *error);
+  }
+  return reader.finish();
+}
+
 StreamResult streamSession(const std::filesystem::path& file, const MakeConsumer& make) {
   // Reads of 256 KiB: fewer calls than 64 KiB, and still in the cache while they are split.
   // A file below 1 MiB is read 64 KiB at a time: a 256 KiB buffer is mapped afresh and costs

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "model/incident.h"
 #include "sessionlog/recorded_session.h"
@@ -28,6 +29,10 @@ class SessionConsumer {
   virtual void frame(RadioFrame& frame) = 0;
   // An event row, in file order.
   virtual void event(Incident&& event) = 0;
+  // The Keypad and Device bytes of a keypad sample row, as read: before the frame the row
+  // belongs to is given, after the frame before it. For a consumer that follows which device
+  // served each keypad, also in rows without a strength.
+  virtual void keypadRow(std::string_view /*keypad*/, std::string_view /*device*/) {}
   // A large file is read in parts on several threads, a consumer for each made by the factory
   // given to the reader. Once all are read, the first part's consumer takes the others', which
   // read the file's later parts, in file order.
@@ -40,6 +45,8 @@ struct SessionTotals {
   int disconnects = 0;     // event rows of kind "Disconnected"
   // The lowest "Battery %" of each keypad's sample rows, by slot title.
   std::map<std::string, int, std::less<>> lowestBattery;
+  // As RecordedSession::keypadRuns.
+  std::vector<KeypadRun> keypadRuns;
   // As RecordedSession::notice.
   std::string notice;
 };
@@ -57,6 +64,13 @@ using StreamResult = std::variant<StreamedSession, GraphReadError>;
 // them: memory holds a piece of the file and what the consumers keep. Blocking; `make` and the
 // consumers are called on the reading threads.
 StreamResult streamSession(const std::filesystem::path& file, const MakeConsumer& make);
+
+class ReadObserver;
+// The same in one part on the calling thread, giving `observer` every byte of the file in order
+// as it is read (a hole of a sparse file, skipped as junk, as the offsets it jumps): for a hash
+// of exactly the bytes the rows came from.
+StreamResult streamSessionInOne(const std::filesystem::path& file, const MakeConsumer& make,
+                                ReadObserver& observer);
 
 // The same from bytes in memory, read as RecordedSession::readBytesInParts reads them; `parts` 1
 // reads them in one, `piece` bytes at a time.

@@ -53,7 +53,9 @@ TEST(SessionReportDay, PaginatesTheTimelineAndTheIncidents) {
   // over many pages that repeat the table's header.
   EXPECT_EQ(countMatches(text, R"(Keypad 2 \d+(\.\d)? % 143 9 s)"), 1u) << text.substr(0, 2000);
   EXPECT_EQ(countMatches(text, R"(\d\d:\d\d:\d\d Disconnected Keypad 2)"), 143u);
-  EXPECT_EQ(countMatches(text, R"(\d\d:\d\d:\d\d Reconnected Keypad 2)"), 143u);
+  // Each return is told in its drop's row, with its date when it came after midnight.
+  EXPECT_EQ(countMatches(text, R"(Reconnected (\d{4}-\d\d-\d\d )?\d\d:\d\d:\d\d, after \d+ s\. Before the drop)"), 143u);
+  EXPECT_EQ(countMatches(text, R"(Reconnected 2027-03-1\d \d\d:\d\d:\d\d, after \d+ s\. Before)"), 1u);
   EXPECT_EQ(countMatches(text, "Before the drop: signal -\\d+ dBm, (falling|rising) \\d+ dB over "
                                "30 s|Before the drop: signal -\\d+ dBm, steady over 30 s"),
             143u);

@@ -19,10 +19,6 @@ double fixedAdvance(std::string_view text, FontRole role) {
 }
 const TextMeasure kMeasure = fixedAdvance;
 
-RecordedSession parse(const std::string& text) {
-  return std::get<RecordedSession>(RecordedSession::readBytes(text));
-}
-
 std::vector<std::string> texts(const Page& page) {
   std::vector<std::string> out;
   for (const PageText& t : page.texts) out.push_back(t.text);
@@ -48,7 +44,7 @@ std::string longSession(int seconds, int every) {
 }
 
 TEST(ReportLayout, FooterOnEveryPageAndNothingBelowTheContent) {
-  const RecordedSession session = parse(longSession(6 * 3600, 120));
+  const ParsedSession session = parse(longSession(6 * 3600, 120));
   const SessionReport report = buildReport(session, {"long.csv", std::string(64, 'f'), {}, ""});
   for (const PaperSize paper : {kA4, kLetter}) {
     const std::vector<Page> pages = layoutReport(report, session, paper, kMeasure);
@@ -75,16 +71,20 @@ TEST(ReportLayout, FooterOnEveryPageAndNothingBelowTheContent) {
 }
 
 TEST(ReportLayout, IncidentTableContinuesWithItsHeader) {
-  const RecordedSession session = parse(longSession(6 * 3600, 120));
+  const ParsedSession session = parse(longSession(6 * 3600, 120));
   const SessionReport report = buildReport(session, {"long.csv", "", {}, ""});
   ASSERT_EQ(report.incidents.size(), 2u * 180u);
   const std::vector<Page> pages = layoutReport(report, session, kA4, kMeasure);
   const std::string title = "Incidents (360)";
   std::size_t rows = 0;
+  std::size_t returns = 0;
   std::size_t continued = 0;
   for (const Page& page : pages) {
     for (const PageText& text : page.texts) {
       if (text.text == "Reconnected" || text.text == "Disconnected") ++rows;
+      if (text.text.starts_with("Reconnected ") && text.text.find(", after 1 s.") != std::string::npos) {
+        ++returns;
+      }
     }
     // A page with the table's header has rows of it.
     if (has(page, "Time (UTC)")) {
@@ -95,15 +95,18 @@ TEST(ReportLayout, IncidentTableContinuesWithItsHeader) {
       EXPECT_TRUE(has(page, "Time (UTC)"));
     }
   }
-  EXPECT_EQ(rows, 360u);
+  // Each return is told in its drop's row.
+  EXPECT_EQ(rows, 180u);
+  EXPECT_EQ(returns, 180u);
   EXPECT_GE(continued, 3u);
   EXPECT_TRUE(has(pages.back(), title + " continued"));
 }
 
 TEST(ReportLayout, OneChartPerHourOfALongSession) {
-  const RecordedSession session = parse(longSession(6 * 3600, 0));
-  const SessionReport report = buildReport(session, {"long.csv", "", {}, ""});
-  const std::vector<Page> pages = layoutReport(report, session, kA4, kMeasure);
+  const StreamedReport streamedReport =
+      streamed(parse(longSession(6 * 3600, 0)), {"long.csv", "", {}, ""});
+  const SessionReport& report = streamedReport.report;
+  const std::vector<Page> pages = layoutReport(report, streamedReport.charts, kA4, kMeasure);
   std::size_t charts = 0;
   std::size_t chartPages = 0;
   for (const Page& page : pages) {
@@ -117,7 +120,8 @@ TEST(ReportLayout, OneChartPerHourOfALongSession) {
   for (const Page& page : pages) {
     for (const PageChart& chart : page.charts) {
       std::size_t points = 0;
-      for (const PlanLayer& layer : chart.plan.layers) {
+      EXPECT_TRUE(chart.plan.layers.empty());  // planned only when drawn
+      for (const PlanLayer& layer : chartPlan(chart, streamedReport.charts).layers) {
         points += layer.dots.size();
         for (const PlanStroke& stroke : layer.strokes) {
           if (stroke.color != SemanticColor::secondary) points += stroke.points.size();
@@ -129,6 +133,99 @@ TEST(ReportLayout, OneChartPerHourOfALongSession) {
   EXPECT_TRUE(has(pages[0], "6 h 00 min 00 s"));
 }
 
+// A session of days: a chart per day, the legend on every page with charts, and a mark of its
+// own kind under the chart for each drop, return and position.
+TEST(ReportLayout, DaysOfChartsWithTheLegendOnEveryPage) {
+  SessionText csv;
+  for (int t = 0; t <= 5 * 86400; t += 60) {
+    csv.sample(t, "Keypad 1", std::to_string(-60 - t / 60 % 20));
+    if (t % 21600 == 600) {
+      csv.event(t, "Disconnected", "Keypad 1 · AA:BB · Keypad 1");
+      csv.event(t + 30, "Reconnected", "Keypad 1 · AA:BB · Keypad 1");
+      csv.event(t + 40, "Position marked", "", "Stage");
+    }
+  }
+  const ParsedSession session = parse(csv.text());
+  const SessionReport report = buildReport(session, {"s.csv", "", {}, ""});
+  const std::vector<Page> pages = layoutReport(report, session, kA4, kMeasure);
+  std::size_t charts = 0;
+  std::size_t drops = 0;
+  std::size_t returns = 0;
+  std::size_t positions = 0;
+  for (const Page& page : pages) {
+    if (page.charts.empty()) continue;
+    charts += page.charts.size() / 2;  // the signal and the advertisers
+    EXPECT_TRUE(has(page, "\u25BC drop") && has(page, "\u25CF Keypad 1"));
+    for (const PageText& text : page.texts) {
+      drops += text.text == "\u25BC";
+      returns += text.text == "\u25B2";
+      positions += text.text == "\u25A0";
+    }
+  }
+  EXPECT_EQ(charts, 5u);
+  EXPECT_EQ(drops, 20u);
+  EXPECT_EQ(returns, 20u);
+  EXPECT_EQ(positions, 20u);
+  EXPECT_LE(pages.size(), 12u);
+}
+
+// A session of several days lists every incident on a line of its own: a drop with its return
+// and its context in columns; a session of a day keeps the table of rows and contexts.
+TEST(ReportLayout, IncidentsOfSeveralDaysOneALine) {
+  const auto session = [](int days) {
+    SessionText csv;
+    for (int t = 0; t <= days * 86400; t += 10) {
+      csv.sample(t, "Keypad 1", std::to_string(-60 - t / 10 % 20), t < 8990 ? "Stage" : "Hall");
+      if (t % 3600 == 1800) {
+        csv.event(t, "Disconnected", "Keypad 1 · AA:BB · Keypad 1");
+        csv.event(t + 36, "Reconnected", "Keypad 1 · AA:BB · Keypad 1");
+      }
+      if (t == 8990) csv.event(t, "Position marked", "", "Hall");
+    }
+    return csv.text();
+  };
+  const ParsedSession long_ = parse(session(3));
+  const SessionReport report = buildReport(long_, {"s.csv", "", {}, ""});
+  const std::vector<Page> pages = layoutReport(report, long_, kA4, kMeasure);
+  std::size_t drops = 0;
+  for (const Page& page : pages) {
+    for (const PageText& text : page.texts) {
+      if (text.text != "Disconnected") continue;
+      ++drops;
+      // Its time, return and signal on the same line.
+      std::vector<std::string> line;
+      for (const PageText& other : page.texts) {
+        if (other.y == text.y) line.push_back(other.text);
+      }
+      ASSERT_GE(line.size(), 8u) << drops;
+      EXPECT_EQ(line[0].size(), 14u) << line[0];  // "03-14 09:50:00"
+      EXPECT_TRUE(line[3].ends_with(" (36 s)")) << line[3];
+      EXPECT_EQ(line[4], "-" + std::to_string(60 + (1800 - 10) / 10 % 20)) << drops;
+    }
+  }
+  EXPECT_EQ(drops, 72u);
+  EXPECT_LE(pages.size(), 12u);
+  // The drop at 02:30 has the laptop moving in the 30 s before it: named in its detail.
+  std::size_t moved = 0;
+  for (const Page& page : pages) {
+    for (const PageText& text : page.texts) {
+      moved += text.text.find("moved from Stage to Hall") != std::string::npos;
+    }
+  }
+  EXPECT_EQ(moved, 1u);
+  // A day keeps a row per incident with its context under it.
+  const ParsedSession day = parse(session(1));
+  const std::vector<Page> dayPages =
+      layoutReport(buildReport(day, {"s.csv", "", {}, ""}), day, kA4, kMeasure);
+  bool context = false;
+  for (const Page& page : dayPages) {
+    for (const PageText& text : page.texts) {
+      context = context || text.text.starts_with("Reconnected 0");
+    }
+  }
+  EXPECT_TRUE(context);
+}
+
 TEST(ReportLayout, ChartWindows) {
   const TimePoint t0 = SessionText::at(0);
   using Windows = std::vector<std::pair<TimePoint, TimePoint>>;
@@ -137,7 +234,11 @@ TEST(ReportLayout, ChartWindows) {
   EXPECT_EQ(chartWindows(t0, addSeconds(t0, 3603)),
             (Windows{{t0, addSeconds(t0, 3600)}, {addSeconds(t0, 3600), addSeconds(t0, 3603)}}));
   EXPECT_EQ(chartWindows(t0, addSeconds(t0, 86400)).size(), 24u);
-  EXPECT_EQ(chartWindows(t0, addSeconds(t0, 86401)).size(), 25u);
+  // Longer than a day: a chart per day.
+  EXPECT_EQ(chartWindows(t0, addSeconds(t0, 86401)),
+            (Windows{{t0, addSeconds(t0, 86400)}, {addSeconds(t0, 86400), addSeconds(t0, 86401)}}));
+  EXPECT_EQ(chartWindows(t0, addSeconds(t0, 7 * 86400)).size(), 7u);
+  EXPECT_EQ(chartWindows(t0, addSeconds(t0, 30 * 86400 - 1)).size(), 30u);
 }
 
 TEST(ReportLayout, WrapText) {
@@ -151,6 +252,55 @@ TEST(ReportLayout, WrapText) {
   // Code points stay whole.
   EXPECT_EQ(wrapText("ääääääääää", sevenCharacters, FontRole::body, kMeasure),
             (Lines{"äääääää", "äää"}));
+}
+
+// A cell taller than a page goes on over the next pages instead of running over the footer:
+// every line of it is drawn, none below the content.
+TEST(ReportLayout, ACellTallerThanAPageIsContinued) {
+  SessionText csv;
+  csv.sample(0, "Keypad 1", "-60");
+  std::string detail = "Keypad 1 · ";
+  for (int i = 0; i < 1500; ++i) detail += "word" + std::to_string(i) + " ";
+  csv.event(3, "Missed press reported", detail);
+  csv.sample(6, "Keypad 1", "-60");
+  const ParsedSession session = parse(csv.text());
+  const SessionReport report = buildReport(session, {"s.csv", "", {}, ""});
+  const std::vector<Page> pages = layoutReport(report, session, kA4, kMeasure);
+  const double bottom = kA4.height - kMargin - kFooterHeight;
+  std::string drawn;
+  std::size_t continued = 0;
+  for (const Page& page : pages) {
+    for (const PageText& text : page.texts) {
+      if (text.y >= bottom) continue;
+      EXPECT_LE(text.y + lineHeight(text.role), bottom + 0.01) << text.text;
+      if (text.text.starts_with("word") || text.text.starts_with("Keypad 1 · word")) {
+        drawn += text.text + " ";
+      }
+      if (text.text == "Incidents (1) continued") ++continued;
+    }
+  }
+  EXPECT_TRUE(drawn == detail + " ") << drawn.size() << " of " << detail.size() << " bytes drawn";
+  EXPECT_GE(continued, 2u);
+}
+
+// Line breaks in a text are kept; right-to-left text is isolated from the report's own words.
+TEST(ReportLayout, LineBreaksAndRightToLeftText) {
+  EXPECT_EQ(wrapText("Table\nfront", 500, FontRole::body, kMeasure),
+            (std::vector<std::string>{"Table", "front"}));
+  EXPECT_EQ(wrapText("a\r\nb\rc\n\nd", 500, FontRole::body, kMeasure),
+            (std::vector<std::string>{"a", "b", "c", "", "d"}));
+  EXPECT_EQ(isolated("Table 2"), "Table 2");
+  EXPECT_EQ(isolated("\u05E9\u05D5\u05DC\u05D7\u05DF 2"), "\u2068\u05E9\u05D5\u05DC\u05D7\u05DF 2\u2069");
+  EXPECT_EQ(isolated("Pad \u0637\u0627\u0648\u0644\u0629"), "\u2068Pad \u0637\u0627\u0648\u0644\u0629\u2069");
+
+  SessionText csv;
+  csv.sample(0, "Keypad 1", "-60", "\u05E9\u05D5\u05DC\u05D7\u05DF");
+  csv.event(1, "Position marked", "", "\u05E9\u05D5\u05DC\u05D7\u05DF");
+  csv.sample(3, "Keypad 1", "-60", "\u05E9\u05D5\u05DC\u05D7\u05DF");
+  const ParsedSession session = parse(csv.text());
+  const std::vector<Page> pages =
+      layoutReport(buildReport(session, {"s.csv", "", {}, ""}), session, kA4, kMeasure);
+  EXPECT_TRUE(has(pages[0], "\u2068\u05E9\u05D5\u05DC\u05D7\u05DF\u2069 (2025-03-14 09:20:01)"));
 }
 
 TEST(ReportLayout, PaperForLocale) {
@@ -167,7 +317,7 @@ TEST(ReportLayout, KeypadTableShowsCountColumnsOnlyWhenTheFileHasThem) {
   SessionText counted = plain;
   counted.event(3, "Weak signal", "Keypad 1 · AA:BB");
   const auto headers = [](const std::string& text) {
-    const RecordedSession session = parse(text);
+    const ParsedSession session = parse(text);
     return texts(layoutReport(buildReport(session, {"a.csv", "", {}, ""}), session, kA4,
                               kMeasure)[0]);
   };

@@ -306,6 +306,33 @@ TEST(RecordedSessionRead, RowsOfOneSampleMakeOneFrameWithTheFirstRowsWiFi) {
                                               {"Keypad 2", {s - 1s, -70, "B/Advertisement"}}}));
 }
 
+// Each keypad's sample rows as runs of one device and Connection text, with or without a
+// strength; rows of other keypads in between do not end a run.
+TEST(RecordedSessionRead, KeypadRowsBecomeRunsOfOneDeviceAndConnection) {
+  const std::string csv =
+      "Time,Position,Record,Keypad,Device,Connection,Signal dBm,Signal observed at,"
+      "Wi-Fi signal dBm,Wi-Fi noise dBm,Battery %\r\n"
+      "2025-03-14T09:26:50Z,,Sample,Keypad 1,A,Connected,-60,2025-03-14T09:26:50Z,-55,-90,80\r\n"
+      "2025-03-14T09:26:50Z,,Sample,Keypad 2,C,Disconnected,,,-55,-90,\r\n"
+      "2025-03-14T09:26:53Z,,Sample,Keypad 1,A,Connected,-61,2025-03-14T09:26:53Z,-55,-90,79\r\n"
+      "2025-03-14T09:26:53Z,,Disconnected,Keypad 1 · A,,,,,-55,-90,\r\n"
+      "2025-03-14T09:26:53Z,,Sample,Keypad 2,C,Disconnected,,,-55,-90,\r\n"
+      "2025-03-14T09:26:56Z,,Sample,Keypad 1,A,Disconnected,,,-55,-90,101\r\n"
+      "2025-03-14T09:26:59Z,,Sample,Keypad 1,B,Connected,-50,2025-03-14T09:26:59Z,-55,-90,\r\n"
+      "2025-03-14T09:27:02Z,,Sample,Keypad 1,B,,,,-55,-90,\r\n"
+      "2025-03-14T09:27:05Z,,Environment sample,,,,,,-55,-90,\r\n";
+  const RecordedSession session = sessionOf(RecordedSession::readBytes(csv));
+  const auto t = [](int second) {
+    return at("2025-03-14T09:26:50Z") + std::chrono::seconds(second);
+  };
+  EXPECT_EQ(session.keypadRuns,
+            (std::vector<KeypadRun>{{"Keypad 1", "A", "Connected", t(0), t(3), 2, 79},
+                                    {"Keypad 2", "C", "Disconnected", t(0), t(3), 2, {}},
+                                    {"Keypad 1", "A", "Disconnected", t(6), t(6), 1, {}},
+                                    {"Keypad 1", "B", "Connected", t(9), t(9), 1, {}},
+                                    {"Keypad 1", "B", "", t(12), t(12), 1, {}}}));
+}
+
 TEST(RecordedSessionRead, KeypadValuesNeedAValidStrengthAndObservationTime) {
   struct Case {
     const char* signal;
@@ -839,6 +866,18 @@ TEST(RecordedSessionRead, InPartsGivesTheSameAsInOne) {
          }
          return r;
        }()},
+      // A keypad's run of one state may span parts; the join makes it one run again.
+      {"connection runs across parts", [] {
+         std::string r = "Time,Position,Record,Keypad,Device,Connection,Signal dBm,"
+                         "Wi-Fi signal dBm,Wi-Fi noise dBm\r\n";
+         for (int i = 0; i < 300; ++i) {
+           const std::string state = i % 97 < 60 ? "Connected" : i % 97 < 70 ? "" : "Disconnected";
+           r += internetTime(at("2025-03-14T09:26:53Z") + std::chrono::seconds(3 * (i / 2))) +
+                ",,Sample,Keypad " + std::to_string(i % 2 + 1) + "," +
+                (i < 150 ? "A" : "B") + "," + state + ",-60,-55,-90\r\n";
+         }
+         return r;
+       }()},
       // The lowest level of a keypad may lie in any part; the join keeps the lowest of all.
       {"battery levels in every part", [] {
          std::string r = "Time,Position,Record,Keypad,Signal dBm,Wi-Fi signal dBm,Wi-Fi noise dBm,"
@@ -872,6 +911,7 @@ TEST(RecordedSessionRead, InPartsGivesTheSameAsInOne) {
         EXPECT_EQ(eventsOf(b), eventsOf(a)) << label;
         EXPECT_EQ(b.disconnects, a.disconnects) << label;
         EXPECT_EQ(b.lowestBattery, a.lowestBattery) << label;
+        EXPECT_EQ(b.keypadRuns, a.keypadRuns) << label;
         EXPECT_EQ(b.notice, a.notice) << label;
       }
     }

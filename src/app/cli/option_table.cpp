@@ -24,7 +24,8 @@ constexpr OptionInfo kOptions[] = {
      "Print JSON instead of text, as told above."},
     {"--output", "-o", Takes::value, "OUT.pdf", Completion::pdfFile, kSessionReport,
      "Write the report to OUT.pdf (default: FILE with \u201C.pdf\u201D in place of \u201C.csv\u201D). "
-     "An existing OUT.pdf is replaced only once the new report is complete."},
+     "An existing OUT.pdf is replaced only once the new report is complete and on disk; a "
+     "device, FIFO or folder of that name is refused."},
     {"--duration", "", Takes::value, "SECONDS", Completion::none, kMonitor | kVenue,
      "Stop after this many seconds."},
     {"--sessions-dir", "", Takes::value, "DIR", Completion::folder, kMonitor,

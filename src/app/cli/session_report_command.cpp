@@ -23,10 +23,11 @@ constexpr std::string_view kHead =
 
 constexpr std::string_view kTail =
     "\n"
-    "The paper is Letter where the locale uses it, A4 everywhere else.\n"
+    "The paper is Letter where the locale uses it, A4 everywhere else. The same file gives\n"
+    "the same bytes: the report is dated by its last sample, or by SOURCE_DATE_EPOCH.\n"
     "\n"
     "Exit status: 0 on success, 1 when the file is no session CSV or the report could not be\n"
-    "written, 2 for a wrong call or an unreadable file.\n";
+    "written, 2 for a wrong call, an unreadable file or an OUT.pdf that is no regular file.\n";
 
 // Fonts need a QGuiApplication; a command-line run gets one without a display.
 class GuiApplicationScope {
@@ -77,7 +78,7 @@ int sessionReportCommand(const SessionReportOptions& options, std::ostream&,
   const auto error = report::writeSessionReport(options.file, output, report::localReportSettings());
   if (!error) return kExitSuccess;
   err << error->description << "\n";
-  return error->domain == kFileDomain ? kExitUsage : kExitFailure;
+  return error->domain == kFileDomain || report::refusedTarget(*error) ? kExitUsage : kExitFailure;
 }
 
 }  // namespace veltrow::cli
