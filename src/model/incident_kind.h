@@ -57,6 +57,9 @@ struct IncidentKindInfo {
   bool marked;      // drawn on the timeline and listed under it
   bool disconnect;  // counts as one of a keypad's disconnects
   AlertLevel alert;
+  // A note on the session's course (the connection report, Bluetooth's state, a survey), listed
+  // apart from the incidents in the report and never counted as one.
+  bool status = false;
 };
 
 // One row per kind, in the order of the enumeration.
@@ -68,17 +71,17 @@ inline constexpr std::array<IncidentKindInfo, 21> kIncidentKinds = {{
     {IncidentKind::samplingGap, QT_TRANSLATE_NOOP("Words", "Sampling gap"), false, false,
      AlertLevel::none},
     {IncidentKind::connectionReport, QT_TRANSLATE_NOOP("Words", "Connection report"), false, false,
-     AlertLevel::none},
+     AlertLevel::none, true},
     {IncidentKind::bluetoothStatus, QT_TRANSLATE_NOOP("Words", "Bluetooth status"), false, false,
-     AlertLevel::none},
+     AlertLevel::none, true},
     {IncidentKind::disconnected, QT_TRANSLATE_NOOP("Words", "Disconnected"), true, true,
      AlertLevel::critical},
     {IncidentKind::reconnected, QT_TRANSLATE_NOOP("Words", "Reconnected"), true, false,
      AlertLevel::none},
     {IncidentKind::statusUnavailable, QT_TRANSLATE_NOOP("Words", "Status unavailable"), false,
-     false, AlertLevel::none},
+     false, AlertLevel::none, true},
     {IncidentKind::connectionVisible, QT_TRANSLATE_NOOP("Words", "Connection visible"), false,
-     false, AlertLevel::none},
+     false, AlertLevel::none, true},
     // Its drops alert on their own.
     {IncidentKind::multipleKeypadsDropped, QT_TRANSLATE_NOOP("Words", "Multiple keypads dropped"),
      true, false, AlertLevel::none},
@@ -92,11 +95,11 @@ inline constexpr std::array<IncidentKindInfo, 21> kIncidentKinds = {{
     {IncidentKind::missedPressReported, QT_TRANSLATE_NOOP("Words", "Missed press reported"), true,
      false, AlertLevel::none},
     {IncidentKind::surveyStarted, QT_TRANSLATE_NOOP("Words", "Wi-Fi survey started"), false, false,
-     AlertLevel::none},
+     AlertLevel::none, true},
     {IncidentKind::surveyCompleted, QT_TRANSLATE_NOOP("Words", "Wi-Fi survey completed"), false,
-     false, AlertLevel::none},
+     false, AlertLevel::none, true},
     {IncidentKind::surveyUnavailable, QT_TRANSLATE_NOOP("Words", "Wi-Fi survey unavailable"), false,
-     false, AlertLevel::none},
+     false, AlertLevel::none, true},
     {IncidentKind::weakSignal, QT_TRANSLATE_NOOP("Words", "Weak signal"), true, false,
      AlertLevel::warning},
     {IncidentKind::lowBattery, QT_TRANSLATE_NOOP("Words", "Low battery"), true, false,

@@ -54,18 +54,7 @@ std::vector<const KeypadFigures*> worstFirst(const SessionReport& report) {
 }
 
 bool isStatusKind(IncidentKind kind) {
-  switch (kind) {
-    case IncidentKind::connectionReport:
-    case IncidentKind::bluetoothStatus:
-    case IncidentKind::statusUnavailable:
-    case IncidentKind::connectionVisible:
-    case IncidentKind::surveyStarted:
-    case IncidentKind::surveyCompleted:
-    case IncidentKind::surveyUnavailable:
-      return true;
-    default:
-      return false;
-  }
+  return incidentKindInfo(kind).status;
 }
 
 std::string sha256Hex(std::string_view bytes) {

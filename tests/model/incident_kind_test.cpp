@@ -53,6 +53,24 @@ TEST(IncidentKinds, TheTimelineAndTheCountsFollowTheTable) {
   const Incident unknown(TimePoint{}, std::string("Battery replaced"), "", "");
   EXPECT_EQ(unknown.kind, "Battery replaced");
   EXPECT_FALSE(unknown.info().marked);
+  EXPECT_FALSE(unknown.info().status);
+}
+
+// The rows every session holds on its course are status, never incidents; nothing a keypad or
+// the operator does is status, and no status row alerts or is drawn.
+TEST(IncidentKinds, StatusRowsAreTheSessionsCourseOnly) {
+  std::set<IncidentKind> status;
+  for (const IncidentKindInfo& info : kIncidentKinds) {
+    if (!info.status) continue;
+    status.insert(info.kind);
+    EXPECT_EQ(info.alert, AlertLevel::none) << info.text;
+    EXPECT_FALSE(info.marked) << info.text;
+  }
+  EXPECT_EQ(status, (std::set<IncidentKind>{
+                        IncidentKind::connectionReport, IncidentKind::bluetoothStatus,
+                        IncidentKind::statusUnavailable, IncidentKind::connectionVisible,
+                        IncidentKind::surveyStarted, IncidentKind::surveyCompleted,
+                        IncidentKind::surveyUnavailable}));
 }
 
 }  // namespace
