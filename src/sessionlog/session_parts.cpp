@@ -288,14 +288,9 @@ std::size_t partsFor(std::uint64_t size) {
   return static_cast<std::size_t>(std::min<std::uint64_t>({cores, 8, size / kSmallestPart}));
 }
 
-}  // namespace
-
-StreamResult streamRange(const std::filesystem::path& file, std::uint64_t begin,
-                         std::uint64_t end, const MakeConsumer& make) {
-  const std::string name = file.string();
-  auto opened = openRegularFile(name);
-  if (const int* error = std::get_if<int>(&opened)) return fileError(name, *error);
-  const FileSource source(::fileno(std::get<FileStream>(opened).get()));
+// The header of `source`, then the rows of [begin, end), in one part.
+StreamResult readRange(const Source& source, const std::string& name, std::uint64_t begin,
+                       std::uint64_t end, const MakeConsumer& make) {
   // The header, in a small window first: the writer's is a few hundred bytes.
   std::optional<std::string> first;
   std::optional<std::size_t> headerEnd;
@@ -312,11 +307,28 @@ StreamResult streamRange(const std::filesystem::path& file, std::uint64_t begin,
   start.feed(std::string_view(*first).substr(0, *headerEnd), true);
   if (start.failed() || !start.headerKnown()) return RecordedSession::formatError();
   Reader reader(make, header, start);
-  if (const auto error = splitRange(source, reader.splitter, std::max<std::uint64_t>(begin, *headerEnd),
-                                    end, kFilePiece, nullptr, nullptr)) {
+  if (const auto error =
+          splitRange(source, reader.splitter, std::max<std::uint64_t>(begin, *headerEnd), end,
+                     kFilePiece, nullptr, nullptr)) {
     return fileError(name, *error);
   }
   return reader.finish();
+}
+
+}  // namespace
+
+StreamResult streamRange(const std::filesystem::path& file, std::uint64_t begin,
+                         std::uint64_t end, const MakeConsumer& make) {
+  const std::string name = file.string();
+  auto opened = openRegularFile(name);
+  if (const int* error = std::get_if<int>(&opened)) return fileError(name, *error);
+  return readRange(FileSource(::fileno(std::get<FileStream>(opened).get())), name, begin, end,
+                   make);
+}
+
+StreamResult streamRange(std::string_view bytes, std::uint64_t begin, std::uint64_t end,
+                         const MakeConsumer& make) {
+  return readRange(MemorySource(bytes), "", begin, end, make);
 }
 
 StreamResult streamBytes(std::string_view bytes, const MakeConsumer& make, std::size_t parts,

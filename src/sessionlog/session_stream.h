@@ -75,5 +75,8 @@ StreamResult streamBytes(std::string_view bytes, const MakeConsumer& make, std::
 // format error.
 StreamResult streamRange(const std::filesystem::path& file, std::uint64_t begin,
                          std::uint64_t end, const MakeConsumer& make);
+// The same on bytes in memory, for the fuzz target that holds it to the whole read.
+StreamResult streamRange(std::string_view bytes, std::uint64_t begin, std::uint64_t end,
+                         const MakeConsumer& make);
 
 }  // namespace veltrow
