@@ -110,6 +110,9 @@ OutlineResult readOutlined(const std::filesystem::path& file) {
 }
 
 FramesResult readFrames(const SessionOutline& outline, TimePoint start, TimePoint end) {
+  // The recording may still be written to (the session running now): what was added since it
+  // was opened is left out, as the whole read leaves it out.
+  end = std::min(end, outline.last);
   const auto [begin, stop] = outline.range(start, end);
   StreamResult result = streamRange(outline.file, begin, stop, [start, end] {
     return std::make_unique<WindowFrames>(start, end);

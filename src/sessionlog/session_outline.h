@@ -64,7 +64,8 @@ OutlineResult readOutlined(const std::filesystem::path& file);
 using FramesResult = std::variant<std::vector<RadioFrame>, GraphReadError>;
 
 // The frames of the outline's file dated from `start` to `end`, both included, as
-// RecordedSession::read gives them, read from the bytes `outline.range` names. Blocking; the
+// RecordedSession::read gives them, read from the bytes `outline.range` names; none after
+// `outline.last`, so frames appended since the outline was read are not shown. Blocking; the
 // file's errors as RecordedSession::read's.
 FramesResult readFrames(const SessionOutline& outline, TimePoint start, TimePoint end);
 

@@ -50,7 +50,7 @@ std::string recording(int samples, double back = 0) {
     if (back > 0 && i == samples / 2) t -= back;
     Row sample;
     sample[Column::time] = timeAt(t);
-    sample[Column::position] = i < samples / 3 ? "Stage left" : "Table 4";
+    sample[Column::position] = i < 100 ? "Stage left" : "Table 4";
     sample[Column::record] = "Sample";
     sample[Column::wifiBand] = "2.4 GHz";
     sample[Column::wifiChannel] = "6";
@@ -262,6 +262,21 @@ TEST_F(GraphsOutlineTest, MovingWithinTheFramesReadReadsNothing) {
   returnToLive(state);
   EXPECT_FALSE(state.outline);
   EXPECT_FALSE(framesToRead(state));
+}
+
+// The file of the session running now can be opened: what is written after it was opened is
+// not shown, as the whole read, made when it was opened, does not show it.
+TEST_F(GraphsOutlineTest, RowsWrittenAfterOpeningAreLeftOut) {
+  const std::string first = recording(300);
+  const auto path = write("live.csv", first);
+  GraphState whole;
+  finishLoading(whole, RecordedSession::read(path), "live.csv");
+  GraphState outlined;
+  finishLoadingOutline(outlined, readOutlined(path), "live.csv");
+  const std::string more = recording(330);
+  std::ofstream(path, std::ios::binary | std::ios::app) << more.substr(first.size());
+  readShown(outlined);
+  expectSameDrawing(whole, outlined, "at the end");
 }
 
 TEST(SessionOutlineTest, RangeStartsBeforeTheFirstFrameOfTheWindow) {
