@@ -2,7 +2,9 @@
 // builds, on arbitrary bytes: a consumer that keeps what it is given, in one and in parts, sees
 // the whole session's frames (in file order, which sorted by date is the session's order), its
 // events and its totals, or the same error. The first byte chooses the parts and the pieces;
-// the rest is the file.
+// the rest is the file. Then a stretch of the frames, from one frame's first row (as `frameAt`
+// gave it) to another's or to the end, chosen by the last two bytes, read again with
+// `streamRange`, must give exactly those frames.
 
 #include <algorithm>
 #include <cstddef>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "sessionlog/recorded_session.h"
+#include "sessionlog/session_source.h"
 #include "sessionlog/session_stream.h"
 
 namespace {
@@ -22,7 +25,9 @@ namespace {
 struct Kept final : veltrow::SessionConsumer {
   std::vector<veltrow::RadioFrame> frames;
   std::vector<veltrow::Incident> events;
+  std::vector<std::uint64_t> offsets;  // of each frame's first row
 
+  void frameAt(std::uint64_t offset) override { offsets.push_back(offset); }
   void frame(veltrow::RadioFrame& frame) override { frames.push_back(frame); }
   void event(veltrow::Incident&& event) override { events.push_back(std::move(event)); }
   void join(std::span<veltrow::SessionConsumer* const> later) override {
@@ -30,6 +35,7 @@ struct Kept final : veltrow::SessionConsumer {
       auto& kept = static_cast<Kept&>(*part);
       frames.insert(frames.end(), kept.frames.begin(), kept.frames.end());
       events.insert(events.end(), kept.events.begin(), kept.events.end());
+      offsets.insert(offsets.end(), kept.offsets.begin(), kept.offsets.end());
     }
   }
 };
@@ -65,6 +71,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (result == nullptr) std::abort();
   const auto& session = std::get<veltrow::RecordedSession>(whole);
   auto& kept = static_cast<Kept&>(*result->consumer);
+  if (kept.offsets.size() != kept.frames.size()) std::abort();
+  if (!kept.frames.empty() && size >= 3) {
+    const std::size_t n = kept.frames.size();
+    const std::size_t from = data[size - 1] % n;
+    const std::size_t to = from + 1 + data[size - 2] % (n - from);  // n: to the end
+    const auto again = veltrow::streamRange(
+        bytes, kept.offsets[from], to == n ? veltrow::kToTheEnd : kept.offsets[to],
+        [] { return std::make_unique<Kept>(); });
+    const auto* read = std::get_if<veltrow::StreamedSession>(&again);
+    if (read == nullptr) std::abort();
+    const auto& frames = static_cast<Kept&>(*read->consumer).frames;
+    if (!std::equal(frames.begin(), frames.end(), kept.frames.begin() + from,
+                    kept.frames.begin() + to) ||
+        frames.size() != to - from) {
+      std::abort();
+    }
+  }
   std::stable_sort(kept.frames.begin(), kept.frames.end(),
                    [](const auto& a, const auto& b) { return a.date < b.date; });
   if (kept.frames != session.frames || !sameEvents(kept.events, session.events) ||

@@ -59,6 +59,8 @@ class RowSplitter {
     std::size_t fields() const { return splitter_.fieldCount_; }
     // The offset of the row's first byte in the window being fed.
     std::size_t start() const { return start_; }
+    // The offset of the row's first byte in the input.
+    std::uint64_t offset() const { return splitter_.base_ + start_; }
 
    private:
     friend class RowSplitter;

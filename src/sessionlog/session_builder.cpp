@@ -108,6 +108,7 @@ bool SessionBuilder::row(const RowSplitter::Row& row) {
     const std::size_t previousTraces = open_ ? frame_.traces.size() : 0;
     giveFrame();
     frame_.date = *date;
+    frameAt_ = row.offset();
     frame_.position.assign(text(Column::kPosition));
     frame_.nearby = plainInt(value(Column::kNearby));
     frame_.traces.clear();
@@ -218,6 +219,7 @@ void SessionBuilder::giveFrame() {
   completeFrame();
   open_ = false;
   ++totals_.frames;
+  out_->frameAt(frameAt_);
   out_->frame(frame_);
 }
 

@@ -131,6 +131,7 @@ class SessionBuilder final : public RowSplitter::Sink {
   const RowSplitter::Row* row_ = nullptr;
   RadioFrame frame_;
   bool open_ = false;  // frame_ holds a frame not yet given
+  std::uint64_t frameAt_ = 0;  // the offset of the open frame's first row
   std::optional<int> pendingSignal_;  // Wi-Fi values of the open frame, see completeFrame
   std::optional<int> pendingNoise_;
   SharedText pendingOrigin_;

@@ -26,6 +26,9 @@
 namespace veltrow {
 namespace {
 
+// Reads of 256 KiB: fewer calls than 64 KiB, and still in the cache while they are split.
+constexpr std::size_t kFilePiece = 256 * 1024;
+
 GraphReadError fileError(const std::string& file, int error) {
   error = error == kNotRegularFile ? error : readErrorNumber(error);
   return GraphReadError{std::string(kFileDomain), error, readErrorMessage(file, error)};
@@ -288,7 +291,48 @@ std::size_t partsFor(std::uint64_t size) {
   return static_cast<std::size_t>(std::min<std::uint64_t>({cores, 8, largest}));
 }
 
+// The header of `source`, then the rows of [begin, end), in one part.
+StreamResult readRange(const Source& source, const std::string& name, std::uint64_t begin,
+                       std::uint64_t end, const MakeConsumer& make) {
+  // The header, in a small window first: the writer's is a few hundred bytes.
+  std::optional<std::string> first;
+  std::optional<std::size_t> headerEnd;
+  for (const std::size_t window : {std::size_t{8 * 1024}, kLongestRow}) {
+    first = readWindow(source, 0, window);
+    if (!first) return fileError(name, errno);
+    headerEnd = rowAfter(*first, 0, false);
+    if (headerEnd || first->size() < window) break;
+  }
+  if (!headerEnd) return RecordedSession::formatError();
+  NoConsumer none;
+  SessionBuilder header(none);
+  RowSplitter start(&header);
+  start.feed(std::string_view(*first).substr(0, *headerEnd), true);
+  if (start.failed() || !start.headerKnown()) return RecordedSession::formatError();
+  Reader reader(make, header, start);
+  if (const auto error =
+          splitRange(source, reader.splitter, std::max<std::uint64_t>(begin, *headerEnd), end,
+                     kFilePiece, nullptr, nullptr)) {
+    return fileError(name, *error);
+  }
+  return reader.finish();
+}
+
 }  // namespace
+
+StreamResult streamRange(const std::filesystem::path& file, std::uint64_t begin,
+                         std::uint64_t end, const MakeConsumer& make) {
+  const std::string name = file.string();
+  auto opened = openRegularFile(name);
+  if (const int* error = std::get_if<int>(&opened)) return fileError(name, *error);
+  return readRange(FileSource(::fileno(std::get<FileStream>(opened).get())), name, begin, end,
+                   make);
+}
+
+StreamResult streamRange(std::string_view bytes, std::uint64_t begin, std::uint64_t end,
+                         const MakeConsumer& make) {
+  return readRange(MemorySource(bytes), "", begin, end, make);
+}
 
 StreamResult streamBytes(std::string_view bytes, const MakeConsumer& make, std::size_t parts,
                          std::size_t piece, std::size_t* partsRead) {
@@ -321,10 +365,10 @@ StreamResult streamSessionInOne(const std::filesystem::path& file, const MakeCon
 }
 
 StreamResult streamSession(const std::filesystem::path& file, const MakeConsumer& make) {
-  // Reads of 256 KiB: fewer calls than 64 KiB, and still in the cache while they are split.
+  // Reads of kFilePiece: fewer calls than 64 KiB, and still in the cache while they are split.
   // A file below 1 MiB is read 64 KiB at a time: a 256 KiB buffer is mapped afresh and costs
   // 64 page faults, more than the calls it saves on a half-hour session.
-  constexpr std::size_t kPiece = 256 * 1024;
+  constexpr std::size_t kPiece = kFilePiece;
   constexpr std::size_t kSmallPiece = 64 * 1024;
   const std::string name = file.string();
   auto opened = openRegularFile(name);

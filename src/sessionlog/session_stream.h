@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 #include "model/incident.h"
 #include "sessionlog/recorded_session.h"
 #include "sessionlog/radio_frame.h"
+#include "sessionlog/session_source.h"
 
 namespace veltrow {
 
@@ -27,6 +29,9 @@ class SessionConsumer {
   // recording's clock went back; `RecordedSession::read` sorts them afterwards. The consumer may
   // move from `frame`; otherwise the reader reuses its room for the next.
   virtual void frame(RadioFrame& frame) = 0;
+  // Before each `frame`: the offset in the file of the frame's first row, from which
+  // `streamRange` reads the same frames again.
+  virtual void frameAt(std::uint64_t /*offset*/) {}
   // An event row, in file order.
   virtual void event(Incident&& event) = 0;
   // The Keypad and Device bytes of a keypad sample row, as read: before the frame the row
@@ -76,5 +81,16 @@ StreamResult streamSessionInOne(const std::filesystem::path& file, const MakeCon
 // reads them in one, `piece` bytes at a time.
 StreamResult streamBytes(std::string_view bytes, const MakeConsumer& make, std::size_t parts = 1,
                          std::size_t piece = 64 * 1024, std::size_t* partsRead = nullptr);
+
+// Reads the frames and events of the rows in [begin, end) of `file` (kToTheEnd: to its end) into
+// one consumer from `make`, after the file's header. `begin` is the offset of a frame's first
+// row as `SessionConsumer::frameAt` gave it, and `end` another's or the end, so the frames are
+// those the whole read gives there. Errors as `streamSession`; a range with no frame is the
+// format error.
+StreamResult streamRange(const std::filesystem::path& file, std::uint64_t begin,
+                         std::uint64_t end, const MakeConsumer& make);
+// The same on bytes in memory, for the fuzz target that holds it to the whole read.
+StreamResult streamRange(std::string_view bytes, std::uint64_t begin, std::uint64_t end,
+                         const MakeConsumer& make);
 
 }  // namespace veltrow

@@ -17,6 +17,7 @@
 #include "report/export_choice.h"
 #include "report/pdf_report.h"
 #include "seams/runtime.h"
+#include "sessionlog/session_outline.h"
 #include "ui/basic_widgets.h"
 #include "ui/chart_widget.h"
 #include "ui/monitor_observer.h"
@@ -62,6 +63,13 @@ QLabel* secondaryLabel(QWidget* parent, TextStyle style = TextStyle::callout) {
   auto* label = new QLabel(parent);
   styleLabel(label, style, SemanticColor::secondary);
   return label;
+}
+
+// A read job that threw.
+GraphReadError fileFailure(const std::filesystem::path& path, const std::string& what) {
+  return GraphReadError{std::string(kFileDomain), 0,
+                        "Could not read the file \u201C" + path.string() + "\u201D: " + what +
+                            "."};
 }
 
 }  // namespace
@@ -326,6 +334,7 @@ void GraphsPage::refresh() {
   updating_ = false;
   timeline_->update();
   advertisers_->update();
+  readShownFrames();
 }
 
 QStringList GraphsPage::eventLines() const {
@@ -348,26 +357,68 @@ void GraphsPage::openLog() {
   Runtime& runtime = context_.runtime;
   const std::filesystem::path path = *file;
   runtime.runPool(
-      [this, alive, &runtime, path] {
-        auto result = std::make_shared<GraphReadResult>(RecordedSession::read(path));
-        runtime.postToMain([this, alive, result, name = path.filename().string()] {
+      [this, alive, &runtime, path, duration = state_.duration] {
+        // The outline, and the frames of the window shown first, so the page opens drawn.
+        auto opened = std::make_shared<Opened>();
+        opened->read = readOutlined(path);
+        if (auto* read = std::get_if<OutlinedSession>(&opened->read); read && read->outline) {
+          const TimeWindow window = framesAround(read->outline->last, duration, 0.0);
+          opened->frames.emplace(window,
+                                 readFrames(*read->outline, window.start, window.end));
+        }
+        runtime.postToMain([this, alive, opened, name = path.filename().string()] {
           // The page may have been closed while the file was read.
           if (alive.expired()) return;
-          loaded(std::move(*result), name);
+          loaded(std::move(*opened), name);
         });
       },
       [this, alive, path](const std::string& what) {
         if (alive.expired()) return;
-        loaded(GraphReadError{std::string(kFileDomain), 0,
-                              "Could not read the file \u201C" + path.string() + "\u201D: " +
-                                  what + "."},
-               path.filename().string());
+        loaded(Opened{fileFailure(path, what), std::nullopt}, path.filename().string());
       });
 }
 
-void GraphsPage::loaded(GraphReadResult result, std::string filename) {
-  if (std::holds_alternative<RecordedSession>(result)) recording_ = opening_;
-  finishLoading(state_, std::move(result), std::move(filename));
+void GraphsPage::readShownFrames() {
+  if (readingFrames_) return;
+  const auto window = framesToRead(state_);
+  if (!window) return;
+  readingFrames_ = true;
+  std::weak_ptr<bool> alive = alive_;
+  Runtime& runtime = context_.runtime;
+  // The job's own copy: the page may open another file while it runs.
+  auto outline = std::make_shared<const SessionOutline>(*state_.outline);
+  const auto shown = recordingsOpened_;
+  const auto done = [this, shown](const TimeWindow& window, FramesResult result) {
+    readingFrames_ = false;
+    if (shown == recordingsOpened_ && state_.outline) {
+      finishFrames(state_, window, std::move(result));
+    }
+    refresh();  // reads again when the window moved on meanwhile
+  };
+  runtime.runPool(
+      [alive, &runtime, outline, window = *window, done] {
+        auto frames =
+            std::make_shared<FramesResult>(readFrames(*outline, window.start, window.end));
+        runtime.postToMain([alive, window, frames, done] {
+          if (alive.expired()) return;
+          done(window, std::move(*frames));
+        });
+      },
+      [alive, outline, window = *window, done](const std::string& what) {
+        if (alive.expired()) return;
+        done(window, fileFailure(outline->file, what));
+      });
+}
+
+void GraphsPage::loaded(Opened opened, std::string filename) {
+  if (std::holds_alternative<OutlinedSession>(opened.read)) {
+    recording_ = opening_;
+    ++recordingsOpened_;
+  }
+  finishLoadingOutline(state_, std::move(opened.read), std::move(filename));
+  if (opened.frames) {
+    finishFrames(state_, opened.frames->first, std::move(opened.frames->second));
+  }
   refresh();
 }
 

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "ui/logic/graphs_view.h"
 #include "ui/window_context.h"
@@ -69,7 +71,15 @@ class GraphsPage final : public QWidget {
   void refresh();
 
  private:
-  void loaded(GraphReadResult result, std::string filename);
+  // What opening a file read: the session in outline and, with an outline, the frames of the
+  // window shown first.
+  struct Opened {
+    OutlineResult read;
+    std::optional<std::pair<TimeWindow, FramesResult>> frames;
+  };
+  void loaded(Opened opened, std::string filename);
+  // Reads the frames of the window shown on the pool when those read do not cover it.
+  void readShownFrames();
   void exported(const std::filesystem::path& report, std::optional<GraphReadError> failure);
 
   PageContext& context_;
@@ -79,6 +89,8 @@ class GraphsPage final : public QWidget {
   std::filesystem::path opening_;                   // the file being read
   std::optional<std::filesystem::path> recording_;  // the file of the recording shown
   bool exporting_ = false;
+  bool readingFrames_ = false;
+  std::uint64_t recordingsOpened_ = 0;  // tells a frames read of an earlier recording
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool updating_ = false;
 

@@ -34,6 +34,13 @@ Source sourceOf(const GraphState& state, const std::deque<RadioFrame>& frames,
 
 bool within(TimePoint t, const TimeWindow& window) { return t >= window.start && t <= window.end; }
 
+// The first and last frame dates of the recording shown; none when live or empty.
+std::optional<TimeWindow> recordingDates(const GraphState& state) {
+  if (state.outline) return TimeWindow{state.outline->first, state.outline->last};
+  if (!state.archive || state.archive->frames.empty()) return std::nullopt;
+  return TimeWindow{state.archive->frames.front().date, state.archive->frames.back().date};
+}
+
 double xOf(TimePoint t, const GraphsView& view, double width) {
   return width * secondsBetween(view.window.start, t) / view.duration;
 }
@@ -41,22 +48,20 @@ double xOf(TimePoint t, const GraphsView& view, double width) {
 }  // namespace
 
 double scrubRange(const GraphState& state) {
-  if (!state.archive || state.archive->frames.empty()) return 0.0;
-  const auto& frames = state.archive->frames;
-  const double range =
-      secondsBetween(frames.front().date, frames.back().date) - state.duration;
-  return std::max(range, 0.0);
+  const auto dates = recordingDates(state);
+  if (!dates) return 0.0;
+  return std::max(secondsBetween(dates->start, dates->end) - state.duration, 0.0);
 }
 
 void setDuration(GraphState& state, double seconds) {
   state.duration = seconds;
-  if (state.archive && !state.archive->frames.empty()) {
-    state.offset = std::min(state.offset, scrubRange(state));
-  }
+  if (recordingDates(state)) state.offset = std::min(state.offset, scrubRange(state));
 }
 
 void returnToLive(GraphState& state) {
   state.archive.reset();
+  state.outline.reset();
+  state.framesRead.reset();
   state.problem.clear();
 }
 
@@ -106,9 +111,47 @@ void finishLoading(GraphState& state, GraphReadResult result, std::string filena
     return;
   }
   state.archive = std::move(std::get<RecordedSession>(result));
+  state.outline.reset();
+  state.framesRead.reset();
   state.problem = state.archive->notice;  // a skipped torn row is said beside the recording
   state.filename = std::move(filename);
   state.offset = 0.0;
+}
+
+void finishLoadingOutline(GraphState& state, OutlineResult result, std::string filename) {
+  if (auto* error = std::get_if<GraphReadError>(&result)) {
+    finishLoading(state, GraphReadResult(std::move(*error)), std::move(filename));
+    return;
+  }
+  auto& read = std::get<OutlinedSession>(result);
+  finishLoading(state, GraphReadResult(std::move(read.session)), std::move(filename));
+  state.outline = std::move(read.outline);
+}
+
+TimeWindow framesAround(TimePoint last, double duration, double offset) {
+  const TimePoint end = addSeconds(last, -offset);
+  return {addSeconds(end, -2 * duration), addSeconds(end, duration)};
+}
+
+std::optional<TimeWindow> framesToRead(const GraphState& state) {
+  if (!state.outline || !state.archive) return std::nullopt;
+  // Only the part of the window inside the recording needs frames.
+  const TimePoint end = addSeconds(state.outline->last, -state.offset);
+  const TimePoint start = std::max(addSeconds(end, -state.duration), state.outline->first);
+  if (state.framesRead && state.framesRead->start <= start && end <= state.framesRead->end) {
+    return std::nullopt;
+  }
+  return framesAround(state.outline->last, state.duration, state.offset);
+}
+
+void finishFrames(GraphState& state, const TimeWindow& window, FramesResult result) {
+  if (!state.archive) return;
+  if (auto* error = std::get_if<GraphReadError>(&result)) {
+    state.problem = error->description;
+    return;
+  }
+  state.archive->frames = std::move(std::get<std::vector<RadioFrame>>(result));
+  state.framesRead = window;
 }
 
 std::optional<std::filesystem::path> openStartFolder(const std::optional<std::string>& logPath,
@@ -129,11 +172,15 @@ GraphsView graphsView(const GraphState& state, const std::deque<RadioFrame>& fra
   view.title = std::string(view.recorded ? kRecordedTitle : kLiveTitle);
   view.openButton = std::string(state.loading ? kOpeningButton : kOpenButton);
   view.openEnabled = !state.loading;
-  view.empty = source.frames.empty();
   view.duration = state.duration;
 
-  const TimePoint first = source.frames.empty() ? current : source.frames.front()->date;
-  const TimePoint last = source.frames.empty() ? first : source.frames.back()->date;
+  std::optional<TimeWindow> dates = recordingDates(state);
+  if (!view.recorded && !source.frames.empty()) {
+    dates = TimeWindow{source.frames.front()->date, source.frames.back()->date};
+  }
+  view.empty = !dates;
+  const TimePoint first = dates ? dates->start : current;
+  const TimePoint last = dates ? dates->end : first;
   // The live window always ends at the newest sample.
   view.window.end = view.recorded ? addSeconds(last, -state.offset) : last;
   view.window.start = addSeconds(view.window.end, -state.duration);

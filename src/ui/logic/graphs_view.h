@@ -13,6 +13,7 @@
 #include "model/time.h"
 #include "model/words.h"
 #include "sessionlog/recorded_session.h"
+#include "sessionlog/session_outline.h"
 #include "sessionlog/radio_frame.h"
 #include "ui/logic/chart_geometry.h"
 #include "ui/logic/semantic_color.h"
@@ -45,9 +46,20 @@ struct WindowChoice {
 inline constexpr std::array<WindowChoice, 3> kWindowChoices = {
     {{"2 min", 120.0}, {"10 min", 600.0}, {"30 min", 1800.0}}};
 
+struct TimeWindow {
+  TimePoint start;
+  TimePoint end;
+
+  bool operator==(const TimeWindow&) const = default;
+};
+
 // The display state of the Graphs page. It lives as long as the page is shown.
 struct GraphState {
   std::optional<RecordedSession> archive;  // the recorded session shown; none means live
+  // A recording read in outline (readOutlined): `archive` holds every event but only the
+  // frames dated within `framesRead`, read from the file as the window moves.
+  std::optional<SessionOutline> outline;
+  std::optional<TimeWindow> framesRead;
   std::string filename;                 // last path component of the recorded file
   double duration = 120.0;              // seconds in the window
   double offset = 0.0;                  // seconds between the window's end and the recording's end
@@ -70,18 +82,23 @@ void beginLoading(GraphState& state);
 // A file read ended. A failure shows its description and keeps what was shown; a success
 // shows the recording from its end, and its notice (RecordedSession::notice) as the problem.
 void finishLoading(GraphState& state, GraphReadResult result, std::string filename);
+// The same for a recording read in outline; its frames come with `finishFrames`.
+void finishLoadingOutline(GraphState& state, OutlineResult result, std::string filename);
+
+// The frames to read for a recording in outline: none while those read cover the window shown;
+// otherwise the window with another window's length on either side, so that moving it by less
+// than its length reads nothing.
+std::optional<TimeWindow> framesToRead(const GraphState& state);
+// The same for the window `offset` seconds before the end `last` of a recording.
+TimeWindow framesAround(TimePoint last, double duration, double offset);
+// A read of framesToRead's `window` ended. A failure shows its description and keeps the frames
+// shown.
+void finishFrames(GraphState& state, const TimeWindow& window, FramesResult result);
 
 // The folder the open dialog starts in: the current log's folder, else the sessions folder;
 // none lets the dialog choose.
 std::optional<std::filesystem::path> openStartFolder(const std::optional<std::string>& logPath,
                                                      const std::filesystem::path& sessionsFolder);
-
-struct TimeWindow {
-  TimePoint start;
-  TimePoint end;
-
-  bool operator==(const TimeWindow&) const = default;
-};
 
 struct LegendEntry {
   std::string name;

@@ -10,6 +10,8 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <deque>
+#include <tuple>
 
 #include "support/window_fixture.h"
 #include "ui/chart_widget.h"
@@ -201,6 +203,51 @@ TEST_F(GraphsPageTest, ProblemsAndCancelling) {
   EXPECT_FALSE(page->problem()->text().isEmpty());
   EXPECT_EQ(page->recordedLine()->text(), "short.csv · Recorded disconnects: 0");
   EXPECT_EQ(page->title()->text(), "Recorded signal timeline");
+}
+
+// The page keeps the recording in outline and reads a moved window's frames on the pool; once
+// read, it draws what the whole session draws there.
+TEST_F(GraphsPageTest, AMovedWindowIsReadOnThePoolAndDrawnAsTheWholeSession) {
+  chosen = recordSession(400, "Keypads long.csv");  // 1,197 seconds of samples
+  auto window = makeWindow();
+  GraphsPage* page = pageOf(*window);
+  QTest::mouseClick(page->openButton(), Qt::LeftButton);
+  ASSERT_TRUE(runtime.releasePool());
+  ASSERT_TRUE(page->state().outline);
+  EXPECT_EQ(runtime.poolJobs(), 0u);  // the first window came with the outline
+  const auto whole = std::get<RecordedSession>(RecordedSession::read(*chosen));
+
+  const auto drawn = [&](const GraphState& state) {
+    const std::deque<RadioFrame> noFrames;
+    const std::deque<Incident> noEvents;
+    const GraphsView v = graphsView(state, noFrames, noEvents, TimePoint{});
+    std::vector<RadioFrame> frames;
+    for (const RadioFrame* f : v.frames) frames.push_back(*f);
+    return std::make_tuple(frames, signalTimeline(v, 600, kTimelineHeight),
+                           advertiserChart(v, 600, kAdvertiserHeight), v.legend, v.window);
+  };
+  const auto wholeAt = [&](double offset) {
+    GraphState state;
+    state.archive = whole;
+    state.duration = page->state().duration;
+    state.offset = offset;
+    return drawn(state);
+  };
+  EXPECT_EQ(drawn(page->state()), wholeAt(0));
+
+  page->slider()->setValue(0);  // the recording's start, far outside the frames read
+  const double offset = page->state().offset;
+  ASSERT_GT(offset, 1000);
+  ASSERT_EQ(runtime.poolJobs(), 1u);  // nothing is read on the main thread
+  EXPECT_NE(drawn(page->state()), wholeAt(offset));
+  page->slider()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(runtime.poolJobs(), 1u);  // one read at a time
+  ASSERT_TRUE(runtime.releasePool());
+  // The read was for the window before the step; it covers the window after it too.
+  EXPECT_EQ(runtime.poolJobs(), 0u);
+  EXPECT_EQ(drawn(page->state()), wholeAt(page->state().offset));
+  EXPECT_EQ(page->legendValue(2)->text(),
+            QString::fromStdString(std::get<3>(wholeAt(page->state().offset))[2].value));
 }
 
 TEST_F(GraphsPageTest, AReadFinishingAfterThePageWentIsDropped) {
