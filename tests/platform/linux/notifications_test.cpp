@@ -252,6 +252,28 @@ TEST(FreedesktopNotifier, AFullQueueDropsTheOldestWarningFirstAndCountsIt) {
   QDBusConnection::disconnectFromBus(QStringLiteral("veltrow-slow"));
 }
 
+TEST(FreedesktopNotifier, TheEndDoesNotWaitForAServiceStillAnswering) {
+  NotificationDaemon daemon;
+  START_DAEMON(daemon, true, VELTROW_SLOW_DAEMON, R"({"delay": 1.5})");
+  QDBusConnection bus = daemon.connection("veltrow-ending");
+  {
+    FreedesktopNotifier notifier(bus, "Veltrow", "app.veltrow.Veltrow");
+    notifier.notify(1, {"Keypad 1 disconnected", "", NotificationUrgency::critical});
+    ASSERT_TRUE(runEventsUntil([&] { return daemon.calls().size() == 1; }, std::chrono::seconds(10)));
+    notifier.finish(std::chrono::milliseconds(100));
+    // Had the end waited for the service, its answer would have given the id.
+    EXPECT_EQ(notifier.serviceId(1), 0u);
+    notifier.notify(2, {"Keypad 1 reconnected", "", NotificationUrgency::normal, 1});
+  }
+  {
+    // Destroyed while the service works on its call: the destructor does not wait either.
+    FreedesktopNotifier notifier(bus, "Veltrow", "app.veltrow.Veltrow");
+    notifier.notify(1, {"Keypad 2 disconnected", "", NotificationUrgency::critical});
+    ASSERT_TRUE(runEventsUntil([&] { return daemon.calls().size() == 2; }, std::chrono::seconds(10)));
+  }
+  QDBusConnection::disconnectFromBus(QStringLiteral("veltrow-ending"));
+}
+
 TEST(FreedesktopNotifier, WithoutAServiceShowsNothingAndSaysNothing) {
   NotificationDaemon daemon;
   START_DAEMON(daemon, false);
