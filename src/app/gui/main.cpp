@@ -80,6 +80,8 @@ int main(int argc, char** argv) {
       if (options.start) window.startButton()->click();
       status = QApplication::exec();
     }
+    // The session outlives the window: a "Show" chosen while it finishes must not reach it.
+    gui::onShowRequested(*session, nullptr);
   }
   session.reset();
   return status;
