@@ -26,6 +26,14 @@
 
 extern char** environ;
 
+#if defined(__SANITIZE_THREAD__)
+// The live monitor opens the session bus through QtDBus: what happens inside Qt and libdbus is
+// suppressed as in the Linux backend tests, here and in the veltrow-cli one test starts.
+extern "C" const char* __tsan_default_options() {
+  return "suppressions=" VELTROW_TSAN_SUPPRESSIONS;
+}
+#endif
+
 namespace veltrow::cli {
 namespace {
 
@@ -374,8 +382,19 @@ TEST_F(MonitorCommandTest, TerminationSignalStopsTheSessionCleanly) {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+#if defined(__SANITIZE_THREAD__)
+  std::erase_if(env, [](const std::string& e) { return e.starts_with("TSAN_OPTIONS="); });
+  const char* options = std::getenv("TSAN_OPTIONS");
+  env.push_back(std::string("TSAN_OPTIONS=") + (options ? options : "") +
+                ":suppressions=" VELTROW_TSAN_SUPPRESSIONS);
+#endif
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t child = 0;
-  ASSERT_EQ(::posix_spawn(&child, VELTROW_CLI, nullptr, nullptr, argv.data(), environ), 0);
+  ASSERT_EQ(::posix_spawn(&child, VELTROW_CLI, nullptr, nullptr, argv.data(), envp.data()), 0);
 
   // Wait for the first sample row: the session is running then.
   bool sampled = false;
