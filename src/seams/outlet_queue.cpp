@@ -34,6 +34,7 @@ std::size_t OutletQueue::finish(std::chrono::milliseconds grace) {
     if (!thread_.joinable()) return 0;
     idle_.wait_for(lock, grace, [this] { return jobs_.empty() && !busy_; });
     stopping_ = true;
+    abandoned_.store(true, std::memory_order_release);
     left = jobs_.size();
     dropped_ += left;
     jobs_.clear();

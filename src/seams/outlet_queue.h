@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -30,8 +31,13 @@ class OutletQueue {
   void post(Job job, bool critical = false);
 
   // Waits at most `grace` for the queued jobs and the running one, then stops the thread.
-  // Returns how many queued jobs never ran; they are counted as dropped too.
+  // Returns how many queued jobs never ran; they are counted as dropped too. The running job is
+  // still waited for, so one that waits on something outside watches `abandoned`.
   std::size_t finish(std::chrono::milliseconds grace);
+
+  // True once `finish`'s grace is over: a running job that is waiting for an answer stops
+  // waiting and returns.
+  bool abandoned() const { return abandoned_.load(std::memory_order_acquire); }
 
   // Jobs dropped so far, for a full queue or at the end.
   std::size_t dropped() const;
@@ -53,6 +59,7 @@ class OutletQueue {
   bool busy_ = false;
   bool stopping_ = false;
   std::size_t dropped_ = 0;
+  std::atomic<bool> abandoned_ = false;
   std::thread thread_;
 };
 

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/session/incident_log.h"
 #include "sessionlog/internet_time.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +30,14 @@
 #include "sessionlog/recorded_session.h"
 
 extern char** environ;
+
+#if defined(__SANITIZE_THREAD__)
+// The live monitor opens the session bus through QtDBus: what happens inside Qt and libdbus is
+// suppressed as in the Linux backend tests, here and in the veltrow-cli one test starts.
+extern "C" const char* __tsan_default_options() {
+  return "suppressions=" VELTROW_TSAN_SUPPRESSIONS;
+}
+#endif
 
 namespace veltrow::cli {
 namespace {
@@ -300,6 +312,62 @@ TEST_F(MonitorCommandTest, AnIncidentLogThatCannotBeOpenedRefusesTheSession) {
   EXPECT_FALSE(fs::exists(sessions()));
 }
 
+// A scenario whose one keypad drops and returns every ten seconds for ten minutes: far more
+// incident lines than a shrunk pipe holds.
+std::string flappingScenario() {
+  std::string connected;
+  for (int t = 0; t < 600; t += 10)
+    connected += (connected.empty() ? "" : ",") + fmt::format(R"({{"from": {}, "to": {}.5}})", t, t + 5);
+  return R"({"keypads": [{"name": "Pad", "address": "D4:3A:2C:10:00:01", "kind": "classic",
+                          "connected": [)" + connected + R"(]}],
+             "slots": [{"id": 1, "device": "D4:3A:2C:10:00:01"}]})";
+}
+
+// The incident log as a pipe another tool reads: one that nothing reads refuses the session; a
+// reader that stops reading costs the log its lines, never the session or its end, and one that
+// goes away does not end the program (no SIGPIPE).
+TEST_F(MonitorCommandTest, AnIncidentLogPipeNeverHoldsTheSession) {
+  const fs::path pipe = root / "incidents.pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const fs::path scenario = root / "flapping.json";
+  std::ofstream(scenario) << flappingScenario();
+  const std::vector<std::string> args = {"monitor", "--simulate=" + scenario.string(), "--virtual-time",
+                                         "--duration", "600", "--quiet", "--sessions-dir",
+                                         sessions().string(), "--incident-log", pipe.string()};
+  const CliRun unread = runCommand(args);
+  EXPECT_EQ(unread.status, 2);
+  EXPECT_EQ(unread.err, "Incident log " + pipe.string() + ": nothing is reading from it.\n");
+
+  for (const bool readerLeaves : {false, true}) {
+    SCOPED_TRACE(readerLeaves ? "the reader goes away" : "the reader stops reading");
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ::fcntl(reader, F_SETPIPE_SZ, 4096);
+    std::thread leaving;
+    if (readerLeaves) {
+      leaving = std::thread([reader] {
+        pollfd in{reader, POLLIN, 0};
+        ::poll(&in, 1, 10'000);
+        char first[64];
+        (void)!::read(reader, first, sizeof first);
+        ::close(reader);
+      });
+    }
+    const CliRun run = runCommand(args);
+    if (leaving.joinable()) leaving.join();
+    if (!readerLeaves) ::close(reader);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("Incident log " + pipe.string() + ": "), std::string::npos) << run.err;
+    const auto files = csvFiles(sessions());
+    ASSERT_EQ(files.size(), readerLeaves ? 2u : 1u);
+    for (const fs::path& file : files) {
+      const GraphReadResult read = RecordedSession::read(file);
+      ASSERT_TRUE(std::holds_alternative<RecordedSession>(read));
+      EXPECT_EQ(std::get<RecordedSession>(read).events.back().kind, "Session stopped");
+    }
+  }
+}
+
 TEST(IncidentLog, ALineIsOneJsonObjectWhateverTheText) {
   Incident incident(TimePoint{} + std::chrono::seconds(1742000000), IncidentKind::missedPressReported,
                     "Keypad 2 \u00B7 judge\n3\x1b[2J \xff", "Stage \"left\"");
@@ -376,8 +444,19 @@ TEST_F(MonitorCommandTest, TerminationSignalStopsTheSessionCleanly) {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+#if defined(__SANITIZE_THREAD__)
+  std::erase_if(env, [](const std::string& e) { return e.starts_with("TSAN_OPTIONS="); });
+  const char* options = std::getenv("TSAN_OPTIONS");
+  env.push_back(std::string("TSAN_OPTIONS=") + (options ? options : "") +
+                ":suppressions=" VELTROW_TSAN_SUPPRESSIONS);
+#endif
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t child = 0;
-  ASSERT_EQ(::posix_spawn(&child, VELTROW_CLI, nullptr, nullptr, argv.data(), environ), 0);
+  ASSERT_EQ(::posix_spawn(&child, VELTROW_CLI, nullptr, nullptr, argv.data(), envp.data()), 0);
 
   // Wait for the first sample row: the session is running then.
   bool sampled = false;

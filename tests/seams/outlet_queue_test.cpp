@@ -93,6 +93,24 @@ TEST(OutletQueue, FinishWaitsAtMostItsGraceAndCountsWhatNeverRan) {
   EXPECT_TRUE(held.ran.empty()) << "nothing after the end";
 }
 
+TEST(OutletQueue, AJobStillWaitingAtTheEndIsToldToGiveUp) {
+  OutletQueue queue;
+  std::promise<void> started;
+  bool sawTheEnd = false;
+  queue.post([&] {
+    EXPECT_FALSE(queue.abandoned()) << "not before the end";
+    started.set_value();
+    // A call to a service that never answers, bounded here so a broken queue fails, not hangs.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!queue.abandoned() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    sawTheEnd = queue.abandoned();
+  });
+  started.get_future().wait();
+  queue.finish(std::chrono::milliseconds(20));
+  EXPECT_TRUE(sawTheEnd);
+}
+
 TEST(OutletQueue, AJobThatThrowsLeavesTheQueueRunning) {
   OutletQueue queue;
   std::promise<int> done;

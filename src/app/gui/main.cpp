@@ -174,6 +174,8 @@ int main(int argc, char** argv) {
       status = QApplication::exec();
       instance->setHandler(nullptr);
     }
+    // The session outlives the window: a "Show" chosen while it finishes must not reach it.
+    gui::onShowRequested(*session, nullptr);
   }
   session.reset();
   return status;

@@ -1,6 +1,9 @@
 #include "app/session/incident_log.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,7 +19,11 @@ namespace veltrow::session {
 
 std::variant<std::unique_ptr<IncidentLog>, std::string> IncidentLog::open(
     const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  // Not blocking: a pipe that nothing reads yet neither holds the start nor, once full, the end.
+  const int fd = ::open(file.c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+  if (fd < 0 && errno == ENXIO)
+    return fmt::format("Incident log {}: nothing is reading from it.", file.string());
   if (fd < 0)
     return fmt::format("Incident log {}: {}.", file.string(), std::strerror(errno));
   return std::unique_ptr<IncidentLog>(new IncidentLog(fd, file));
@@ -54,19 +61,36 @@ void IncidentLog::observe(const Monitor& monitor) {
 }
 
 void IncidentLog::write(const std::string& text) {
+  // A pipe whose reader went away answers EPIPE on this thread instead of ending the program.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      // A full pipe: wait for its reader, but not past the end's grace.
+      if (queue_.abandoned()) {
+        fail("its reader stopped taking lines");
+        return;
+      }
+      pollfd out{fd_, POLLOUT, 0};
+      ::poll(&out, 1, kFullPipePollMilliseconds);
+      continue;
+    }
     if (n <= 0) {
-      const std::lock_guard lock(lock_);
-      if (failure_.empty())
-        failure_ = fmt::format("Incident log {}: {}.", file_.string(),
-                               std::strerror(n < 0 ? errno : EIO));
+      fail(std::strerror(n < 0 ? errno : EIO));
       return;
     }
     done += static_cast<std::size_t>(n);
   }
+}
+
+void IncidentLog::fail(const std::string& reason) {
+  const std::lock_guard lock(lock_);
+  if (failure_.empty()) failure_ = fmt::format("Incident log {}: {}.", file_.string(), reason);
 }
 
 std::string IncidentLog::finish(std::chrono::milliseconds grace) {

@@ -36,6 +36,9 @@ class IncidentLog final : public IncidentOutlet {
  private:
   IncidentLog(int fd, std::filesystem::path file);
   void write(const std::string& text);
+  void fail(const std::string& reason);
+
+  static constexpr int kFullPipePollMilliseconds = 20;
 
   int fd_;
   std::filesystem::path file_;

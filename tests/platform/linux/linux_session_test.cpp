@@ -387,6 +387,8 @@ TEST(LinuxBackends, ABusThatCannotBeReachedMakesBluetoothUnsupported) {
   auto central = backends->centrals().makeCentral(&recorder);
   ASSERT_TRUE(runEventsUntil([&] { return !recorder.states.empty(); }));
   EXPECT_EQ(recorder.states, std::vector<BleState>{BleState::unsupported});
+  // The kernel probe on the serial queue uses the backends, which go before the runtime here.
+  drainSerial(runtime);
 }
 
 }  // namespace

@@ -10,11 +10,11 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -23,6 +23,7 @@
 
 #include "platform/linux/desktop/canberra_sound_player.h"
 #include "platform/linux/desktop/freedesktop_notifier.h"
+#include "platform/linux/support/child_process.h"
 #include "platform/linux/support/mock_bluez.h"
 #include "platform/qt/support/event_loop.h"
 
@@ -32,6 +33,8 @@ namespace veltrow {
 namespace {
 
 using testing::MockBluez;
+using testing::ProgramRun;
+using testing::runProgram;
 using testing::runEventsUntil;
 
 constexpr const char* kPython = "/usr/bin/python3";
@@ -249,6 +252,28 @@ TEST(FreedesktopNotifier, AFullQueueDropsTheOldestWarningFirstAndCountsIt) {
   QDBusConnection::disconnectFromBus(QStringLiteral("veltrow-slow"));
 }
 
+TEST(FreedesktopNotifier, TheEndDoesNotWaitForAServiceStillAnswering) {
+  NotificationDaemon daemon;
+  START_DAEMON(daemon, true, VELTROW_SLOW_DAEMON, R"({"delay": 1.5})");
+  QDBusConnection bus = daemon.connection("veltrow-ending");
+  {
+    FreedesktopNotifier notifier(bus, "Veltrow", "app.veltrow.Veltrow");
+    notifier.notify(1, {"Keypad 1 disconnected", "", NotificationUrgency::critical});
+    ASSERT_TRUE(runEventsUntil([&] { return daemon.calls().size() == 1; }, std::chrono::seconds(10)));
+    notifier.finish(std::chrono::milliseconds(100));
+    // Had the end waited for the service, its answer would have given the id.
+    EXPECT_EQ(notifier.serviceId(1), 0u);
+    notifier.notify(2, {"Keypad 1 reconnected", "", NotificationUrgency::normal, 1});
+  }
+  {
+    // Destroyed while the service works on its call: the destructor does not wait either.
+    FreedesktopNotifier notifier(bus, "Veltrow", "app.veltrow.Veltrow");
+    notifier.notify(1, {"Keypad 2 disconnected", "", NotificationUrgency::critical});
+    ASSERT_TRUE(runEventsUntil([&] { return daemon.calls().size() == 2; }, std::chrono::seconds(10)));
+  }
+  QDBusConnection::disconnectFromBus(QStringLiteral("veltrow-ending"));
+}
+
 TEST(FreedesktopNotifier, WithoutAServiceShowsNothingAndSaysNothing) {
   NotificationDaemon daemon;
   START_DAEMON(daemon, false);
@@ -265,6 +290,21 @@ TEST(FreedesktopNotifier, WithoutAServiceShowsNothingAndSaysNothing) {
   QDBusConnection::disconnectFromBus(QStringLiteral("veltrow-lonely"));
 }
 
+// The environment of a program run against `daemon`'s bus, its folders in `dir`. Under
+// ThreadSanitizer the program reads the same suppressions as these tests.
+std::map<std::string, std::string> programEnvironment(const NotificationDaemon& daemon,
+                                                      const QTemporaryDir& dir) {
+  std::map<std::string, std::string> env{
+      {"DBUS_SESSION_BUS_ADDRESS", daemon.address()},
+      {"XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toStdString()},
+      {"XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toStdString()},
+      {"QT_QPA_PLATFORM", "offscreen"}};
+#if defined(__SANITIZE_THREAD__)
+  env["TSAN_OPTIONS"] = "suppressions=" VELTROW_TSAN_SUPPRESSIONS ":halt_on_error=1";
+#endif
+  return env;
+}
+
 // veltrow-cli monitor on a scenario in virtual time, against `daemon`'s bus.
 struct CliRun {
   int status = -1;
@@ -276,28 +316,14 @@ CliRun runMonitor(const NotificationDaemon& daemon, const std::string& scenarioT
   QTemporaryDir dir;
   const QString scenarioFile = dir.filePath(QStringLiteral("scenario.json"));
   std::ofstream(scenarioFile.toStdString()) << scenarioText;
-  QProcess cli;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromStdString(daemon.address()));
-  env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-  cli.setProcessEnvironment(env);
-  QStringList args{QStringLiteral("monitor"),
-                   QStringLiteral("--simulate=") + scenarioFile,
-                   QStringLiteral("--virtual-time"),
-                   QStringLiteral("--duration"),
-                   QStringLiteral("40"),
-                   QStringLiteral("--quiet"),
-                   QStringLiteral("--sessions-dir"),
-                   dir.filePath(QStringLiteral("sessions"))};
-  for (const std::string& a : extra) args << QString::fromStdString(a);
-  QDir().mkpath(dir.filePath(QStringLiteral("sessions")));
-  cli.start(QStringLiteral(VELTROW_CLI), args);
-  CliRun run;
-  if (!cli.waitForFinished(60'000)) return run;
-  run.status = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
-  run.err = cli.readAllStandardError().toStdString();
-  return run;
+  const std::string sessions = dir.filePath(QStringLiteral("sessions")).toStdString();
+  std::vector<std::string> args{VELTROW_CLI,      "monitor",    "--simulate=" + scenarioFile.toStdString(),
+                                "--virtual-time", "--duration", "40",
+                                "--quiet",        "--sessions-dir", sessions};
+  args.insert(args.end(), extra.begin(), extra.end());
+  QDir().mkpath(QString::fromStdString(sessions));
+  const ProgramRun run = runProgram(args, programEnvironment(daemon, dir), std::chrono::seconds(60));
+  return {run.status, run.err};
 }
 
 const char* const kDropAndReturn = R"({
@@ -453,7 +479,7 @@ const char* const kSlowServiceScenario = R"({
             {"id": 5, "device": "D4:3A:2C:10:00:05"}, {"id": 6, "device": "D4:3A:2C:10:00:06"}]
 })";
 
-struct ProgramRun {
+struct SessionRun {
   int status = -1;
   std::string out;
   std::string err;
@@ -461,28 +487,14 @@ struct ProgramRun {
   std::string incidentLog;  // the --incident-log file
 };
 
-ProgramRun runForSeconds(const NotificationDaemon& daemon, const QString& program,
-                         QStringList args, int seconds, const QString& sessions,
+SessionRun runForSeconds(const NotificationDaemon& daemon, const std::string& program,
+                         std::vector<std::string> args, int seconds, const QString& sessions,
                          const QTemporaryDir& dir) {
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromStdString(daemon.address()));
-  env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  process.setProcessEnvironment(env);
-  process.start(program, args);
-  ProgramRun run;
-  if (!process.waitForStarted(10'000)) return run;
+  args.insert(args.begin(), program);
   // Nothing to wait for but the clock: the session runs in real time.
-  process.waitForFinished(seconds * 1000);
-  if (process.state() != QProcess::NotRunning) {
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-    if (!process.waitForFinished(30'000)) return run;
-  }
-  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = process.readAllStandardOutput().toStdString();
-  run.err = process.readAllStandardError().toStdString();
+  const ProgramRun ran = runProgram(args, programEnvironment(daemon, dir), std::chrono::seconds(30),
+                                    std::chrono::seconds(seconds));
+  SessionRun run{ran.status, ran.out, ran.err};
   for (const auto& entry : std::filesystem::directory_iterator(sessions.toStdString())) {
     if (entry.path().extension() != ".csv") continue;
     std::ifstream in(entry.path());
@@ -507,7 +519,7 @@ std::vector<std::string> sampleTimes(const std::string& csv) {
   return times;
 }
 
-void expectEverySampleAndTheDrop(const ProgramRun& run, int seconds) {
+void expectEverySampleAndTheDrop(const SessionRun& run, int seconds) {
   EXPECT_EQ(run.csv.find("Sampling gap"), std::string::npos) << run.csv;
   EXPECT_NE(run.csv.find(R"(,"Disconnected","Keypad 1)"), std::string::npos) << run.csv;
   EXPECT_NE(run.csv.find(R"(,"Reconnected","Keypad 1)"), std::string::npos) << run.csv;
@@ -529,12 +541,11 @@ TEST(SlowNotificationService, TheCommandLineRecordsEverySampleAndTheDrop) {
   std::ofstream(scenario.toStdString()) << kSlowServiceScenario;
   const QString sessions = dir.filePath(QStringLiteral("sessions"));
   QDir().mkpath(sessions);
-  const ProgramRun run = runForSeconds(
-      daemon, QStringLiteral(VELTROW_CLI),
-      {QStringLiteral("monitor"), QStringLiteral("--simulate=") + scenario,
-       QStringLiteral("--duration"), QString::number(kSlowRunSeconds),
-       QStringLiteral("--sessions-dir"), sessions, QStringLiteral("--incident-log"),
-       dir.filePath(QStringLiteral("incidents.jsonl"))},
+  const SessionRun run = runForSeconds(
+      daemon, VELTROW_CLI,
+      {"monitor", "--simulate=" + scenario.toStdString(), "--duration",
+       std::to_string(kSlowRunSeconds), "--sessions-dir", sessions.toStdString(),
+       "--incident-log", dir.filePath(QStringLiteral("incidents.jsonl")).toStdString()},
       kSlowRunSeconds + 15, sessions, dir);
   EXPECT_EQ(run.status, 0) << run.err;
   expectEverySampleAndTheDrop(run, kSlowRunSeconds);
@@ -556,10 +567,10 @@ TEST(SlowNotificationService, TheWindowRecordsEverySampleAndTheDrop) {
   std::ofstream(scenario.toStdString()) << kSlowServiceScenario;
   const QString sessions = dir.filePath(QStringLiteral("data/Veltrow/Simulated sessions"));
   QDir().mkpath(sessions);
-  const ProgramRun run = runForSeconds(
-      daemon, QStringLiteral(VELTROW_GUI),
-      {QStringLiteral("--simulate=") + scenario, QStringLiteral("--start"),
-       QStringLiteral("--incident-log"), dir.filePath(QStringLiteral("incidents.jsonl"))},
+  const SessionRun run = runForSeconds(
+      daemon, VELTROW_GUI,
+      {"--simulate=" + scenario.toStdString(), "--start", "--incident-log",
+       dir.filePath(QStringLiteral("incidents.jsonl")).toStdString()},
       kSlowRunSeconds, sessions, dir);
   EXPECT_EQ(run.status, 0) << run.err;
   expectEverySampleAndTheDrop(run, kSlowRunSeconds);

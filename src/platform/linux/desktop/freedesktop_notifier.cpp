@@ -1,8 +1,10 @@
 #include "platform/linux/desktop/freedesktop_notifier.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QStringList>
 #include <QVariantMap>
+#include <thread>
 
 namespace veltrow {
 namespace {
@@ -84,7 +86,7 @@ void FreedesktopNotifier::send(NotificationHandle handle, const DesktopNotificat
   }
   call << q(applicationName_) << static_cast<uint>(replaces) << QString()
        << q(notification.summary) << q(notification.body) << actions << hints << -1;
-  const QDBusMessage reply = bus_.call(call, QDBus::Block, kReplyMilliseconds);
+  const QDBusMessage reply = callService(call);
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
   const std::uint32_t id = reply.arguments().constFirst().toUInt();
   if (id == 0) return;
@@ -105,7 +107,18 @@ void FreedesktopNotifier::closeNow(NotificationHandle handle) {
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
                                                      QStringLiteral("CloseNotification"));
   call << static_cast<uint>(id);
-  bus_.call(call, QDBus::Block, kReplyMilliseconds);
+  callService(call);
+}
+
+QDBusMessage FreedesktopNotifier::callService(const QDBusMessage& call) const {
+  // Not a blocking call: at the end, or when the notifier goes, the queue's thread must not
+  // wait for a service that has stopped answering, so the wait gives up once abandoned.
+  const QDBusPendingCall pending = bus_.asyncCall(call, kReplyMilliseconds);
+  while (!pending.isFinished()) {
+    if (queue_.abandoned()) return {};
+    std::this_thread::sleep_for(kAnswerPoll);
+  }
+  return pending.reply();
 }
 
 void FreedesktopNotifier::actionInvoked(uint id, const QString& action) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -16,7 +18,8 @@ namespace veltrow {
 
 // Desktop notifications through org.freedesktop.Notifications on a session bus. Every request
 // runs on the notifier's own queue, one after the other, so a slow service delays only the
-// notifications: each call waits at most kReplyMilliseconds for the service, and a
+// notifications: each call waits at most kReplyMilliseconds for the service (and no longer
+// than the grace of `finish`, or at all once the notifier is being destroyed), and a
 // replacement or close sent while the service has not yet given the id of the notification it
 // concerns is applied once it has. Without a service (or a bus) nothing shows and nothing is
 // said. The "Show" action of its own notifications calls the show handler.
@@ -48,6 +51,11 @@ class FreedesktopNotifier final : public QObject, public Notifier {
  private:
   void send(NotificationHandle handle, const DesktopNotification& notification);
   void closeNow(NotificationHandle handle);
+  // The service's answer to `call`; none after kReplyMilliseconds or once the queue is
+  // abandoned.
+  QDBusMessage callService(const QDBusMessage& call) const;
+
+  static constexpr std::chrono::milliseconds kAnswerPoll{5};
 
   QDBusConnection bus_;
   std::string applicationName_;

@@ -8,12 +8,12 @@
 #include <unistd.h>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QProcess>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 
+#include "platform/linux/support/child_process.h"
 #include "platform/qt/support/event_loop.h"
 
 extern char** environ;
@@ -56,11 +56,9 @@ std::string devicePath(const std::string& adapter, const std::string& address) {
 
 bool MockBluez::available() {
   static const bool kAvailable = [] {
-    QProcess probe;
-    probe.start(QString::fromLatin1(kPython),
-                {QStringLiteral("-c"), QStringLiteral("import dbusmock")});
-    return probe.waitForFinished(20'000) && probe.exitStatus() == QProcess::NormalExit &&
-           probe.exitCode() == 0 && ::access("/usr/bin/dbus-daemon", X_OK) == 0;
+    const ProgramRun probe =
+        runProgram({kPython, "-c", "import dbusmock"}, {}, std::chrono::seconds(20));
+    return probe.status == 0 && ::access("/usr/bin/dbus-daemon", X_OK) == 0;
   }();
   return kAvailable;
 }
@@ -111,8 +109,7 @@ bool MockBluez::start(bool withBluez) {
   if (!withBluez) return true;
 
   // A child of this process, so that it can be waited for when it ends.
-  std::vector<std::string> env;
-  for (const QString& entry : environment().toStringList()) env.push_back(entry.toStdString());
+  std::vector<std::string> env = environmentWith(busAddresses());
   std::vector<char*> envp;
   for (std::string& entry : env) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -160,25 +157,19 @@ void MockBluez::stopBluez() {
   ::waitpid(pid, &status, 0);
 }
 
-QProcessEnvironment MockBluez::environment() const {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QString::fromStdString(address_));
-  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromStdString(address_));
-  return env;
+std::map<std::string, std::string> MockBluez::busAddresses() const {
+  return {{"DBUS_SYSTEM_BUS_ADDRESS", address_}, {"DBUS_SESSION_BUS_ADDRESS", address_}};
 }
 
 std::optional<std::string> MockBluez::run(const std::vector<std::string>& arguments) {
-  QProcess control;
-  control.setProcessEnvironment(environment());
-  QStringList args{QString::fromStdString(kControl)};
-  for (const std::string& a : arguments) args << QString::fromStdString(a);
-  control.start(QString::fromLatin1(kPython), args);
-  if (!control.waitForFinished(30'000) || control.exitStatus() != QProcess::NormalExit ||
-      control.exitCode() != 0) {
-    failure_ = "control command failed: " + control.readAllStandardError().toStdString();
+  std::vector<std::string> argv{kPython, kControl};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  ProgramRun control = runProgram(argv, busAddresses(), std::chrono::seconds(30));
+  if (control.status != 0) {
+    failure_ = "control command failed: " + control.err;
     return std::nullopt;
   }
-  return control.readAllStandardOutput().toStdString();
+  return std::move(control.out);
 }
 
 std::string MockBluez::command(const std::vector<std::string>& arguments) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QProcessEnvironment>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,7 +48,8 @@ class MockBluez {
   void stopBluez();
 
  private:
-  QProcessEnvironment environment() const;
+  // The environment entries that put a child on this bus.
+  std::map<std::string, std::string> busAddresses() const;
 
   std::string address_;
   int daemonPid_ = 0;
