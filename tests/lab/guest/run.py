@@ -21,6 +21,7 @@ def main():
         for line in f:
             key, _, value = line.rstrip("\n").partition("=")
             config[key] = value
+    config["out"] = out
     wanted = config.get("scenarios", "").split()
     names = wanted or scenarios.names()
     os.makedirs(os.path.join(out, "logs"), exist_ok=True)
@@ -38,7 +39,7 @@ def main():
                     verdict = "FAIL"
                     log.write(traceback.format_exc())
                 finally:
-                    lab.close()
+                    lab.close(failed=verdict != "PASS")
             took = time.monotonic() - started
             if verdict != "PASS":
                 failed += 1
