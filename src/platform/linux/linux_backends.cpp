@@ -8,6 +8,7 @@
 #include "platform/linux/bluez/bluez_cache.h"
 #include "platform/linux/bluez/bluez_central.h"
 #include "platform/linux/bluez/bluez_report.h"
+#include "platform/linux/bluez/hci_link_signal.h"
 #include "platform/linux/evdev/evdev_input.h"
 #include "platform/linux/nl80211/nl80211_wifi.h"
 
@@ -30,6 +31,7 @@ bool systemBusConfigured(const LinuxBackendOptions& options) {
 // The bus first: members go in reverse order, so everything that holds the bus goes before it.
 struct LinuxBackends::Parts {
   std::unique_ptr<BluezBus> bus;
+  std::unique_ptr<HciLinkSignal> linkSignal;
   std::unique_ptr<BleCentralFactory> centrals;
   std::unique_ptr<BluezReportSource> report;
   std::unique_ptr<BluezCache> cache;
@@ -46,8 +48,11 @@ std::unique_ptr<LinuxBackends> LinuxBackends::make(Runtime& runtime, LinuxBacken
     // shows as Bluetooth unsupported, and BlueZ starting later is picked up.
     choice.bluez = true;
     parts->bus = std::make_unique<BluezBus>(options.systemBus);
-    parts->centrals = std::make_unique<BluezCentralFactory>(runtime, *parts->bus);
-    parts->report = std::make_unique<BluezReportSource>(*parts->bus);
+    parts->linkSignal = std::make_unique<HciLinkSignal>(
+        options.hciCalls ? *options.hciCalls : systemHciSocketCalls());
+    parts->centrals =
+        std::make_unique<BluezCentralFactory>(runtime, *parts->bus, parts->linkSignal.get());
+    parts->report = std::make_unique<BluezReportSource>(*parts->bus, parts->linkSignal.get());
     parts->cache = std::make_unique<BluezCache>(*parts->bus);
   } else {
     parts->centrals = std::make_unique<AbsentBleCentralFactory>(runtime);

@@ -12,6 +12,8 @@
 
 namespace veltrow {
 
+class HciSocketCalls;
+
 // Where the system's radios are found. The defaults are the system's own; another value points
 // a backend at another bus or folder (a second BlueZ, a copy of sysfs).
 struct LinuxBackendOptions {
@@ -21,6 +23,9 @@ struct LinuxBackendOptions {
   std::filesystem::path devInput = "/dev/input";
   // The Wi-Fi interface to report ("wlp2s0"); none: the first station interface that is up.
   std::optional<std::string> wifiInterface;
+  // The kernel calls the link signal is read through; none: this machine's. Must outlive the
+  // backends.
+  HciSocketCalls* hciCalls = nullptr;
 };
 
 // Which seams have a Linux backend.
@@ -40,7 +45,9 @@ struct LinuxBackendChoice {
 // - Input: the kernel's event devices; without /sys/class/input none, so attached keypads
 //   cannot be listed.
 // - Wi-Fi: nl80211; without it none, so the reading is "Unavailable".
-// The open-link signal overlay is always absent: the link signal is not readable here.
+// The link signal of connected keypads is read by the BlueZ centrals from the kernel's raw HCI
+// sockets (see HciLinkSignal); the classic open-link overlay stays absent, since a classic
+// link's figure is not dBm.
 //
 // Make on the main thread once the QCoreApplication exists; keep until the runtime has stopped,
 // since the report, the cache and the Wi-Fi interface are used by its background jobs.

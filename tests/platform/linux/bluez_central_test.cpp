@@ -8,9 +8,11 @@
 
 #include "identify/identity_reader.h"
 #include "platform/linux/bluez/bluez_bus.h"
+#include "platform/linux/bluez/hci_link_signal.h"
 #include "platform/linux/peripheral_identifier.h"
 #include "platform/linux/support/bluez_recorder.h"
 #include "platform/linux/support/mock_bluez.h"
+#include "platform/linux/support/scripted_hci.h"
 #include "platform/qt/qt_runtime.h"
 #include "platform/qt/support/event_loop.h"
 
@@ -185,6 +187,28 @@ class BluezKeypadTest : public BluezCentralTest {
     auto found = central_->retrievePeripherals({idOf(address)});
     return found.empty() ? nullptr : found.front();
   }
+
+  // A central of a factory that reads link signals through `signal`.
+  void readLinksWith(HciLinkSignal& signal) {
+    central_.reset();
+    factory_ = std::make_unique<BluezCentralFactory>(runtime_, *bus_, &signal);
+    makeCentral();
+    ASSERT_TRUE(waitForEvents(1));
+    recorder_.events.clear();
+  }
+
+  // Borrows the system's link to `address`, reads its signal and lets the link go.
+  std::string readSignal(const char* address) {
+    BlePeripheralPtr pad = retrieve(address);
+    if (!pad) return "no peripheral";
+    pad->setDelegate(&recorder_);
+    central_->connect(pad);
+    if (!waitForEvents(1)) return "no connect";
+    pad->readRSSI();
+    if (!waitForEvents(2)) return "no answer";
+    central_->cancelConnection(pad);
+    return recorder_.events[1];
+  }
 };
 
 TEST_F(BluezKeypadTest, FindsTheKeypadsTheSystemHoldsConnectedByService) {
@@ -225,6 +249,45 @@ TEST_F(BluezKeypadTest, ABorrowedSystemLinkIsNeverDroppedAndHasNoReadableSignal)
   EXPECT_EQ(bluez_.calls(path, "Connect"), 0);
   EXPECT_EQ(bluez_.calls(path, "Disconnect"), 0);
   EXPECT_TRUE(device(kPad1)->connected);
+}
+
+TEST_F(BluezKeypadTest, AnLeLinkSignalIsReadFromTheKernelOffTheMainThread) {
+  testing::ScriptedHci kernel;
+  kernel.links = {testing::link(kPad1, 0x0040, hci::kLeLink)};
+  kernel.answer = [](const testing::Packet&) {
+    return std::vector<testing::Packet>{testing::readRssiComplete(0x0040, 0, -58)};
+  };
+  HciLinkSignal signal(kernel, std::chrono::milliseconds(200));
+  readLinksWith(signal);
+  EXPECT_EQ(readSignal(kPad1), "rssi pad1 -58: none");
+  EXPECT_EQ(kernel.bound, std::vector<std::uint16_t>{0});  // hci0, the mock's adapter
+  EXPECT_NE(kernel.writer, std::this_thread::get_id());
+  // Borrowed: the system's link stays.
+  EXPECT_EQ(bluez_.calls(devicePath("hci0", kPad1), "Disconnect"), 0);
+}
+
+TEST_F(BluezKeypadTest, AClassicLinkOrAFailedReadGivesNoSignal) {
+  testing::ScriptedHci kernel;
+  kernel.links = {testing::link(kPad1, 0x000C, hci::kAclLink)};
+  HciLinkSignal signal(kernel, std::chrono::milliseconds(20));
+  readLinksWith(signal);
+  EXPECT_EQ(readSignal(kPad1), "rssi pad1 0: " + std::string(kClassicLinkSignal));
+  EXPECT_TRUE(kernel.written.empty());
+
+  recorder_.events.clear();
+  settle();
+  recorder_.events.clear();
+  kernel.links = {testing::link(kPad1, 0x0040, hci::kLeLink)};
+  EXPECT_EQ(readSignal(kPad1), "rssi pad1 0: " + std::string(kControllerSilent));
+}
+
+// This machine's kernel has no Bluetooth: the read says so, with no socket made.
+TEST_F(BluezKeypadTest, AKernelWithoutBluetoothAnswersWhy) {
+  HciLinkSignal signal(systemHciSocketCalls());
+  readLinksWith(signal);
+  const std::string answer = readSignal(kPad1);
+  if (!signal.unavailable()) GTEST_SKIP() << "this kernel has Bluetooth: " << answer;
+  EXPECT_EQ(answer, "rssi pad1 0: " + std::string(kNoKernelBluetooth));
 }
 
 TEST_F(BluezKeypadTest, ALinkOpenedHereIsClosedWhenCancelled) {

@@ -6,9 +6,11 @@
 
 #include "engine/monitor.h"
 #include "platform/linux/bluez/bluez_bus.h"
+#include "platform/linux/bluez/hci_link_signal.h"
 #include "platform/linux/linux_backends.h"
 #include "platform/linux/support/input_fixture.h"
 #include "platform/linux/support/mock_bluez.h"
+#include "platform/linux/support/scripted_hci.h"
 #include "platform/posix/posix_session_files.h"
 #include "platform/qt/qt_runtime.h"
 #include "platform/qt/support/event_loop.h"
@@ -109,7 +111,12 @@ TEST(LinuxSession, TheSessionCsvShowsAKeypadDroppingAndReturning) {
         << monitor.radioStatus();
     EXPECT_EQ(monitor.radioStatus(), "Bluetooth on");
     EXPECT_EQ(monitor.readings().at(1).strength, -79);
+    EXPECT_EQ(monitor.readings().at(1).source, "Mac report");
     EXPECT_EQ(monitor.wifi().label(), "Unavailable");
+    // This machine's kernel has no Bluetooth: the adapter's fields say why no link is read.
+    if (HciLinkSignal(systemHciSocketCalls()).prepare(0)) {
+      EXPECT_EQ(monitor.controller().at("controller_linkSignal"), kNoKernelBluetooth);
+    }
 
     bluez.command({"disconnect", "hci0", kPad});
     input.hangUp("event3");
@@ -150,6 +157,84 @@ TEST(LinuxSession, TheSessionCsvShowsAKeypadDroppingAndReturning) {
   }
   // The keypad's HID link belongs to the system: nothing here ever dropped it.
   EXPECT_EQ(bluez.calls(testing::devicePath("hci0", kPad), "Disconnect"), 0);
+  std::filesystem::remove_all(folder);
+}
+
+// The keypad stopped advertising once connected; its strength comes from its link.
+TEST(LinuxSession, AConnectedKeypadsLinkSignalIsRecordedAsTheBluetoothLeLink) {
+  if (!MockBluez::available()) GTEST_SKIP() << "python3-dbusmock is not installed";
+  MockBluez bluez;
+  ASSERT_TRUE(bluez.start()) << bluez.failure();
+  bluez.command({"add-adapter", "hci0", "Judging laptop"});
+  bluez.command({"add-device", "hci0", kPad, "Judge Pad 1"});
+  bluez.command({"pair", "hci0", kPad});
+  bluez.setDevice("hci0", kPad,
+                  json{{"UUIDs", {"as", {"00001812-0000-1000-8000-00805f9b34fb"}}},
+                       {"Appearance", {"q", 0x03C1}},
+                       {"Class", {"u", 0}}});
+  bluez.command({"invalidate", "hci0", kPad, "RSSI"});
+  bluez.command({"connect", "hci0", kPad});
+  InputFixture input;
+  std::ofstream(input.classRoot() / "event3" / "device" / "phys") << "00:01:02:03:04:05\n";
+
+  testing::ScriptedHci kernel;
+  kernel.links = {testing::link(kPad, 0x0040, hci::kLeLink)};
+  int signal = -61;
+  kernel.answer = [&signal](const testing::Packet& command) {
+    return std::vector<testing::Packet>{
+        testing::readRssiComplete(static_cast<std::uint16_t>(command[4] | command[5] << 8), 0,
+                                  static_cast<std::int8_t>(signal))};
+  };
+
+  std::string folder =
+      (std::filesystem::temp_directory_path() / "veltrow-sessions-XXXXXX").string();
+  ASSERT_TRUE(::mkdtemp(folder.data()));
+  {
+    QtRuntime runtime;
+    auto backends =
+        LinuxBackends::make(runtime, LinuxBackendOptions{.systemBus = bluez.address(),
+                                                         .inputClass = input.classRoot(),
+                                                         .devInput = input.devRoot(),
+                                                         .wifiInterface = "veltrow-none0",
+                                                         .hciCalls = &kernel});
+    MemoryPreferences preferences;
+    PosixSessionFiles files(folder);
+    Monitor monitor(MonitorServices{.runtime = runtime,
+                                    .preferences = preferences,
+                                    .centrals = backends->centrals(),
+                                    .sessionFiles = files,
+                                    .radio = backends->radio(),
+                                    .hid = backends->hid()});
+    std::vector<Slot> slots;
+    for (int id = 1; id <= kSlotCount; ++id) slots.emplace_back(id);
+    slots[0] = Slot(1, kPad, "Judge Pad 1", "", "");
+    ASSERT_TRUE(monitor.assign(slots));
+    const auto source = [&] {
+      auto it = monitor.readings().find(1);
+      return it == monitor.readings().end() ? std::string() : it->second.source;
+    };
+    monitor.start();
+    ASSERT_TRUE(runEventsUntil([&] { return source() == "Bluetooth LE link"; }, 20s))
+        << monitor.radioStatus();
+    EXPECT_EQ(monitor.readings().at(1).strength, -61);
+    EXPECT_EQ(monitor.controller().count("controller_linkSignal"), 0u);
+    monitor.stop();
+    ASSERT_TRUE(monitor.logURL());
+
+    std::ifstream csv(*monitor.logURL());
+    std::string line;
+    std::getline(csv, line);
+    bool recorded = false;
+    while (std::getline(csv, line)) {
+      const auto row = cells(line);
+      if (row[2] != "Sample" || row[8] != "Bluetooth LE link") continue;
+      recorded = true;
+      EXPECT_EQ(row[6], "Connected");
+      EXPECT_EQ(row[7], "-61");
+      EXPECT_FALSE(row[9].empty()) << "the time of the link read";
+    }
+    EXPECT_TRUE(recorded);
+  }
   std::filesystem::remove_all(folder);
 }
 

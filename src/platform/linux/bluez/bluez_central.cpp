@@ -16,6 +16,7 @@
 #include "platform/linux/bluez/bluez_bus.h"
 #include "platform/linux/bluez/bluez_properties.h"
 #include "platform/linux/bluez/bluez_snapshot.h"
+#include "platform/linux/bluez/hci_link_signal.h"
 #include "platform/linux/peripheral_identifier.h"
 #include "platform/qt/main_thread_batcher.h"
 
@@ -144,9 +145,11 @@ struct Discovery {
 
 class BluezCentral final : public BleCentral, private BluezBus::Listener {
  public:
-  BluezCentral(Runtime& runtime, BluezBus& bus, BleCentralDelegate* delegate)
+  BluezCentral(Runtime& runtime, BluezBus& bus, HciLinkSignal* linkSignal,
+               BleCentralDelegate* delegate)
       : runtime_(runtime),
         bus_(bus),
+        linkSignal_(linkSignal),
         busAlive_(bus.liveness()),
         delegate_(delegate),
         token_(std::make_shared<CentralToken>(CentralToken{this})),
@@ -278,6 +281,8 @@ class BluezCentral final : public BleCentral, private BluezBus::Listener {
   // For the peripherals.
   Runtime& runtime() const { return runtime_; }
   BluezBus& bus() const { return bus_; }
+  HciLinkSignal* linkSignal() const { return linkSignal_; }
+  const std::string& adapterPath() const { return adapterPath_; }
   bool busAlive() const { return !busAlive_.expired(); }
   // None also once the bus is gone.
   const BluezDevice* deviceOf(const BluezPeripheral& p) const {
@@ -446,6 +451,7 @@ class BluezCentral final : public BleCentral, private BluezBus::Listener {
 
   Runtime& runtime_;
   BluezBus& bus_;  // used only while `busAlive_` holds
+  HciLinkSignal* linkSignal_;  // none: link signals are not read
   std::weak_ptr<void> busAlive_;
   BleCentralDelegate* delegate_;
   std::shared_ptr<CentralToken> token_;
@@ -488,8 +494,40 @@ void BluezPeripheral::post(std::function<void(BlePeripheralDelegate&, BlePeriphe
 
 void BluezPeripheral::readRSSI() {
   if (link != Link::connected) return;
-  post([](BlePeripheralDelegate& delegate, BlePeripheral& self) {
-    delegate.peripheralDidReadRSSI(self, 0, std::string(kLinkSignalUnavailable));
+  BluezCentral* c = central();
+  HciLinkSignal* hci = c ? c->linkSignal() : nullptr;
+  const std::optional<std::uint16_t> controller =
+      c ? controllerIndex(c->adapterPath()) : std::nullopt;
+  if (!hci || !controller) {
+    post([](BlePeripheralDelegate& delegate, BlePeripheral& self) {
+      delegate.peripheralDidReadRSSI(self, 0, std::string(kLinkSignalUnavailable));
+    });
+    return;
+  }
+  // The kernel is asked on the probes' queue, so that a controller slow to answer holds up no
+  // window; the answer counts only for the link it was asked on.
+  Runtime& runtime = c->runtime();
+  std::weak_ptr<BluezPeripheral> weak = weak_from_this();
+  const std::uint64_t asked = attempt;
+  runtime.runSerial([&runtime, hci, controller = *controller, address = address_, weak, asked] {
+    HciLinkRead answer = hci->read(controller, address);
+    runtime.postToMain([weak, asked, answer = std::move(answer)] {
+      auto self = weak.lock();
+      if (!self || self->attempt != asked) return;
+      self->post([answer](BlePeripheralDelegate& delegate, BlePeripheral& peripheral) {
+        switch (answer.kind) {
+          case HciLinkRead::Kind::lowEnergy:
+            delegate.peripheralDidReadRSSI(peripheral, answer.value, std::nullopt);
+            break;
+          case HciLinkRead::Kind::classic:
+            delegate.peripheralDidReadRSSI(peripheral, 0, std::string(kClassicLinkSignal));
+            break;
+          case HciLinkRead::Kind::failed:
+            delegate.peripheralDidReadRSSI(peripheral, 0, answer.failure);
+            break;
+        }
+      });
+    });
   });
 }
 
@@ -636,13 +674,14 @@ AdvertisementData advertisementData(const BluezDevice& device) {
   return data;
 }
 
-BluezCentralFactory::BluezCentralFactory(Runtime& runtime, BluezBus& bus)
-    : runtime_(runtime), bus_(bus) {}
+BluezCentralFactory::BluezCentralFactory(Runtime& runtime, BluezBus& bus,
+                                         HciLinkSignal* linkSignal)
+    : runtime_(runtime), bus_(bus), linkSignal_(linkSignal) {}
 
 BluezCentralFactory::~BluezCentralFactory() = default;
 
 std::unique_ptr<BleCentral> BluezCentralFactory::makeCentral(BleCentralDelegate* delegate) {
-  return std::make_unique<BluezCentral>(runtime_, bus_, delegate);
+  return std::make_unique<BluezCentral>(runtime_, bus_, linkSignal_, delegate);
 }
 
 }  // namespace veltrow

@@ -9,6 +9,7 @@
 namespace veltrow {
 
 class BluezBus;
+class HciLinkSignal;
 struct BluezDevice;
 
 // Bluetooth LE centrals over BlueZ. Every central shares the factory's bus connection but keeps
@@ -30,14 +31,18 @@ struct BluezDevice;
 //   Device1.Disconnect once no central of the process holds it any more.
 // - GATT: services from BlueZ's GattService1 objects once the device's services are resolved,
 //   characteristics from GattCharacteristic1, values with ReadValue.
-// - The link signal of an open connection cannot be read through BlueZ's D-Bus interface:
-//   `readRSSI` answers with kLinkSignalUnavailable, so no link sample is ever made up.
+// - Link signal: BlueZ's D-Bus interface has none, so `readRSSI` asks the kernel through
+//   `linkSignal` (raw HCI, on the runtime's serial queue) for the link between the adapter and
+//   the device. An LE link answers its dBm; a classic link answers kClassicLinkSignal, since its
+//   figure is not dBm; a failed read answers why. Without `linkSignal` every read answers
+//   kLinkSignalUnavailable, so no link sample is ever made up.
 //
 // Everything runs on the main thread. Delegates are always called later, never from inside the
 // call that caused the answer. The factory, and the bus, must outlive every central made.
 class BluezCentralFactory final : public BleCentralFactory {
  public:
-  BluezCentralFactory(Runtime& runtime, BluezBus& bus);
+  // `linkSignal`, when given, must outlive the runtime's serial jobs.
+  BluezCentralFactory(Runtime& runtime, BluezBus& bus, HciLinkSignal* linkSignal = nullptr);
   ~BluezCentralFactory() override;
 
   std::unique_ptr<BleCentral> makeCentral(BleCentralDelegate* delegate) override;
@@ -45,6 +50,7 @@ class BluezCentralFactory final : public BleCentralFactory {
  private:
   Runtime& runtime_;
   BluezBus& bus_;
+  HciLinkSignal* linkSignal_;
 };
 
 // The advertisement data of a device as BlueZ last heard it: its name as the local name, the

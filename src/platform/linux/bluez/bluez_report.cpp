@@ -9,6 +9,7 @@
 
 #include "model/text.h"
 #include "platform/linux/bluez/bluez_bus.h"
+#include "platform/linux/bluez/hci_link_signal.h"
 
 namespace veltrow {
 namespace {
@@ -197,7 +198,7 @@ std::string displayName(const BluezDevice& device) {
   return device.address;
 }
 
-json deviceProperties(const BluezDevice& device) {
+json deviceProperties(const BluezDevice& device, const BluezLinkFacts& links) {
   json p = json::object();
   p["device_address"] = device.address;
   if (device.addressType) p["device_addressType"] = *device.addressType;
@@ -224,17 +225,20 @@ json deviceProperties(const BluezDevice& device) {
   p["device_paired"] = yesNo(device.paired || device.bonded);
   p["device_trusted"] = yesNo(device.trusted);
   p["device_blocked"] = yesNo(device.blocked);
+  if (device.connected && links.classic.contains(device.address)) {
+    p["device_linkSignal"] = std::string(kClassicLinkSignal);
+  }
   return p;
 }
 
-json group(std::vector<const BluezDevice*> devices) {
+json group(std::vector<const BluezDevice*> devices, const BluezLinkFacts& links) {
   std::stable_sort(devices.begin(), devices.end(), [](const BluezDevice* a, const BluezDevice* b) {
     const int order = naturalCompare(displayName(*a), displayName(*b));
     return order != 0 ? order < 0 : a->address < b->address;
   });
   json list = json::array();
   for (const BluezDevice* device : devices) {
-    list.push_back(json{{displayName(*device), deviceProperties(*device)}});
+    list.push_back(json{{displayName(*device), deviceProperties(*device, links)}});
   }
   return list;
 }
@@ -289,7 +293,8 @@ std::string deviceServices(const BluezDevice& device) {
   return out + " >";
 }
 
-std::optional<std::string> bluezReportDocument(const BluezSnapshot& snapshot) {
+std::optional<std::string> bluezReportDocument(const BluezSnapshot& snapshot,
+                                               const BluezLinkFacts& links) {
   if (snapshot.availability != BluezAvailability::ready) return std::nullopt;
   const BluezAdapter* adapter = snapshot.defaultAdapter();
   if (!adapter || adapter->address.empty()) return std::nullopt;
@@ -303,9 +308,13 @@ std::optional<std::string> bluezReportDocument(const BluezSnapshot& snapshot) {
       notConnected.push_back(device);
     }
   }
-  json controller{{"controller_properties", controllerProperties(*adapter)}};
-  if (!connected.empty()) controller["device_connected"] = group(std::move(connected));
-  if (!notConnected.empty()) controller["device_not_connected"] = group(std::move(notConnected));
+  json properties = controllerProperties(*adapter);
+  if (links.unavailable) properties["controller_linkSignal"] = *links.unavailable;
+  json controller{{"controller_properties", std::move(properties)}};
+  if (!connected.empty()) controller["device_connected"] = group(std::move(connected), links);
+  if (!notConnected.empty()) {
+    controller["device_not_connected"] = group(std::move(notConnected), links);
+  }
   const json document{{"SPBluetoothDataType", json::array({controller})}};
   // Names and values from the bus are UTF-8 as D-Bus requires; anything else is replaced
   // rather than thrown.
@@ -313,7 +322,16 @@ std::optional<std::string> bluezReportDocument(const BluezSnapshot& snapshot) {
 }
 
 std::optional<std::string> BluezReportSource::reportDocument() {
-  return bluezReportDocument(bus_.snapshot());
+  const BluezSnapshot snapshot = bus_.snapshot();
+  BluezLinkFacts links;
+  const BluezAdapter* adapter = snapshot.defaultAdapter();
+  if (linkSignal_ && adapter) {
+    if (const auto controller = controllerIndex(adapter->path)) {
+      links.unavailable = linkSignal_->prepare(*controller);
+      if (!links.unavailable) links.classic = linkSignal_->classicLinks(*controller);
+    }
+  }
+  return bluezReportDocument(snapshot, links);
 }
 
 }  // namespace veltrow

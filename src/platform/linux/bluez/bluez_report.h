@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/linux/bluez/bluez_snapshot.h"
@@ -9,6 +10,15 @@
 namespace veltrow {
 
 class BluezBus;
+class HciLinkSignal;
+
+// What the kernel tells of the adapter's links, for the report.
+struct BluezLinkFacts {
+  // Why the link signal of connected devices cannot be read here; none when it can.
+  std::optional<std::string> unavailable;
+  // Connected devices held only by a classic link, whose signal is therefore not shown.
+  std::set<std::string> classic;
+};
 
 // The Bluetooth report document of a BlueZ snapshot, in the layout the report parser reads
 // (BluetoothInventory::report): one controller, the default adapter, with
@@ -28,11 +38,13 @@ class BluezBus;
 // "device_name" (when the key is the alias), "device_icon", "device_appearance" ("0x03C1"),
 // "device_classOfDevice" ("0x002540"), "device_txPower" ("4 dBm"), "device_batteryLevelMain"
 // ("80%"), "device_uuids", and always "device_paired", "device_trusted", "device_blocked"
-// ("Yes"/"No").
+// ("Yes"/"No"); "device_linkSignal" (kClassicLinkSignal) for a connected device in
+// `links.classic`, and "controller_linkSignal" for `links.unavailable`.
 //
 // None while BlueZ's objects are not loaded, without BlueZ, or without an adapter: then no
 // complete report exists.
-std::optional<std::string> bluezReportDocument(const BluezSnapshot& snapshot);
+std::optional<std::string> bluezReportDocument(const BluezSnapshot& snapshot,
+                                               const BluezLinkFacts& links = {});
 
 // The device type the report shows, from the class of device, then the GAP appearance, then the
 // icon: a keyboard (class minor 0x40 or 0xC0, appearance 0x03C1, icon "input-keyboard") is
@@ -49,16 +61,19 @@ bool isLowEnergy(const BluezDevice& device);
 // or 0x1812); "" when there is nothing to name.
 std::string deviceServices(const BluezDevice& device);
 
-// The report source of the Linux app: renders the latest snapshot of the bus. Called on the
-// serial queue; never calls D-Bus, so it returns at once.
+// The report source of the Linux app: renders the latest snapshot of the bus, with the link
+// facts of `linkSignal` (when given) for the default adapter. Called on the serial queue; never
+// calls D-Bus and asks the kernel only for its list of links, so it returns at once.
 class BluezReportSource final : public BluetoothReportSource {
  public:
-  // `bus` must outlive this source and every probe still running.
-  explicit BluezReportSource(const BluezBus& bus) : bus_(bus) {}
+  // `bus` and `linkSignal` must outlive this source and every probe still running.
+  explicit BluezReportSource(const BluezBus& bus, HciLinkSignal* linkSignal = nullptr)
+      : bus_(bus), linkSignal_(linkSignal) {}
   std::optional<std::string> reportDocument() override;
 
  private:
   const BluezBus& bus_;
+  HciLinkSignal* linkSignal_;
 };
 
 }  // namespace veltrow
