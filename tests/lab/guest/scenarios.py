@@ -2,6 +2,10 @@
 real stacks and checks what veltrow-cli made of it."""
 
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from keypads import signal_at  # noqa: E402
 
 CHECKS = {}
 
@@ -67,3 +71,51 @@ def drop_and_return(lab):
     back = [t for t, s in states if s == "Connected" and t > gone[0]]
     assert back, "the return was not recorded"
 
+
+
+def paired_session(lab, duration, **monitor):
+    """The scenario's keypads paired as a desktop pairs them, then a session on the real radios
+    with slot N holding the N-th keypad, the scenario's clock starting with it."""
+    lab.start_bluetooth()
+    lab.start_keypads()
+    addresses = [k["address"] for k in lab.scenario["keypads"]]
+    for address in addresses:
+        lab.pair(address)
+    lab.start_clock()
+    return lab.monitor(duration, assign=list(enumerate(addresses, 1)),
+                       extra=monitor.pop("extra", ["--quiet"]), **monitor)
+
+
+@scenario
+def link_signal(lab):
+    """A connected keypad's link signal, read by an unprivileged user, follows its script."""
+    rows = paired_session(lab, 24, user=65534)
+    keypad = lab.scenario["keypads"][0]
+    connected = [r for r in samples(rows) if r["Connection"] == "Connected"]
+    assert len(connected) >= 7, f"only {len(connected)} connected samples"
+    # The session's first sample is taken before the first read of the link has come back.
+    for r in connected[1:]:
+        t = seconds(rows, r)
+        assert r["Signal source"] == "Bluetooth LE link", f"at {t} s the source is {r['Signal source']!r}"
+        # The sample and the scenario's clock start a fraction of a second apart; the ramp
+        # moves 1 dB a second.
+        expected = signal_at(keypad, t)
+        got = int(r["Signal dBm"])
+        assert abs(got - expected) <= 2, f"at {t} s the link read {got} dBm, the script {expected} dBm"
+
+
+@scenario
+def warnings(lab):
+    """A weak signal and a low battery, both from real readings, warn."""
+    rows = paired_session(lab, 27)
+    records = [(seconds(rows, r), r["Record"], r["Detail"]) for r in rows
+               if r["Record"] in ("Weak signal", "Low battery")]
+    lab.note(f"warnings: {records}")
+    weak = [t for t, kind, _ in records if kind == "Weak signal"]
+    low = [t for t, kind, _ in records if kind == "Low battery"]
+    assert weak, "no weak-signal warning"
+    # At or below -85 dBm from about 3.2 s: three samples in a row by the fourth.
+    assert weak[0] <= 12, f"the weak-signal warning came at {weak[0]} s"
+    assert len(low) == 2, f"expected warnings at 20 % and 10 %, got {records}"
+    batteries = [int(r["Battery %"]) for r in samples(rows) if r["Battery %"]]
+    assert batteries and batteries[0] >= 30 and batteries[-1] <= 7, f"battery readings {batteries}"

@@ -14,6 +14,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SCENARIOS = os.path.join(os.path.dirname(HERE), "scenarios")
 # The laptop's controller, hci0; the keypads' controllers follow it.
 LAPTOP_ADDRESS = "00:1A:7D:DA:71:01"
+_system_bus = None
 
 
 class Lab:
@@ -95,8 +96,11 @@ class Lab:
         os.makedirs("/run/dbus", exist_ok=True)
         shutil.rmtree("/var/lib/bluetooth", ignore_errors=True)
         os.makedirs("/var/lib/bluetooth", mode=0o700)
-        if not os.path.exists("/run/dbus/system_bus_socket"):
-            self.start("dbus", "dbus-daemon", "--system", "--nofork", "--nopidfile")
+        global _system_bus
+        if _system_bus is None:
+            # One system bus for the whole guest: the lab's own connection to it outlives a
+            # scenario, bluetoothd does not.
+            _system_bus = subprocess.Popen(["dbus-daemon", "--system", "--nofork", "--nopidfile"])
             self.wait_for("the system bus", lambda: os.path.exists("/run/dbus/system_bus_socket"))
         self.start("bluetoothd", "/usr/sbin/bluetoothd", "-n", "-d")
         import dbus  # only after the bus exists
@@ -264,11 +268,6 @@ class Lab:
         for p in self.processes:
             if failed or p.returncode not in (0, -15):
                 self.log.write(f"---- {p.lab_name} (exit {p.returncode}) ----\n{self.tail(p)}\n")
-            if p.lab_name == "dbus":
-                try:
-                    os.unlink("/run/dbus/system_bus_socket")
-                except FileNotFoundError:
-                    pass
         self.processes.clear()
         # The controllers go with btvirt; the next scenario starts from none.
         deadline = time.monotonic() + 10
