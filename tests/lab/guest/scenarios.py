@@ -2,10 +2,12 @@
 real stacks and checks what veltrow-cli made of it."""
 
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from keypads import signal_at  # noqa: E402
+from world import LAPTOP_ADDRESS  # noqa: E402
 
 CHECKS = {}
 
@@ -119,3 +121,35 @@ def warnings(lab):
     assert len(low) == 2, f"expected warnings at 20 % and 10 %, got {records}"
     batteries = [int(r["Battery %"]) for r in samples(rows) if r["Battery %"]]
     assert batteries and batteries[0] >= 30 and batteries[-1] <= 7, f"battery readings {batteries}"
+
+
+@scenario
+def identify(lab):
+    """A real key press on the second keypad identifies it in the assignment flow, and the first
+    keypad's Device Information is read over real GATT."""
+    lab.start_bluetooth()
+    lab.start_keypads()
+    a, b = (k["address"] for k in lab.scenario["keypads"])
+    lab.pair(a)
+    lab.pair(b)
+    lab.start_clock()
+    # The first press reaches the kernel's input device of the second keypad as KEY_1.
+    events = lab.key_events(lab.input_device(b), 6)
+    lab.note(f"key events of {b}: {events}")
+    assert (2, 1) in events and (2, 0) in events, f"KEY_1 did not reach evdev: {events}"
+    # The second identifies the keypad in the assignment flow.
+    listener = lab.start("press", lab.probe, "press", "2", stdin=subprocess.PIPE)
+    line = listener.stdout.readline().strip()
+    assert line == "listening", f"the press listener did not arm: {line!r}\n{lab.tail(listener)}"
+    out, _ = listener.communicate(timeout=30)
+    lab.note(f"press listener: {out!r} (exit {listener.returncode})")
+    assert listener.returncode == 0, f"no press identified: {out!r}"
+    assert out.startswith(f"pressed {b} Lab Keypad B"), out
+    done = lab.run(lab.probe, "identity", LAPTOP_ADDRESS, a, check=False)
+    lines = done.stdout.splitlines()
+    assert done.returncode == 0 and lines[0] == "Device information read.", done.stdout
+    fields = dict(line.split(": ", 1) for line in lines[1:] if ": " in line)
+    assert "Veltrow Lab" in fields.values(), fields
+    assert "Lab Keypad A" in fields.values(), fields
+    assert "1.4.2" in fields.values(), fields
+

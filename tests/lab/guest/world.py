@@ -33,6 +33,7 @@ class Lab:
         os.makedirs(self.dir)
         self.bus = None
         self.keypads = None
+        self.probe = os.path.join(config["build"], "tests/lab/veltrow-lab-probe")
 
     # -- running things ------------------------------------------------------------------
 
@@ -93,6 +94,12 @@ class Lab:
         self.adapters = [f"hci{i}" for i in range(count)]
         self.wait_for("the emulated controllers",
                       lambda: all(os.path.exists(f"/sys/class/bluetooth/{a}") for a in self.adapters))
+        # The keypads are LE-only, as real ones are: a dual-mode keypad has the laptop's BlueZ
+        # try a classic link after pairing, which cancels a pairing under way on another one.
+        for adapter in self.adapters[1:]:
+            self.run("btmgmt", "-i", adapter, "le", "on")
+            done = self.run("btmgmt", "-i", adapter, "bredr", "off")
+            assert "failed" not in done.stdout, f"{adapter} kept BR/EDR"
         os.makedirs("/run/dbus", exist_ok=True)
         shutil.rmtree("/var/lib/bluetooth", ignore_errors=True)
         os.makedirs("/var/lib/bluetooth", mode=0o700)
@@ -102,7 +109,8 @@ class Lab:
             # scenario, bluetoothd does not.
             _system_bus = subprocess.Popen(["dbus-daemon", "--system", "--nofork", "--nopidfile"])
             self.wait_for("the system bus", lambda: os.path.exists("/run/dbus/system_bus_socket"))
-        self.start("bluetoothd", "/usr/sbin/bluetoothd", "-n", "-d")
+        self.start("bluetoothd", "/usr/sbin/bluetoothd", "-n", "-d", "-f",
+                   os.path.join(HERE, "main.conf"))
         import dbus  # only after the bus exists
         self.dbus = dbus
         self.bus = dbus.SystemBus()
@@ -197,6 +205,27 @@ class Lab:
                 if f.read().strip().lower() == address.lower():
                     return "/dev/input/" + uniq.split("/")[4]
         return None
+
+    def key_events(self, node, seconds):
+        """The EV_KEY events (code, value) that arrive on an input node within `seconds`."""
+        import select
+        import struct
+        events = []
+        fd = os.open(node, os.O_RDONLY | os.O_NONBLOCK)
+        try:
+            deadline = time.monotonic() + seconds
+            while time.monotonic() < deadline:
+                ready, _, _ = select.select([fd], [], [], max(0, deadline - time.monotonic()))
+                if not ready:
+                    continue
+                data = os.read(fd, 24 * 64)
+                for i in range(0, len(data) - 23, 24):
+                    _, _, kind, code, value = struct.unpack("qqHHi", data[i:i + 24])
+                    if kind == 1:
+                        events.append((code, value))
+        finally:
+            os.close(fd)
+        return events
 
     def controller_powered(self, index, on):
         self.run("btmgmt", "-i", str(index), "power", "on" if on else "off")
