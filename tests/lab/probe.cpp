@@ -4,6 +4,9 @@
 //   veltrow-lab-probe identity ADAPTER-ADDRESS DEVICE-ADDRESS
 //       reads the device's Device Information over GATT as the device-details sheet does and
 //       prints the status, then one "label: value" line per field
+//   veltrow-lab-probe nearby SECONDS SESSIONS-DIR
+//       monitors for SECONDS and prints the nearby list as the window shows it, one
+//       "name<TAB>signal" line per advertiser
 //   veltrow-lab-probe press SLOT
 //       arms the assignment flow's key-press listener for SLOT, prints "listening", and prints
 //       the result text on the first press on an attached keypad
@@ -16,11 +19,14 @@
 #include <memory>
 #include <string>
 
+#include "engine/monitor.h"
 #include "identify/identity_reader.h"
 #include "identify/keypad_press_listener.h"
 #include "platform/linux/linux_backends.h"
 #include "platform/linux/peripheral_identifier.h"
+#include "platform/posix/posix_session_files.h"
 #include "platform/qt/qt_runtime.h"
+#include "seams/preferences.h"
 
 using namespace veltrow;
 
@@ -46,6 +52,26 @@ int identity(QtRuntime& runtime, LinuxBackends& backends, const char* adapter, c
     std::printf("%s: %s\n", label.c_str(), value.c_str());
   }
   return reader.status() == IdentityReader::kDone ? 0 : 1;
+}
+
+int nearby(QtRuntime& runtime, LinuxBackends& backends, double seconds, const char* folder) {
+  MemoryPreferences preferences;
+  PosixSessionFiles files(folder);
+  Monitor monitor(MonitorServices{.runtime = runtime,
+                                  .preferences = preferences,
+                                  .centrals = backends.centrals(),
+                                  .sessionFiles = files,
+                                  .radio = backends.radio(),
+                                  .hid = backends.hid()});
+  monitor.start();
+  QTimer::singleShot(static_cast<int>(seconds * 1000), [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+  for (const NearbyAdvert& advert : monitor.nearby()) {
+    const std::string signal = advert.strength ? std::to_string(*advert.strength) : "none";
+    std::printf("%s\t%s\n", advert.displayName().c_str(), signal.c_str());
+  }
+  monitor.stop();
+  return 0;
 }
 
 int press(QtRuntime& runtime, LinuxBackends& backends, int slot) {
@@ -77,8 +103,11 @@ int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   int status = 2;
   if (command == "identity" && argc == 4) status = identity(runtime, *backends, argv[2], argv[3]);
+  if (command == "nearby" && argc == 4) {
+    status = nearby(runtime, *backends, std::atof(argv[2]), argv[3]);
+  }
   if (command == "press" && argc == 3) status = press(runtime, *backends, std::atoi(argv[2]));
-  if (status == 2) std::fprintf(stderr, "usage: veltrow-lab-probe identity ADAPTER DEVICE | press SLOT\n");
+  if (status == 2) std::fprintf(stderr, "usage: veltrow-lab-probe identity ADAPTER DEVICE | nearby SECONDS DIR | press SLOT\n");
   std::fflush(stdout);
   backends.reset();
   return status;

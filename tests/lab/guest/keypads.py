@@ -213,8 +213,38 @@ def battery_at(keypad, t):
 
 
 def in_range_at(keypad, t):
+    """Outside its "connected" windows a keypad is out of range: its controller is off. One that
+    advertises stays in range throughout, as its advertisements go on in the simulated world."""
+    if keypad.get("advertises"):
+        return True
     windows = keypad.get("connected", [{"from": 0}])
     return any(w["from"] <= t and ("to" not in w or t < w["to"]) for w in windows)
+
+
+class Laptop:
+    """The scenario's "bluetooth" changes on the laptop's controller: powered off is an rfkill
+    soft block, as the desktop's Bluetooth switch does; powered on lifts it."""
+
+    def __init__(self, scenario):
+        self.changes = sorted(scenario.get("bluetooth", []), key=lambda c: c["at"])
+        self.blocked = False
+
+    def step(self, t):
+        state = None
+        for change in self.changes:
+            if change["at"] <= t:
+                state = change["state"]
+        if state is None:
+            return
+        blocked = state != 5
+        if blocked != self.blocked:
+            self.blocked = blocked
+            log(f"laptop Bluetooth {'blocked' if blocked else 'unblocked'}")
+            for name in os.listdir("/sys/class/rfkill"):
+                with open(f"/sys/class/rfkill/{name}/name") as f:
+                    if f.read().strip() == "hci0":
+                        with open(f"/sys/class/rfkill/{name}/soft", "w") as soft:
+                            soft.write("1" if blocked else "0")
 
 
 class Keypad:
@@ -342,11 +372,13 @@ def main():
         k.register(registered)
 
     clock = {"start": None, "previous": -1.0}
+    laptop = Laptop(scenario)
 
     def tick():
         if clock["start"] is None:
             return True
         t = time.monotonic() - clock["start"]
+        laptop.step(t)
         for k in keypads:
             k.step(t, clock["previous"])
         clock["previous"] = t

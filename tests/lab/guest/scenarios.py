@@ -153,3 +153,148 @@ def identify(lab):
     assert "Lab Keypad A" in fields.values(), fields
     assert "1.4.2" in fields.values(), fields
 
+
+
+def records(rows, *kinds):
+    return [(seconds(rows, r), r["Record"], r["Detail"]) for r in rows if r["Record"] in kinds]
+
+
+@scenario
+def discovery(lab):
+    """Three advertising keypads, never paired: the nearby list names each with its scripted
+    signal, and the session counts them."""
+    lab.start_bluetooth()
+    lab.start_keypads()
+    lab.start_clock()
+    nearby = lab.start("nearby", lab.probe, "nearby", "10", os.path.join(lab.dir, "probe-sessions"),
+                       stdin=subprocess.PIPE)
+    rows = lab.monitor(12, extra=["--quiet"])
+    out, _ = nearby.communicate(timeout=30)
+    lab.note(f"nearby list:\n{out}")
+    listed = dict(line.split("\t") for line in out.splitlines() if "\t" in line)
+    for k in lab.scenario["keypads"]:
+        assert k["name"] in listed, f"{k['name']} is not in the nearby list {listed}"
+        assert listed[k["name"]] == str(k["rssi"]), f"{k['name']} reads {listed[k['name']]}"
+    counts = [int(r["Nearby BLE advertisers (15 s)"]) for r in rows
+              if r["Record"] == "Sample" or r["Record"] == "Session stopped"]
+    counts += [int(r["Nearby BLE advertisers (15 s)"]) for r in rows
+               if r["Nearby BLE advertisers (15 s)"].isdigit()]
+    assert max(counts, default=0) == 3, f"the session counted {counts}"
+
+
+@scenario
+def bluetooth_off_on(lab):
+    """The laptop's Bluetooth switched off with rfkill and on again: the session says so, the
+    keypad drops and comes back."""
+    rows = paired_session(lab, 24)
+    status = records(rows, "Bluetooth status")
+    lab.note(f"Bluetooth status: {status}")
+    details = [d for _, _, d in status]
+    assert details[0] == "Bluetooth on", details
+    off = [t for t, _, d in status if d != "Bluetooth on"]
+    # Row times are whole seconds, and the session starts a moment after the scenario's clock.
+    assert off and 6 <= off[0] <= 7.5 + 3 + 1, f"Bluetooth off came at {off}"
+    assert any(d == "Bluetooth on" and t > off[0] for t, _, d in status), "Bluetooth did not come back"
+    states = connection_states(lab, rows)
+    after = [s for t, s in states if t > off[0] + 3]
+    assert after and after[-1] == "Connected", f"the keypad did not come back: {states}"
+
+
+@scenario
+def unpaired_goes_away(lab):
+    """A keypad connected without pairing or trust goes out of range. BlueZ keeps it as a
+    temporary device while discovery runs, and Veltrow's scan for advertisers keeps discovery
+    running: the operator is told it dropped, as for a paired keypad, and the slot stays
+    "Disconnected" (no "Status unavailable"). It never comes back on its own: BlueZ reconnects
+    only the keypads it keeps."""
+    lab.start_bluetooth()
+    lab.start_keypads()
+    address = lab.scenario["keypads"][0]["address"]
+    lab.connect(address)
+    lab.start_clock()
+    rows = lab.monitor(21, assign=[(1, address)], extra=["--quiet"])
+    states = connection_states(lab, rows)
+    told = records(rows, "Status unavailable", "Disconnected", "Reconnected")
+    lab.note(f"told: {told}")
+    assert any(s == "Connected" for t, s in states if t < 7.5), states
+    dropped = [t for t, kind, _ in told if kind == "Disconnected"]
+    assert dropped and 6 <= dropped[0] <= 7.5 + 3 + 1, f"the drop was told at {dropped}"
+    assert not [k for _, k, _ in told if k == "Status unavailable"], told
+    assert all(s == "Disconnected" for t, s in states if t > dropped[0]), states
+
+
+@scenario
+def wifi(lab):
+    """The Wi-Fi link, channel and survey from real nl80211: mac80211_hwsim radios, hostapd on
+    one, the laptop's interface associated on the other."""
+    w = lab.scenario["wifi"]
+    lab.modprobe("mac80211_hwsim")
+    lab.run("modprobe", "-r", "mac80211_hwsim")
+    lab.run("modprobe", "mac80211_hwsim", "radios=2")
+    interfaces = lab.wait_for("two hwsim interfaces",
+                              lambda: sorted(n for n in os.listdir("/sys/class/net") if n.startswith("wlan"))
+                              if len([n for n in os.listdir("/sys/class/net") if n.startswith("wlan")]) >= 2 else None)
+    ap, station = interfaces[0], interfaces[1]
+    conf = os.path.join(lab.dir, "hostapd.conf")
+    with open(conf, "w") as f:
+        f.write(f"interface={ap}\ndriver=nl80211\nssid={w['ssid']}\nhw_mode=g\nchannel={w['channel']}\n")
+    lab.run("ip", "link", "set", ap, "up")
+    lab.run("ip", "link", "set", station, "up")
+    lab.start("hostapd", "hostapd", conf)
+    lab.wait_for("the access point", lambda: "type AP" in lab.run("iw", "dev", ap, "info", check=False).stdout)
+    lab.run("iw", "dev", station, "scan", check=False)
+    lab.run("iw", "dev", station, "connect", w["ssid"])
+    lab.wait_for("the association",
+                 lambda: "Connected to" in lab.run("iw", "dev", station, "link", check=False).stdout)
+    rows = lab.monitor(9, extra=["--quiet"])
+    row = [r for r in rows if r["Record"] == "Connection report" or r["Wi-Fi channel"]][-1]
+    lab.note(f"Wi-Fi: {row}")
+    expected = {"Wi-Fi band": "2.4 GHz", "Wi-Fi channel": str(w["channel"]),
+                "Wi-Fi network": w["ssid"], "Wi-Fi interface": station, "Wi-Fi security": "Open",
+                "Wi-Fi channel width MHz": "20"}
+    for column, value in expected.items():
+        assert row[column] == value, f"{column} is {row[column]!r}, not {value!r}"
+    assert row["Wi-Fi signal dBm"] and -60 <= int(row["Wi-Fi signal dBm"]) < 0, row["Wi-Fi signal dBm"]
+    assert row["Wi-Fi noise dBm"] and int(row["Wi-Fi noise dBm"]) < -50, row["Wi-Fi noise dBm"]
+    with open(os.path.join("/sys/class/net", ap, "address")) as f:
+        assert row["Wi-Fi BSSID"] == f.read().strip(), row["Wi-Fi BSSID"]
+
+
+def kinds_of(rows):
+    """What a session holds, kind by kind: the incident records in order, each keypad's
+    connection changes, its signal sources and whether it reports a battery."""
+    out = {"records": [], "keypads": {}}
+    for r in rows:
+        if r["Record"] != "Sample":
+            if not out["records"] or out["records"][-1] != (r["Record"], r["Keypad"]):
+                out["records"].append((r["Record"], r["Keypad"]))
+            continue
+        k = out["keypads"].setdefault(r["Keypad"], {"connection": [], "sources": set(), "battery": False})
+        # A real link is first read a sample after it comes up; meanwhile the advertisement
+        # that brought the keypad back gives BlueZ's report a signal.
+        fresh = r["Connection"] == "Connected" and k["connection"][-1:] != ["Connected"]
+        if not k["connection"] or k["connection"][-1] != r["Connection"]:
+            k["connection"].append(r["Connection"])
+        if r["Signal source"] and not fresh:
+            k["sources"].add(r["Signal source"])
+        k["battery"] |= bool(r["Battery %"])
+    return out
+
+
+@scenario
+def simulated_world(lab):
+    """The same scenario played by the real stacks and by the simulated world gives sessions that
+    match row kind by row kind."""
+    assign = [(s["id"], s["device"]) for s in lab.scenario["slots"]]
+    real = paired_session(lab, 27)
+    simulated = lab.simulate(27, assign=assign)
+    a, b = kinds_of(real), kinds_of(simulated)
+    # The real session's first sample comes before BlueZ's first answer (see connection_states).
+    for k in a["keypads"].values():
+        if k["connection"][:1] == ["Unconfirmed"]:
+            k["connection"].pop(0)
+    lab.note(f"real: {a}\nsimulated: {b}")
+    # The connection report's detail names the platform; its kind is the same.
+    assert [kind for kind, _ in a["records"]] == [kind for kind, _ in b["records"]], \
+        f"records differ:\n real {a['records']}\n simulated {b['records']}"
+    assert a["keypads"] == b["keypads"], f"keypads differ:\n real {a['keypads']}\n simulated {b['keypads']}"
