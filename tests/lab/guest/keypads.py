@@ -17,6 +17,7 @@ windows its controller is switched off (out of range) and back on when the next 
 
 import json
 import os
+import random
 import sys
 import time
 
@@ -257,6 +258,7 @@ class Keypad:
         self.powered = True
         self.presses = sorted(keypad.get("presses", []))
         self.battery_level = battery_at(keypad, 0)
+        self.random = random.Random(f"{keypad['address']}")
         app = Application(bus, f"/lab/keypad{index}")
         hid = app.service(0x1812)
         app.characteristic(hid, 0x2A4A, ["read"], [0x11, 0x01, 0x00, 0x02])  # HID 1.11, flags
@@ -299,9 +301,13 @@ class Keypad:
             self.advertisement._object_path, {}, reply_handler=one_done, error_handler=failed)
 
     def write_signal(self, t):
+        # The signal wanders up to `jitter` dB either side of the script, as in the simulated
+        # world; BlueZ reports an advertiser again only when its signal changes.
+        jitter = self.script.get("jitter", 2)
+        value = signal_at(self.script, t) + (self.random.randint(-jitter, jitter) if jitter else 0)
         temporary = self.signal_file + ".new"
         with open(temporary, "w") as f:
-            f.write(f"{signal_at(self.script, t)}\n")
+            f.write(f"{value}\n")
         os.replace(temporary, self.signal_file)
 
     def set_powered(self, on):

@@ -62,8 +62,7 @@ def drop_and_return(lab):
     lab.start_keypads()
     address = lab.scenario["keypads"][0]["address"]
     lab.pair(address)
-    lab.start_clock()
-    rows = lab.monitor(30, assign=[(1, address)], extra=["--quiet"])
+    rows = lab.monitor(30, assign=[(1, address)], extra=["--quiet"], clock=True)
     states = connection_states(lab, rows)
     assert states and states[0][1] == "Connected", "the keypad is not connected at the start"
     gone = [t for t, s in states if s != "Connected"]
@@ -83,9 +82,8 @@ def paired_session(lab, duration, **monitor):
     addresses = [k["address"] for k in lab.scenario["keypads"]]
     for address in addresses:
         lab.pair(address)
-    lab.start_clock()
     return lab.monitor(duration, assign=list(enumerate(addresses, 1)),
-                       extra=monitor.pop("extra", ["--quiet"]), **monitor)
+                       extra=monitor.pop("extra", ["--quiet"]), clock=True, **monitor)
 
 
 @scenario
@@ -99,9 +97,12 @@ def link_signal(lab):
     for r in connected[1:]:
         t = seconds(rows, r)
         assert r["Signal source"] == "Bluetooth LE link", f"at {t} s the source is {r['Signal source']!r}"
-        # The sample and the scenario's clock start a fraction of a second apart; the ramp
-        # moves 1 dB a second.
-        expected = signal_at(keypad, t)
+        # A sample shows the link as last read, at the time it names ("Signal observed at");
+        # the session starts a fraction of a second after the scenario's clock, row times are
+        # whole seconds and the ramp moves 1 dB a second.
+        observed = seconds(rows, {"Time": r["Signal observed at"]})
+        assert t - 3 <= observed <= t, f"at {t} s the reading is from {observed} s"
+        expected = signal_at(keypad, observed)
         got = int(r["Signal dBm"])
         assert abs(got - expected) <= 2, f"at {t} s the link read {got} dBm, the script {expected} dBm"
 
@@ -174,7 +175,8 @@ def discovery(lab):
     listed = dict(line.split("\t") for line in out.splitlines() if "\t" in line)
     for k in lab.scenario["keypads"]:
         assert k["name"] in listed, f"{k['name']} is not in the nearby list {listed}"
-        assert listed[k["name"]] == str(k["rssi"]), f"{k['name']} reads {listed[k['name']]}"
+        got = int(listed[k["name"]])
+        assert abs(got - k["rssi"]) <= k["jitter"], f"{k['name']} reads {got} dBm"
     counts = [int(r["Nearby BLE advertisers (15 s)"]) for r in rows
               if r["Record"] == "Sample" or r["Record"] == "Session stopped"]
     counts += [int(r["Nearby BLE advertisers (15 s)"]) for r in rows
@@ -211,8 +213,7 @@ def unpaired_goes_away(lab):
     lab.start_keypads()
     address = lab.scenario["keypads"][0]["address"]
     lab.connect(address)
-    lab.start_clock()
-    rows = lab.monitor(21, assign=[(1, address)], extra=["--quiet"])
+    rows = lab.monitor(21, assign=[(1, address)], extra=["--quiet"], clock=True)
     states = connection_states(lab, rows)
     told = records(rows, "Status unavailable", "Disconnected", "Reconnected")
     lab.note(f"told: {told}")

@@ -90,10 +90,27 @@ class Lab:
         env["VELTROW_LAB_SIGNALS"] = self.signals
         before = set(os.listdir("/sys/class/bluetooth")) if os.path.isdir("/sys/class/bluetooth") else set()
         assert not before, f"controllers left from before: {sorted(before)}"
-        self.start("btvirt", self.config["btvirt"], f"-l{count}", env=env)
         self.adapters = [f"hci{i}" for i in range(count)]
-        self.wait_for("the emulated controllers",
-                      lambda: all(os.path.exists(f"/sys/class/bluetooth/{a}") for a in self.adapters))
+        for attempt in range(3):
+            btvirt = self.start("btvirt", self.config["btvirt"], f"-l{count}", env=env)
+            # A controller is in sysfs before its initialisation ends; the management interface
+            # lists it once it is ready. On a loaded machine the emulator can miss the kernel's
+            # 2 s limit for the first command ("Opcode 0x0c03 failed: -110"): start it again.
+            try:
+                self.wait_for("the emulated controllers", lambda: all(
+                    f"{a}:" in subprocess.run(["btmgmt", "info"], stdout=subprocess.PIPE,
+                                              stderr=subprocess.DEVNULL, text=True).stdout
+                    for a in self.adapters), timeout=15, step=0.3)
+                break
+            except AssertionError:
+                if attempt == 2:
+                    raise
+                self.note("the emulated controllers did not come up; starting btvirt again")
+                btvirt.terminate()
+                btvirt.wait()
+                self.processes.remove(btvirt)
+                self.wait_for("the old controllers to go",
+                              lambda: not os.listdir("/sys/class/bluetooth"), timeout=10)
         # The keypads are LE-only, as real ones are: a dual-mode keypad has the laptop's BlueZ
         # try a classic link after pairing, which cancels a pairing under way on another one.
         for adapter in self.adapters[1:]:
@@ -232,8 +249,10 @@ class Lab:
 
     # -- the programs under test ----------------------------------------------------------------
 
-    def monitor(self, duration, assign=(), extra=(), user=None):
-        """veltrow-cli monitor on this machine's radios; returns the session's rows."""
+    def monitor(self, duration, assign=(), extra=(), user=None, clock=False):
+        """veltrow-cli monitor on this machine's radios; returns the session's rows. With
+        `clock`, the scenario's clock starts when the session does (its file appears): on a
+        loaded machine the program takes seconds to start."""
         sessions = os.path.join(self.dir, "sessions")
         home = os.path.join(self.dir, "home")
         os.makedirs(home, exist_ok=True)
@@ -252,11 +271,16 @@ class Lab:
             argv = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups",
                     "--inh-caps=-all", "--bounding-set=-all"] + argv
         self.note(f"$ {' '.join(argv)}")
-        done = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                              env=env, timeout=duration + 60)
-        self.monitor_output = done.stdout
-        self.log.write(done.stdout[-20000:])
-        assert done.returncode == 0, f"veltrow-cli monitor exited with {done.returncode}"
+        process = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                   text=True, env=env)
+        if clock:
+            self.wait_for("the session to start", lambda: glob.glob(os.path.join(sessions, "*.csv")),
+                          timeout=60, step=0.05)
+            self.start_clock()
+        output, _ = process.communicate(timeout=duration + 60)
+        self.monitor_output = output
+        self.log.write(output[-20000:])
+        assert process.returncode == 0, f"veltrow-cli monitor exited with {process.returncode}"
         files = glob.glob(os.path.join(sessions, "*.csv"))
         assert len(files) == 1, f"expected one session file, found {files}"
         self.session_file = files[0]
