@@ -316,8 +316,16 @@ class Keypad:
         self.powered = on
         log(f"{self.address} {'in range' if on else 'out of range'}: {self.adapter} {'on' if on else 'off'}")
         adapter = self.bus.get_object(BLUEZ, self.adapter_path)
+
+        def done():
+            # When the controller really went off or on, in the scenario's seconds: on a loaded
+            # machine that can be a while after the script said so.
+            log(f"powered {'on' if on else 'off'} {self.address} at {self.clock():.2f}")
+            if on:
+                self.readvertise()
+
         dbus.Interface(adapter, PROPERTIES).Set("org.bluez.Adapter1", "Powered", dbus.Boolean(on),
-                                                reply_handler=self.readvertise if on else lambda: None,
+                                                reply_handler=done,
                                                 error_handler=lambda e: log(f"power: {e}"))
 
     def readvertise(self):
@@ -336,8 +344,10 @@ class Keypad:
 
     def press(self):
         log(f"{self.address} key press")
+        # Down and up in one go: on a loaded machine a gap between them grows past the
+        # kernel's auto-repeat delay.
         self.report.notify([0, 0, KEY_1_USAGE, 0, 0, 0, 0, 0])
-        GLib.timeout_add(80, lambda: self.report.notify([0] * 8) and False)
+        self.report.notify([0] * 8)
 
     def step(self, t, previous):
         self.write_signal(t)
@@ -376,6 +386,7 @@ def main():
 
     for k in keypads:
         k.register(registered)
+        k.clock = lambda: time.monotonic() - clock["start"]
 
     clock = {"start": None, "previous": -1.0}
     laptop = Laptop(scenario)

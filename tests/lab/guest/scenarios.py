@@ -67,7 +67,9 @@ def drop_and_return(lab):
     assert states and states[0][1] == "Connected", "the keypad is not connected at the start"
     gone = [t for t, s in states if s != "Connected"]
     assert gone, "no drop was recorded"
-    assert gone[0] <= 10.5 + 3 + 1, f"the drop came at {gone[0]} s, more than one sample late"
+    # Row times are whole seconds.
+    off = lab.powered_off_at(address)
+    assert gone[0] <= off + 3 + 1, f"the drop came at {gone[0]} s, the controller went off at {off} s"
     assert states[[t for t, _ in states].index(gone[0])][1] == "Disconnected", states
     back = [t for t, s in states if s == "Connected" and t > gone[0]]
     assert back, "the return was not recorded"
@@ -117,8 +119,9 @@ def warnings(lab):
     weak = [t for t, kind, _ in records if kind == "Weak signal"]
     low = [t for t, kind, _ in records if kind == "Low battery"]
     assert weak, "no weak-signal warning"
-    # At or below -85 dBm from about 3.2 s: three samples in a row by the fourth.
-    assert weak[0] <= 12, f"the weak-signal warning came at {weak[0]} s"
+    # At or below -85 dBm from about 3.2 s: three readings in a row by the fourth sample, or
+    # the fifth when the link was read a sample before (see link_signal).
+    assert weak[0] <= 15, f"the weak-signal warning came at {weak[0]} s"
     assert len(low) == 2, f"expected warnings at 20 % and 10 %, got {records}"
     batteries = [int(r["Battery %"]) for r in samples(rows) if r["Battery %"]]
     assert batteries and batteries[0] >= 30 and batteries[-1] <= 7, f"battery readings {batteries}"
@@ -135,7 +138,7 @@ def identify(lab):
     lab.pair(b)
     lab.start_clock()
     # The first press reaches the kernel's input device of the second keypad as KEY_1.
-    events = lab.key_events(lab.input_device(b), 6)
+    events = lab.key_events(lab.input_device(b), 8)
     lab.note(f"key events of {b}: {events}")
     assert (2, 1) in events and (2, 0) in events, f"KEY_1 did not reach evdev: {events}"
     # The second identifies the keypad in the assignment flow.
@@ -167,9 +170,9 @@ def discovery(lab):
     lab.start_bluetooth()
     lab.start_keypads()
     lab.start_clock()
-    nearby = lab.start("nearby", lab.probe, "nearby", "10", os.path.join(lab.dir, "probe-sessions"),
+    nearby = lab.start("nearby", lab.probe, "nearby", "14", os.path.join(lab.dir, "probe-sessions"),
                        stdin=subprocess.PIPE)
-    rows = lab.monitor(12, extra=["--quiet"])
+    rows = lab.monitor(15, extra=["--quiet"])
     out, _ = nearby.communicate(timeout=30)
     lab.note(f"nearby list:\n{out}")
     listed = dict(line.split("\t") for line in out.splitlines() if "\t" in line)
@@ -217,9 +220,10 @@ def unpaired_goes_away(lab):
     states = connection_states(lab, rows)
     told = records(rows, "Status unavailable", "Disconnected", "Reconnected")
     lab.note(f"told: {told}")
-    assert any(s == "Connected" for t, s in states if t < 7.5), states
-    dropped = [t for t, kind, _ in told if kind == "Disconnected"]
-    assert dropped and 6 <= dropped[0] <= 7.5 + 3 + 1, f"the drop was told at {dropped}"
+    off = lab.powered_off_at(address)
+    assert any(s == "Connected" for t, s in states if t < off), states
+    dropped = [t for t, kind, _ in told if kind == "Disconnected" and t >= off - 1]
+    assert dropped and dropped[0] <= off + 3 + 1, f"the drop was told at {dropped}, the controller went off at {off} s"
     assert not [k for _, k, _ in told if k == "Status unavailable"], told
     assert all(s == "Disconnected" for t, s in states if t > dropped[0]), states
 

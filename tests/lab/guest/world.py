@@ -175,6 +175,15 @@ class Lab:
         self.keypads.stdin.flush()
         self.clock = time.monotonic()
 
+    def powered_off_at(self, address):
+        """When the keypad's controller went off, in the scenario's seconds, as its player saw
+        the power change done."""
+        import re
+        with open(self.keypads.lab_log) as f:
+            times = re.findall(rf"powered off {address} at ([0-9.]+)", f.read())
+        assert times, f"the controller of {address} never went off"
+        return float(times[0])
+
     def device_path(self, address):
         return "/org/bluez/hci0/dev_" + address.upper().replace(":", "_")
 
