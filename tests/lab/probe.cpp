@@ -5,8 +5,8 @@
 //       reads the device's Device Information over GATT as the device-details sheet does and
 //       prints the status, then one "label: value" line per field
 //   veltrow-lab-probe nearby SECONDS SESSIONS-DIR
-//       monitors for SECONDS and prints the nearby list as the window shows it, one
-//       "name<TAB>signal" line per advertiser
+//       monitors for SECONDS and prints every advertiser the nearby list (as the window shows
+//       it) held meanwhile, one "name<TAB>signal" line each, with the signal it showed last
 //   veltrow-lab-probe press SLOT
 //       arms the assignment flow's key-press listener for SLOT, prints "listening", and prints
 //       the result text on the first press on an attached keypad
@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -63,13 +64,21 @@ int nearby(QtRuntime& runtime, LinuxBackends& backends, double seconds, const ch
                                   .sessionFiles = files,
                                   .radio = backends.radio(),
                                   .hid = backends.hid()});
+  // Every advertiser the list showed during the run, with the signal it showed last: on a
+  // loaded machine one may miss the last moment.
+  std::map<std::string, std::string> shown;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    for (const NearbyAdvert& advert : monitor.nearby()) {
+      shown[advert.displayName()] = advert.strength ? std::to_string(*advert.strength) : "none";
+    }
+  });
   monitor.start();
+  look.start(1000);
   QTimer::singleShot(static_cast<int>(seconds * 1000), [] { QCoreApplication::exit(0); });
   QCoreApplication::exec();
-  for (const NearbyAdvert& advert : monitor.nearby()) {
-    const std::string signal = advert.strength ? std::to_string(*advert.strength) : "none";
-    std::printf("%s\t%s\n", advert.displayName().c_str(), signal.c_str());
-  }
+  look.stop();
+  for (const auto& [name, signal] : shown) std::printf("%s\t%s\n", name.c_str(), signal.c_str());
   monitor.stop();
   return 0;
 }
