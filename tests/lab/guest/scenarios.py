@@ -170,10 +170,10 @@ def discovery(lab):
     lab.start_bluetooth()
     lab.start_keypads()
     lab.start_clock()
-    nearby = lab.start("nearby", lab.probe, "nearby", "14", os.path.join(lab.dir, "probe-sessions"),
-                       stdin=subprocess.PIPE)
-    rows = lab.monitor(15, extra=["--quiet"])
-    out, _ = nearby.communicate(timeout=30)
+    # One after the other: two programs scanning at once through one bluetoothd saw the
+    # advertisers late or not at all.
+    rows = lab.monitor(12, extra=["--quiet"])
+    out = lab.run(lab.probe, "nearby", "12", os.path.join(lab.dir, "probe-sessions")).stdout
     lab.note(f"nearby list:\n{out}")
     listed = dict(line.split("\t") for line in out.splitlines() if "\t" in line)
     for k in lab.scenario["keypads"]:
