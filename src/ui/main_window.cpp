@@ -249,6 +249,17 @@ QWidget* MainWindow::buildFooter() {
   footerStatus_->setMaximumHeight(QFontMetrics(footerStatus_->font()).lineSpacing() * 2 + 2);
   footerStatus_->setMaximumWidth(520);
   row->addWidget(footerStatus_);
+  if (extensions_.radioNote) {
+    radioNote_ = new QLabel(footer);
+    styleLabel(radioNote_, TextStyle::callout, SemanticColor::secondary);
+    radioNote_->setTextFormat(Qt::PlainText);
+    radioNote_->setWordWrap(true);
+    radioNote_->setMaximumWidth(420);
+    radioNote_->setMaximumHeight(QFontMetrics(radioNote_->font()).lineSpacing() * 2 + 2);
+    radioNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    radioNote_->hide();
+    row->addWidget(radioNote_);
+  }
   if (extensions_.linkLine) {
     linkStatus_ = new QLabel(footer);
     linkStatus_->setFont(fontOf(TextStyle::callout));
@@ -387,6 +398,15 @@ void MainWindow::refresh() {
                footerStatus_->maximumWidth()));
   setTextColor(footerStatus_, foot.statusColor);
   showLog_->setVisible(foot.showLog);
+  if (radioNote_) {
+    const std::string note = extensions_.radioNote();
+    radioNote_->setText(qs(note));
+    // Like the status: a second line only when the sentence does not fit on one.
+    radioNote_->setMinimumWidth(
+        std::min(QFontMetrics(radioNote_->font()).horizontalAdvance(radioNote_->text()) + 2,
+                 radioNote_->maximumWidth()));
+    radioNote_->setVisible(!note.empty());
+  }
   refreshLink();
 }
 

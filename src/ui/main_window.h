@@ -67,6 +67,8 @@ class MainWindow final : public QMainWindow, public WindowActions {
   QPushButton* markButton() const { return mark_; }
   ElidedLabel* positionLabel() const { return position_; }
   QLabel* footerStatus() const { return footerStatus_; }
+  // The footer's radio note; none without WindowExtensions::radioNote.
+  QLabel* radioNote() const { return radioNote_; }
   QLabel* simulatedNote() const { return simulatedNote_; }
   // The one-line demo note of a simulated window's first start; none otherwise.
   QLabel* demoNote() const { return demoNote_; }
@@ -136,6 +138,7 @@ class MainWindow final : public QMainWindow, public WindowActions {
   QLabel* footerStatus_ = nullptr;
   QLabel* simulatedNote_ = nullptr;
   QLabel* linkStatus_ = nullptr;
+  QLabel* radioNote_ = nullptr;
   QPushButton* showLog_ = nullptr;
   AlertBanner* banner_ = nullptr;
   QAction* missedPressAction_ = nullptr;

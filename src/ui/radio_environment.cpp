@@ -10,7 +10,8 @@
 namespace veltrow {
 
 WindowExtensions radioEnvironmentExtensions(BleCentralFactory& centrals, HidInput* hid,
-                                            const RadioSeams& radio, DateTexts dates) {
+                                            const RadioSeams& radio, DateTexts dates,
+                                            std::function<std::string()> radioNote) {
   WindowExtensions extensions;
   extensions.pages[MonitorPage::nearby] = [](PageContext& context, QWidget* parent) -> QWidget* {
     return new NearbyPane(context, parent);
@@ -18,8 +19,10 @@ WindowExtensions radioEnvironmentExtensions(BleCentralFactory& centrals, HidInpu
   extensions.pages[MonitorPage::known] = [](PageContext& context, QWidget* parent) -> QWidget* {
     return new KnownPane(context, parent);
   };
-  extensions.pages[MonitorPage::adapter] = [](PageContext& context, QWidget* parent) -> QWidget* {
-    return new AdapterPane(context, parent);
+  extensions.radioNote = std::move(radioNote);
+  extensions.pages[MonitorPage::adapter] = [note = extensions.radioNote](
+                                               PageContext& context, QWidget* parent) -> QWidget* {
+    return new AdapterPane(context, parent, note);
   };
   extensions.pages[MonitorPage::wifi] = [](PageContext& context, QWidget* parent) -> QWidget* {
     auto* view = new WiFiLinkView(parent);

@@ -16,8 +16,11 @@ class HidInput;
 // key-press identification (none: the assignment sheet offers its lists only); `radio` serves
 // the cached-profile lookup on the runtime's pool; `dates` writes the details sheet's dates
 // (empty functions: the user's locale). `centrals`, `hid` and the services behind `radio` must
-// outlive the window. `reveal`, `pickFile` and `timeFormatter` are left for the caller to set.
+// outlive the window. `radioNote` (may be empty) becomes WindowExtensions::radioNote and is shown
+// on the adapter page too. `reveal`, `pickFile` and `timeFormatter` are left for the caller to
+// set.
 WindowExtensions radioEnvironmentExtensions(BleCentralFactory& centrals, HidInput* hid,
-                                            const RadioSeams& radio, DateTexts dates = {});
+                                            const RadioSeams& radio, DateTexts dates = {},
+                                            std::function<std::string()> radioNote = {});
 
 }  // namespace veltrow

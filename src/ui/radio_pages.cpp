@@ -207,11 +207,17 @@ void KnownPane::show(const KnownView& view) {
   });
 }
 
-AdapterPane::AdapterPane(PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+AdapterPane::AdapterPane(PageContext& context, QWidget* parent, std::function<std::string()> note)
+    : QWidget(parent), context_(context), note_(std::move(note)) {
   auto* column = plainColumn(this);
   column->addWidget(pageTitle(kAdapterTitle, this));
   status_ = secondaryText(this);
   column->addWidget(status_);
+  noteLabel_ = secondaryText(this);
+  noteLabel_->setTextFormat(Qt::PlainText);
+  noteLabel_->setWordWrap(true);
+  noteLabel_->hide();
+  column->addWidget(noteLabel_);
   fields_ = new DiagnosticFields(this);
   column->addWidget(fields_);
   connect(&context_.observer, &MonitorObserver::changed, this, &AdapterPane::refresh);
@@ -220,6 +226,9 @@ AdapterPane::AdapterPane(PageContext& context, QWidget* parent) : QWidget(parent
 
 void AdapterPane::refresh() {
   status_->setText(qs(shownValue(context_.monitor.radioStatus())));
+  const std::string note = note_ ? note_() : std::string();
+  noteLabel_->setText(qs(note));
+  noteLabel_->setVisible(!note.empty());
   const auto& controller = context_.monitor.controller();
   fields_->setValues(controller);
   fields_->setVisible(!controller.empty());

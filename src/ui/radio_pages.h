@@ -110,8 +110,11 @@ class KnownPane final : public QWidget {
 class AdapterPane final : public QWidget {
   Q_OBJECT
  public:
-  AdapterPane(PageContext& context, QWidget* parent = nullptr);
+  // `note`, when given, says why a radio cannot be measured here; an empty text shows nothing.
+  AdapterPane(PageContext& context, QWidget* parent = nullptr,
+              std::function<std::string()> note = {});
   QLabel* status() const { return status_; }
+  QLabel* note() const { return noteLabel_; }
   DiagnosticFields* fields() const { return fields_; }
 
  public Q_SLOTS:
@@ -119,7 +122,9 @@ class AdapterPane final : public QWidget {
 
  private:
   PageContext& context_;
+  std::function<std::string()> note_;
   QLabel* status_;
+  QLabel* noteLabel_;
   DiagnosticFields* fields_;
 };
 

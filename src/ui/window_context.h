@@ -95,6 +95,10 @@ struct WindowExtensions {
   std::function<void()> engineChanged;
   // The footer's link line, asked at every change and every second; empty: no line.
   std::function<LinkLine()> linkLine;
+  // Why a radio of this computer cannot be measured (its kernel has no Bluetooth), for the
+  // footer and the adapter page; asked at every change; an empty text shows nothing. Set it
+  // before radioEnvironmentExtensions builds the adapter page, or after with that page too.
+  std::function<std::string()> radioNote;
 };
 
 }  // namespace veltrow

@@ -6,8 +6,10 @@
 namespace veltrow::gui {
 
 WindowExtensions desktopExtensions(DesktopSession& session) {
-  WindowExtensions extensions = radioEnvironmentExtensions(
-      session.world->centrals(), session.world->hid(), session.world->radio());
+  session::RadioWorld* world = session.world.get();
+  WindowExtensions extensions =
+      radioEnvironmentExtensions(world->centrals(), world->hid(), world->radio(), {},
+                                 [world] { return world->radioNote(); });
   extensions.timeFormatter = session.timeFormatter.get();
   extensions.alerts = session.alerts.get();
   extensions.preferences = session.preferences.get();

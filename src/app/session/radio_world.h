@@ -26,6 +26,10 @@ class RadioWorld {
   virtual HidInput* hid() = 0;                // none: attached keypads cannot be listed
   virtual ActivityAssertion* activity() = 0;  // none: nothing to hold on this platform
 
+  // Why a radio of this world cannot be measured, in one sentence, for the window's footer and
+  // adapter page (the kernel has no Bluetooth); empty when there is nothing to say. Asked on
+  // the main thread at every change; answers at once.
+  virtual std::string radioNote() const { return {}; }
   // Called once the engine exists, before its assignments are given and the session starts;
   // a world that acts on the engine (a scenario's operator) takes hold of it here.
   virtual void attach(Monitor&) {}

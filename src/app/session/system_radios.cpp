@@ -45,6 +45,7 @@ class LinuxRadios final : public RadioWorld {
   BleCentralFactory& centrals() override { return backends_->centrals(); }
   HidInput* hid() override { return backends_->hid(); }
   ActivityAssertion* activity() override { return nullptr; }
+  std::string radioNote() const override { return backends_->linkSignalNote().value_or(""); }
 
  private:
   std::unique_ptr<LinuxBackends> backends_;

@@ -43,13 +43,17 @@ std::unique_ptr<LinuxBackends> LinuxBackends::make(Runtime& runtime, LinuxBacken
   auto parts = std::make_unique<Parts>();
   LinuxBackendChoice choice;
 
+  // Made whether or not BlueZ is there, and probed at once on the serial queue, so that the
+  // window can say from the start that the kernel has no Bluetooth.
+  parts->linkSignal =
+      std::make_unique<HciLinkSignal>(options.hciCalls ? *options.hciCalls : systemHciSocketCalls());
+  runtime.runSerial([signal = parts->linkSignal.get()] { signal->probe(); });
+
   if (systemBusConfigured(options)) {
     // Connected in the background: a bus that then cannot be reached, or has no BlueZ on it,
     // shows as Bluetooth unsupported, and BlueZ starting later is picked up.
     choice.bluez = true;
     parts->bus = std::make_unique<BluezBus>(options.systemBus);
-    parts->linkSignal = std::make_unique<HciLinkSignal>(
-        options.hciCalls ? *options.hciCalls : systemHciSocketCalls());
     parts->centrals =
         std::make_unique<BluezCentralFactory>(runtime, *parts->bus, parts->linkSignal.get());
     parts->report = std::make_unique<BluezReportSource>(*parts->bus, parts->linkSignal.get());
@@ -83,6 +87,10 @@ RadioSeams LinuxBackends::radio() const {
   seams.cache = parts_->cache.get();
   seams.wifi = parts_->wifi.get();
   return seams;
+}
+
+std::optional<std::string> LinuxBackends::linkSignalNote() const {
+  return parts_->linkSignal ? parts_->linkSignal->unavailable() : std::nullopt;
 }
 
 BleCentralFactory& LinuxBackends::centrals() {

@@ -47,7 +47,8 @@ struct LinuxBackendChoice {
 // - Wi-Fi: nl80211; without it none, so the reading is "Unavailable".
 // The link signal of connected keypads is read by the BlueZ centrals from the kernel's raw HCI
 // sockets (see HciLinkSignal); the classic open-link overlay stays absent, since a classic
-// link's figure is not dBm.
+// link's figure is not dBm. The kernel is probed for raw HCI sockets once at start-up, with or
+// without BlueZ, so that `linkSignalNote` can say early that it has no Bluetooth.
 //
 // Make on the main thread once the QCoreApplication exists; keep until the runtime has stopped,
 // since the report, the cache and the Wi-Fi interface are used by its background jobs.
@@ -62,6 +63,9 @@ class LinuxBackends {
   RadioSeams radio() const;
   BleCentralFactory& centrals();
   HidInput* hid();
+  // Why the link signal of connected keypads cannot be read on this machine (its kernel has no
+  // Bluetooth), once that is known; none otherwise. Any thread.
+  std::optional<std::string> linkSignalNote() const;
   const LinuxBackendChoice& choice() const { return choice_; }
 
  private:

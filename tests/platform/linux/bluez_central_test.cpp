@@ -307,6 +307,34 @@ TEST_F(BluezKeypadTest, ALinkOpenedHereIsClosedWhenCancelled) {
   EXPECT_EQ(bluez_.calls(path, "Disconnect"), 1);
 }
 
+// An unpaired device BlueZ drops with its link is kept as forgotten only when the link was the
+// system's (a keypad in use), not one a central here opened to read it.
+TEST_F(BluezKeypadTest, OnlyASystemLinkLeavesAForgottenDevice) {
+  bluez_.command({"add-device", "hci0", kTag, "Tag"});
+  ASSERT_TRUE(runEventsUntil([&] { return device(kTag) != nullptr; }));
+  BlePeripheralPtr tag = retrieve(kTag);
+  ASSERT_TRUE(tag);
+  central_->connect(tag);
+  ASSERT_TRUE(waitForEvents(1));
+  ASSERT_TRUE(runEventsUntil([&] { return device(kTag)->connected; }));
+  central_->cancelConnection(tag);
+  ASSERT_TRUE(runEventsUntil([&] { return !device(kTag)->connected; }));
+  // As bluetoothd does once the link it was asked to end is gone.
+  bluez_.command({"remove-device", "hci0", kTag});
+  ASSERT_TRUE(runEventsUntil([&] { return device(kTag) == nullptr; }));
+  EXPECT_TRUE(bus_->current().forgotten.empty());
+
+  bluez_.command({"add-device", "hci0", kTag, "Tag"});
+  bluez_.command({"connect", "hci0", kTag});
+  ASSERT_TRUE(runEventsUntil([&] { return device(kTag) && device(kTag)->connected; }));
+  bluez_.command({"disconnect", "hci0", kTag});
+  ASSERT_TRUE(runEventsUntil([&] { return device(kTag) == nullptr; }));
+  ASSERT_EQ(bus_->current().forgotten.size(), 1u);
+  const BluezDevice& kept = bus_->current().forgotten.begin()->second;
+  EXPECT_EQ(kept.address, kTag);
+  EXPECT_FALSE(kept.connected);
+}
+
 TEST_F(BluezKeypadTest, ALinkTwoCentralsOpenedIsClosedOnlyWhenBothLetGo) {
   BluezRecorder other;
   std::unique_ptr<BleCentral> second = factory_->makeCentral(&other);

@@ -8,6 +8,7 @@
 
 #include "platform/linux/bluez/bluez_bus.h"
 #include "platform/linux/bluez/bluez_cache.h"
+#include "platform/linux/bluez/hci_link_signal.h"
 #include "platform/linux/support/mock_bluez.h"
 #include "platform/qt/qt_runtime.h"
 #include "platform/qt/support/event_loop.h"
@@ -163,6 +164,53 @@ TEST(BluezReportDocument, IsReadByTheReportParser) {
   EXPECT_EQ(inventory->controller.at("controller_address"), "F0:18:98:2A:4C:7E");
 }
 
+// What the kernel tells of the links, and the devices BlueZ forgot, reach the report.
+TEST(BluezReportDocument, CarriesTheLinkFactsAndTheForgottenDevices) {
+  BluezSnapshot s = judgingTable();
+  BluezDevice gone{.path = "/org/bluez/hci0/dev_C4_7C_8D_6A_11_07",
+                   .adapterPath = "/org/bluez/hci0",
+                   .address = "C4:7C:8D:6A:11:07",
+                   .alias = "Judge Pad 7"};
+  s.forgotten[gone.path] = gone;
+  // Listed again under another object: the live device alone is reported.
+  BluezDevice back = gone;
+  back.path = "/org/bluez/hci0/dev_D0_0D_00_00_00_99";
+  back.address = "D0:0D:00:00:00:99";
+  s.forgotten[back.path] = back;
+  // Forgotten by another adapter.
+  BluezDevice elsewhere = gone;
+  elsewhere.path = "/org/bluez/hci1/dev_C4_7C_8D_6A_11_08";
+  elsewhere.adapterPath = "/org/bluez/hci1";
+  elsewhere.address = "C4:7C:8D:6A:11:08";
+  s.forgotten[elsewhere.path] = elsewhere;
+
+  const BluezLinkFacts facts{.unavailable = std::string(kNoKernelBluetooth),
+                             .classic = {"C4:7C:8D:6A:11:01", "A0:B1:C2:D3:E4:F5"}};
+  const json report = json::parse(*bluezReportDocument(s, facts))["SPBluetoothDataType"][0];
+  EXPECT_EQ(report["controller_properties"]["controller_linkSignal"], kNoKernelBluetooth);
+  // Only a connected device has a link to tell about.
+  EXPECT_EQ(report["device_connected"][0]["Judge Pad 1"]["device_linkSignal"],
+            kClassicLinkSignal);
+  const json& away = report["device_not_connected"];
+  ASSERT_EQ(away.size(), 2u) << away.dump();
+  EXPECT_FALSE(away[0]["Judge Pad 7"].is_null()) << away.dump();
+  EXPECT_EQ(away[0]["Judge Pad 7"]["device_forgotten"], kForgottenDevice);
+  EXPECT_EQ(away[0]["Judge Pad 7"]["device_paired"], "No");
+  EXPECT_FALSE(away[1]["Studio Headphones"].contains("device_linkSignal"));
+  EXPECT_FALSE(away[1]["Studio Headphones"].contains("device_forgotten"));
+
+  const auto inventory = BluetoothInventory::report(*bluezReportDocument(s, facts));
+  ASSERT_TRUE(inventory);
+  EXPECT_EQ(inventory->devices.at("C4:7C:8D:6A:11:07").link, Link::disconnected);
+  EXPECT_FALSE(inventory->devices.contains("C4:7C:8D:6A:11:08"));
+  EXPECT_EQ(inventory->controller.at("controller_linkSignal"), kNoKernelBluetooth);
+
+  // Without facts nothing is added.
+  const json plain = json::parse(*bluezReportDocument(judgingTable()))["SPBluetoothDataType"][0];
+  EXPECT_FALSE(plain["controller_properties"].contains("controller_linkSignal"));
+  EXPECT_FALSE(plain["device_connected"][0]["Judge Pad 1"].contains("device_linkSignal"));
+}
+
 TEST(BluezReportDocument, APoweredOffAdapterGivesAReportTheParserRefuses) {
   const auto document = bluezReportDocument(judgingTable(/*powered=*/false));
   ASSERT_TRUE(document);
@@ -313,6 +361,74 @@ TEST(DecodeModalias, ReadsUsbAndBluetoothSourcesOnly) {
       {"", std::nullopt},
   };
   for (const ModaliasCase& c : cases) EXPECT_EQ(decodeModalias(c.text), c.decoded) << c.text;
+}
+
+// bluetoothd removes a device it neither pairs with nor trusts when its link ends (the mock
+// does the same): the report keeps it as not connected, saying why, until BlueZ lists it again.
+TEST(BluezReportSource, AnUnpairedDeviceBlueZForgetsWithItsLinkIsReportedDisconnected) {
+  if (!testing::MockBluez::available()) GTEST_SKIP() << "python3-dbusmock is not installed";
+  testing::MockBluez bluez;
+  ASSERT_TRUE(bluez.start()) << bluez.failure();
+  constexpr const char* kPad = "C4:7C:8D:6A:11:05";
+  constexpr const char* kNearby = "D0:0D:00:00:00:99";
+  bluez.command({"add-adapter", "hci0", "Judging laptop"});
+  bluez.command({"add-device", "hci0", kPad, "Judge Pad 5"});
+  bluez.command({"add-device", "hci0", kNearby, "Beacon"});
+  bluez.command({"connect", "hci0", kPad});
+
+  QtRuntime runtime;
+  BluezBus bus(bluez.address());
+  BluezReportSource source(bus);
+  const auto probe = [&]() -> std::optional<BluetoothInventory> {
+    std::optional<std::string> document;
+    std::atomic<bool> done = false;
+    runtime.runSerial([&] {
+      document = source.reportDocument();
+      done = true;
+    });
+    EXPECT_TRUE(testing::runEventsUntil([&] { return done.load(); }));
+    return document ? BluetoothInventory::report(*document) : std::nullopt;
+  };
+  const std::string path = testing::devicePath("hci0", kPad);
+  ASSERT_TRUE(testing::runEventsUntil([&] {
+    const auto& devices = bus.current().devices;
+    return devices.contains(path) && devices.at(path).connected;
+  }));
+  ASSERT_EQ(probe()->devices.at(kPad).link, Link::connected);
+
+  bluez.command({"disconnect", "hci0", kPad});
+  bluez.command({"remove-device", "hci0", kNearby});
+  ASSERT_TRUE(testing::runEventsUntil([&] {
+    return !bus.current().devices.contains(path) &&
+           !bus.current().devices.contains(testing::devicePath("hci0", kNearby));
+  }));
+  auto inventory = probe();
+  ASSERT_TRUE(inventory);
+  ASSERT_TRUE(inventory->devices.contains(kPad));
+  EXPECT_EQ(inventory->devices.at(kPad).link, Link::disconnected);
+  EXPECT_EQ(inventory->devices.at(kPad).name, "Judge Pad 5");
+  EXPECT_EQ(inventory->devices.at(kPad).properties.at("device_forgotten"), kForgottenDevice);
+  // Never connected: it went, and nothing is kept of it.
+  EXPECT_FALSE(inventory->devices.contains(kNearby));
+
+  // Heard again: the live device replaces what was kept.
+  bluez.command({"add-device", "hci0", kPad, "Judge Pad 5"});
+  bluez.command({"connect", "hci0", kPad});
+  ASSERT_TRUE(testing::runEventsUntil([&] {
+    const auto& devices = bus.current().devices;
+    return devices.contains(path) && devices.at(path).connected;
+  }));
+  inventory = probe();
+  EXPECT_EQ(inventory->devices.at(kPad).link, Link::connected);
+  EXPECT_FALSE(inventory->devices.at(kPad).properties.contains("device_forgotten"));
+  EXPECT_TRUE(bus.current().forgotten.empty());
+
+  // The adapter going takes what was kept along.
+  bluez.command({"disconnect", "hci0", kPad});
+  ASSERT_TRUE(testing::runEventsUntil([&] { return !bus.current().forgotten.empty(); }));
+  bluez.command({"remove-adapter", "hci0"});
+  ASSERT_TRUE(testing::runEventsUntil([&] { return bus.current().adapters.empty(); }));
+  EXPECT_TRUE(bus.current().forgotten.empty());
 }
 
 // The report from the live snapshot, requested on the serial queue while the connections change

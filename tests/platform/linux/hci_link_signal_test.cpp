@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/linux/support/scripted_hci.h"
@@ -130,6 +131,7 @@ TEST_F(HciLinkSignalTest, AReconnectedLinkIsReadThroughItsNewHandleAndALateAnswe
   // The first read runs out of time; its answer arrives after all.
   EXPECT_EQ(signal_.read(0, kPad), failure(kControllerSilent));
   kernel_.inbox.push_back(readRssiComplete(0x0040, 0, -30));
+  std::this_thread::sleep_for(2 * kLimit);
   // The link went and came back with another handle.
   kernel_.links = {link(kPad, 0x0044, hci::kLeLink)};
   answerWith({readRssiComplete(0x0044, 0, -66)});
@@ -147,6 +149,7 @@ TEST_F(HciLinkSignalTest, OneSocketPerControllerOpenedOnceAndAFailureCostsOneRea
   EXPECT_EQ(signal_.read(0, kPad), dBm(-40));
   answerWith({});
   EXPECT_EQ(signal_.read(0, kPad), failure(kControllerSilent));
+  std::this_thread::sleep_for(2 * kLimit);
   answerWith({readRssiComplete(0x0040, 0, -41)});
   EXPECT_EQ(signal_.read(0, kPad), dBm(-41));
   EXPECT_EQ(signal_.read(1, kPad), dBm(-41));
@@ -165,6 +168,20 @@ TEST_F(HciLinkSignalTest, OneSocketPerControllerOpenedOnceAndAFailureCostsOneRea
             failure("The open links could not be listed (No such device)."));
   kernel_.listResult = 0;
   EXPECT_EQ(signal_.read(0, kPad), dBm(-41));
+}
+
+TEST_F(HciLinkSignalTest, ASilentControllerCostsOneLimitPerSampleNotOnePerKeypad) {
+  EXPECT_EQ(signal_.read(0, kPad), failure(kControllerSilent));
+  ASSERT_EQ(kernel_.written.size(), 1u);
+  answerWith({readRssiComplete(0x0041, 0, -45)});
+  // Its other keypad, in the same sample: not asked.
+  EXPECT_EQ(signal_.read(0, kOther), failure(kControllerSilent));
+  EXPECT_EQ(kernel_.written.size(), 1u);
+  // Another controller is asked as usual.
+  EXPECT_EQ(signal_.read(1, kOther), dBm(-45));
+  // The next sample asks it again.
+  std::this_thread::sleep_for(2 * kLimit);
+  EXPECT_EQ(signal_.read(0, kOther), dBm(-45));
 }
 
 TEST_F(HciLinkSignalTest, AControllerThatCannotBeBoundLeavesNoSocket) {
@@ -190,6 +207,29 @@ TEST_F(HciLinkSignalTest, AKernelWithoutBluetoothIsAskedOnce) {
   EXPECT_TRUE(signal_.classicLinks(0).empty());
   EXPECT_EQ(kernel_.opens, 1);
   EXPECT_TRUE(kernel_.bound.empty());
+}
+
+TEST_F(HciLinkSignalTest, AProbeLearnsOnceWhetherTheKernelHasBluetooth) {
+  signal_.probe();
+  signal_.probe();
+  EXPECT_EQ(kernel_.opens, 1);
+  EXPECT_EQ(kernel_.closed, std::vector<int>{7});
+  EXPECT_TRUE(kernel_.bound.empty());
+  EXPECT_EQ(signal_.unavailable(), std::nullopt);
+
+  ScriptedHci without;
+  without.openResult = -EAFNOSUPPORT;
+  HciLinkSignal signal(without, kLimit);
+  signal.probe();
+  EXPECT_EQ(signal.unavailable(), std::string(kNoKernelBluetooth));
+  EXPECT_EQ(signal.read(0, kPad), failure(kNoKernelBluetooth));
+  EXPECT_EQ(without.opens, 1);
+
+  ScriptedHci denied;
+  denied.openResult = -EPERM;
+  HciLinkSignal refused(denied, kLimit);
+  refused.probe();
+  EXPECT_EQ(refused.unavailable(), std::string(kRawSocketsDenied));
 }
 
 TEST_F(HciLinkSignalTest, ClosesItsSocketsWhenDestroyed) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "engine/monitor.h"
 #include "platform/linux/bluez/bluez_bus.h"
+#include "platform/linux/bluez/bluez_report.h"
 #include "platform/linux/bluez/hci_link_signal.h"
 #include "platform/linux/linux_backends.h"
 #include "platform/linux/support/input_fixture.h"
@@ -56,6 +58,14 @@ std::vector<std::string> cells(const std::string& line) {
   }
   out.push_back(cell);
   return out;
+}
+
+// Waits until every job handed to the serial queue so far has run: the link reads and reports
+// in flight use the backends, which go before the runtime here.
+void drainSerial(QtRuntime& runtime) {
+  std::atomic<bool> done = false;
+  runtime.runSerial([&done] { done = true; });
+  ASSERT_TRUE(runEventsUntil([&] { return done.load(); }));
 }
 
 TEST(LinuxSession, TheSessionCsvShowsAKeypadDroppingAndReturning) {
@@ -219,6 +229,7 @@ TEST(LinuxSession, AConnectedKeypadsLinkSignalIsRecordedAsTheBluetoothLeLink) {
     EXPECT_EQ(monitor.readings().at(1).strength, -61);
     EXPECT_EQ(monitor.controller().count("controller_linkSignal"), 0u);
     monitor.stop();
+    drainSerial(runtime);
     ASSERT_TRUE(monitor.logURL());
 
     std::ifstream csv(*monitor.logURL());
@@ -236,6 +247,122 @@ TEST(LinuxSession, AConnectedKeypadsLinkSignalIsRecordedAsTheBluetoothLeLink) {
     EXPECT_TRUE(recorded);
   }
   std::filesystem::remove_all(folder);
+}
+
+// A keypad that was never paired: BlueZ forgets it the moment its link ends. The operator is
+// told of a drop, not of a keypad missing from the report.
+TEST(LinuxSession, AnUnpairedKeypadThatBlueZForgetsIsADrop) {
+  if (!MockBluez::available()) GTEST_SKIP() << "python3-dbusmock is not installed";
+  MockBluez bluez;
+  ASSERT_TRUE(bluez.start()) << bluez.failure();
+  bluez.command({"add-adapter", "hci0", "Judging laptop"});
+  bluez.command({"add-device", "hci0", kPad, "Judge Pad 1"});
+  bluez.command({"connect", "hci0", kPad});
+  InputFixture input;
+  input.remove("event3");  // not an input device: its state comes from the report alone
+
+  std::string folder =
+      (std::filesystem::temp_directory_path() / "veltrow-sessions-XXXXXX").string();
+  ASSERT_TRUE(::mkdtemp(folder.data()));
+  {
+    QtRuntime runtime;
+    auto backends =
+        LinuxBackends::make(runtime, LinuxBackendOptions{.systemBus = bluez.address(),
+                                                         .inputClass = input.classRoot(),
+                                                         .devInput = input.devRoot(),
+                                                         .wifiInterface = "veltrow-none0"});
+    MemoryPreferences preferences;
+    PosixSessionFiles files(folder);
+    Monitor monitor(MonitorServices{.runtime = runtime,
+                                    .preferences = preferences,
+                                    .centrals = backends->centrals(),
+                                    .sessionFiles = files,
+                                    .radio = backends->radio(),
+                                    .hid = backends->hid()});
+    std::vector<Slot> slots;
+    for (int id = 1; id <= kSlotCount; ++id) slots.emplace_back(id);
+    slots[0] = Slot(1, kPad, "Judge Pad 1", "", "");
+    ASSERT_TRUE(monitor.assign(slots));
+    const auto link = [&] {
+      auto it = monitor.readings().find(1);
+      return it == monitor.readings().end() ? Link::unassigned : it->second.link;
+    };
+    monitor.start();
+    ASSERT_TRUE(runEventsUntil([&] { return link() == Link::connected; }, 20s))
+        << monitor.radioStatus();
+
+    bluez.command({"disconnect", "hci0", kPad});
+    ASSERT_TRUE(runEventsUntil([&] { return link() != Link::connected; }, 20s));
+    EXPECT_EQ(link(), Link::disconnected);
+    ASSERT_TRUE(monitor.devices().contains(kPad));
+    EXPECT_EQ(monitor.devices().at(kPad).properties.at("device_forgotten"), kForgottenDevice);
+    monitor.stop();
+    drainSerial(runtime);
+    ASSERT_TRUE(monitor.logURL());
+
+    std::ifstream csv(*monitor.logURL());
+    std::string line;
+    std::getline(csv, line);
+    std::vector<std::string> events;
+    while (std::getline(csv, line)) {
+      const auto row = cells(line);
+      if (row[2] != "Sample" && row[2] != "Environment sample") events.push_back(row[2] + ": " + row[3]);
+    }
+    EXPECT_NE(std::find(events.begin(), events.end(), "Disconnected: Keypad 1"), events.end());
+    for (const std::string& event : events) {
+      EXPECT_EQ(event.find("Status unavailable"), std::string::npos) << event;
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// Known at start-up, before any keypad connects, so the window can say it at once.
+TEST(LinuxBackends, SayWhenTheKernelHasNoBluetooth) {
+  QtRuntime runtime;
+  InputFixture input;
+  testing::ScriptedHci kernel;
+  kernel.openResult = -EAFNOSUPPORT;
+  auto backends = LinuxBackends::make(
+      runtime, LinuxBackendOptions{.systemBus = "unix:path=/nonexistent/veltrow-bus",
+                                   .inputClass = input.classRoot(),
+                                   .devInput = input.devRoot(),
+                                   .hciCalls = &kernel});
+  ASSERT_TRUE(runEventsUntil([&] { return backends->linkSignalNote().has_value(); }));
+  EXPECT_EQ(backends->linkSignalNote(), std::string(kNoKernelBluetooth));
+  EXPECT_EQ(kernel.opens, 1);
+
+  testing::ScriptedHci with;
+  auto working = LinuxBackends::make(
+      runtime, LinuxBackendOptions{.systemBus = "unix:path=/nonexistent/veltrow-bus",
+                                   .inputClass = input.classRoot(),
+                                   .devInput = input.devRoot(),
+                                   .hciCalls = &with});
+  ASSERT_TRUE(runEventsUntil([&] {
+    std::lock_guard lock(with.mutex);
+    return with.closed.size() == 1;
+  }));
+  EXPECT_EQ(working->linkSignalNote(), std::nullopt);
+}
+
+// This machine for real: often neither a system bus nor Bluetooth in the kernel, and the
+// window is still told why no link is read.
+TEST(LinuxBackends, WithoutASystemBusTheKernelIsStillAsked) {
+  const char* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+  if ((address && *address) || std::filesystem::exists("/run/dbus/system_bus_socket") ||
+      std::filesystem::exists("/var/run/dbus/system_bus_socket")) {
+    GTEST_SKIP() << "this machine has a system bus";
+  }
+  QtRuntime runtime;
+  InputFixture input;
+  testing::ScriptedHci kernel;
+  kernel.openResult = -EAFNOSUPPORT;
+  auto backends = LinuxBackends::make(
+      runtime, LinuxBackendOptions{.inputClass = input.classRoot(),
+                                   .devInput = input.devRoot(),
+                                   .hciCalls = &kernel});
+  EXPECT_FALSE(backends->choice().bluez);
+  ASSERT_TRUE(runEventsUntil([&] { return backends->linkSignalNote().has_value(); }));
+  EXPECT_EQ(backends->linkSignalNote(), std::string(kNoKernelBluetooth));
 }
 
 TEST(LinuxBackends, ABusThatCannotBeReachedMakesBluetoothUnsupported) {

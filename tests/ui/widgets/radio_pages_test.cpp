@@ -163,6 +163,34 @@ TEST_F(RadioPagesTest, AdapterAndWifiPages) {
   EXPECT_EQ(page->fields()->labels().front(), values.begin()->first.c_str());
 }
 
+// Why a radio cannot be measured here reaches the adapter page and the footer as a plain
+// sentence, never a dialog; nothing shows while there is nothing to say.
+TEST_F(RadioPagesTest, TheRadioNoteShowsOnTheAdapterPageAndInTheFooter) {
+  std::string note;
+  {
+    auto plain = makeWindow();
+    EXPECT_EQ(plain->radioNote(), nullptr);
+    auto* adapter = showPage<AdapterPane>(*plain, MonitorPage::adapter);
+    ASSERT_TRUE(adapter);
+    EXPECT_TRUE(adapter->note()->isHidden());
+  }
+  auto window = makeWindow(true, [&note] { return note; });
+  auto* adapter = showPage<AdapterPane>(*window, MonitorPage::adapter);
+  ASSERT_TRUE(adapter);
+  ASSERT_NE(window->radioNote(), nullptr);
+  EXPECT_TRUE(window->radioNote()->isHidden());
+  EXPECT_TRUE(adapter->note()->isHidden());
+
+  note = "This computer's kernel has no Bluetooth, so no link signal can be read.";
+  startSession();
+  EXPECT_FALSE(window->radioNote()->isHidden());
+  EXPECT_EQ(window->radioNote()->text(), QString::fromStdString(note));
+  EXPECT_FALSE(adapter->note()->isHidden());
+  EXPECT_EQ(adapter->note()->text(), QString::fromStdString(note));
+  EXPECT_EQ(adapter->status()->text(), QString::fromStdString(monitor->radioStatus()));
+  EXPECT_TRUE(QApplication::activeModalWidget() == nullptr);
+}
+
 TEST_F(RadioPagesTest, RunningASurvey) {
   wifi.setNetworks({FakeWifi::network(1, 1, -48), FakeWifi::network(1, 1, -70),
                     FakeWifi::network(6, 1, -62)});

@@ -213,6 +213,8 @@ void BluezBus::load() {
           std::lock_guard lock(mutex_);
           snapshot_ = BluezSnapshot{};
         }
+        linked_.clear();
+        openedHere_.clear();
         for (const auto& [path, interfaces] : *objects) {
           for (const auto& [interface, properties] : interfaces) {
             apply(path.toStdString(), interface, properties, {}, true);
@@ -232,9 +234,12 @@ void BluezBus::setAvailability(BluezAvailability availability) {
       snapshot_.devices.clear();
       snapshot_.services.clear();
       snapshot_.characteristics.clear();
+      snapshot_.forgotten.clear();
     }
   }
   if (availability != BluezAvailability::ready) {
+    linked_.clear();
+    openedHere_.clear();
     // BlueZ forgot this client's discovery and connections with it.
     discoveryAdapter_.clear();
     holds_.clear();
@@ -270,7 +275,11 @@ std::optional<BluezBus::Change> BluezBus::apply(const std::string& path, const Q
     change.properties = interface == kDeviceName
                             ? applyDeviceProperties(it->second, changed, invalidated)
                             : applyBatteryProperties(it->second, changed, invalidated);
-    if (fresh) change.properties = allNames(changed);
+    if (fresh) {
+      change.properties = allNames(changed);
+      snapshot_.forgotten.erase(path);  // listed again: the live device speaks for itself
+    }
+    if (it->second.connected) linked_.insert(path);
   } else if (interface == kGattServiceName) {
     change.kind = Change::Kind::gatt;
     auto [it, fresh] = snapshot_.services.try_emplace(path);
@@ -331,12 +340,29 @@ void BluezBus::onInterfacesRemoved(const QDBusMessage& message) {
           continue;
         }
         changes.push_back(Change{Change::Kind::deviceRemoved, it->first});
+        linked_.erase(it->first);
+        openedHere_.erase(it->first);
         it = snapshot_.devices.erase(it);
       }
+      std::erase_if(snapshot_.forgotten,
+                    [&](const auto& entry) { return entry.second.adapterPath == path; });
       dropBelow(path);
       changes.push_back(Change{Change::Kind::adapter, path});
     }
     if (interfaces.contains(kDeviceName) && snapshot_.devices.contains(path)) {
+      // A device that had a link and that BlueZ does not keep went with its link: its slot
+      // is to read as dropped, not as missing from the report.
+      const BluezDevice& device = snapshot_.devices.at(path);
+      if (linked_.contains(path) && !openedHere_.contains(path) && !device.known() &&
+          snapshot_.adapters.contains(device.adapterPath)) {
+        BluezDevice last = device;
+        last.connected = false;
+        last.servicesResolved = false;
+        last.rssi.reset();
+        snapshot_.forgotten[path] = std::move(last);
+      }
+      linked_.erase(path);
+      openedHere_.erase(path);
       dropBelow(path);
       changes.push_back(Change{Change::Kind::deviceRemoved, path});
     } else if (interfaces.contains(kBatteryName)) {
@@ -414,6 +440,7 @@ void BluezBus::holdLink(const std::string& devicePath, bool startedHere) {
   Hold& hold = holds_[devicePath];
   ++hold.holders;
   hold.startedHere = hold.startedHere || startedHere;
+  if (startedHere) openedHere_.insert(devicePath);
 }
 
 bool BluezBus::releaseLink(const std::string& devicePath) {

@@ -157,6 +157,12 @@ class BluezBus final : public QObject {
   std::uint64_t discovery_ = 0;  // counts discovery starts and stops
   std::string discoveryAdapter_;
   std::map<std::string, Hold> holds_;
+  // Devices that have been connected since BlueZ listed them: the ones it forgets when their
+  // link ends are kept in the snapshot's `forgotten`, unless a central of this process opened
+  // that link (`openedHere_`: a Device Information read of a device nearby, not a keypad's
+  // own link).
+  std::set<std::string> linked_;
+  std::set<std::string> openedHere_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -198,7 +199,7 @@ std::string displayName(const BluezDevice& device) {
   return device.address;
 }
 
-json deviceProperties(const BluezDevice& device, const BluezLinkFacts& links) {
+json deviceProperties(const BluezDevice& device, const BluezLinkFacts& links, bool forgotten) {
   json p = json::object();
   p["device_address"] = device.address;
   if (device.addressType) p["device_addressType"] = *device.addressType;
@@ -225,20 +226,23 @@ json deviceProperties(const BluezDevice& device, const BluezLinkFacts& links) {
   p["device_paired"] = yesNo(device.paired || device.bonded);
   p["device_trusted"] = yesNo(device.trusted);
   p["device_blocked"] = yesNo(device.blocked);
+  if (forgotten) p["device_forgotten"] = std::string(kForgottenDevice);
   if (device.connected && links.classic.contains(device.address)) {
     p["device_linkSignal"] = std::string(kClassicLinkSignal);
   }
   return p;
 }
 
-json group(std::vector<const BluezDevice*> devices, const BluezLinkFacts& links) {
+json group(std::vector<const BluezDevice*> devices, const BluezLinkFacts& links,
+           const std::set<const BluezDevice*>& forgotten = {}) {
   std::stable_sort(devices.begin(), devices.end(), [](const BluezDevice* a, const BluezDevice* b) {
     const int order = naturalCompare(displayName(*a), displayName(*b));
     return order != 0 ? order < 0 : a->address < b->address;
   });
   json list = json::array();
   for (const BluezDevice* device : devices) {
-    list.push_back(json{{displayName(*device), deviceProperties(*device, links)}});
+    list.push_back(json{
+        {displayName(*device), deviceProperties(*device, links, forgotten.contains(device))}});
   }
   return list;
 }
@@ -308,12 +312,19 @@ std::optional<std::string> bluezReportDocument(const BluezSnapshot& snapshot,
       notConnected.push_back(device);
     }
   }
+  std::set<const BluezDevice*> forgotten;
+  for (const auto& [path, device] : snapshot.forgotten) {
+    if (device.adapterPath != adapter->path || device.address.empty()) continue;
+    if (snapshot.device(adapter->path, device.address)) continue;
+    notConnected.push_back(&device);
+    forgotten.insert(&device);
+  }
   json properties = controllerProperties(*adapter);
   if (links.unavailable) properties["controller_linkSignal"] = *links.unavailable;
   json controller{{"controller_properties", std::move(properties)}};
   if (!connected.empty()) controller["device_connected"] = group(std::move(connected), links);
   if (!notConnected.empty()) {
-    controller["device_not_connected"] = group(std::move(notConnected), links);
+    controller["device_not_connected"] = group(std::move(notConnected), links, forgotten);
   }
   const json document{{"SPBluetoothDataType", json::array({controller})}};
   // Names and values from the bus are UTF-8 as D-Bus requires; anything else is replaced

@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "platform/linux/bluez/bluez_snapshot.h"
 #include "seams/bluetooth_report_source.h"
@@ -29,7 +30,9 @@ struct BluezLinkFacts {
 //     "controller_vendorID", "controller_productID", "controller_productVersion" (from its
 //     Modalias, "0x1D6B") and "controller_uuids" (short UUIDs, "1800, 1801");
 //   "device_connected": every connected device of the adapter;
-//   "device_not_connected": the paired, bonded or trusted devices not connected.
+//   "device_not_connected": the paired, bonded or trusted devices not connected, and the devices
+//     BlueZ forgot when their link ended (BluezSnapshot::forgotten) with "device_forgotten"
+//     (kForgottenDevice): so a keypad that was never paired reads as dropped, not as missing.
 // Each device is one object {name: properties}, sorted by name, named by its alias, else its
 // name, else its address. Properties: "device_address"; where known "device_minorType" (see
 // `deviceMinorType`), "device_majorType", "device_services" (see `deviceServices`),
@@ -60,6 +63,9 @@ bool isLowEnergy(const BluezDevice& device);
 // "< A2DP AVRCP HFP >" for headphones, "< HID BLE >" for an LE keypad (the HID service 0x1124
 // or 0x1812); "" when there is nothing to name.
 std::string deviceServices(const BluezDevice& device);
+
+inline constexpr std::string_view kForgottenDevice =
+    "Bluetooth forgot this device when its link ended, since it is not paired.";
 
 // The report source of the Linux app: renders the latest snapshot of the bus, with the link
 // facts of `linkSignal` (when given) for the default adapter. Called on the serial queue; never

@@ -106,6 +106,10 @@ struct BluezSnapshot {
   std::map<std::string, BluezDevice> devices;
   std::map<std::string, BluezGattService> services;
   std::map<std::string, BluezGattCharacteristic> characteristics;
+  // Devices BlueZ dropped when their link ended, since it keeps only the devices it is paired
+  // with or trusts: each as it last was, no longer connected, until BlueZ lists it again or its
+  // adapter goes. Not among `devices`: nothing can be asked of them.
+  std::map<std::string, BluezDevice> forgotten;
 
   // The adapter everything works with: the one with the lowest index ("hci0" before "hci1"
   // before "hci10"); none without adapters.

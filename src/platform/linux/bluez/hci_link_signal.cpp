@@ -139,18 +139,27 @@ std::optional<std::string> HciLinkSignal::unavailable() const {
   return unavailable_;
 }
 
-int HciLinkSignal::socketFor(std::uint16_t controller) {
-  if (auto it = sockets_.find(controller); it != sockets_.end()) return it->second;
+int HciLinkSignal::openSocket() {
   if (unavailable()) return -EAFNOSUPPORT;
   const int fd = calls_.open();
-  if (fd < 0) {
-    // Neither changes while the program runs: no socket is tried again.
-    if (fd == -EAFNOSUPPORT || fd == -EPERM || fd == -EACCES) {
-      std::lock_guard lock(mutex_);
-      unavailable_ = std::string(fd == -EAFNOSUPPORT ? kNoKernelBluetooth : kRawSocketsDenied);
-    }
-    return fd;
+  probed_ = true;
+  // Neither changes while the program runs: no socket is tried again.
+  if (fd == -EAFNOSUPPORT || fd == -EPERM || fd == -EACCES) {
+    std::lock_guard lock(mutex_);
+    unavailable_ = std::string(fd == -EAFNOSUPPORT ? kNoKernelBluetooth : kRawSocketsDenied);
   }
+  return fd;
+}
+
+void HciLinkSignal::probe() {
+  if (probed_) return;
+  if (const int fd = openSocket(); fd >= 0) calls_.close(fd);
+}
+
+int HciLinkSignal::socketFor(std::uint16_t controller) {
+  if (auto it = sockets_.find(controller); it != sockets_.end()) return it->second;
+  const int fd = openSocket();
+  if (fd < 0) return fd;
   // Only the answers to commands: Command Complete and Command Status events.
   hci::Filter filter{};
   filter.typeMask = 1u << hci::kEventPacket;
@@ -186,7 +195,7 @@ std::optional<std::string> HciLinkSignal::prepare(std::uint16_t controller) {
 
 HciLinkRead HciLinkSignal::read(std::uint16_t controller, const std::string& address) {
   const auto wanted = deviceAddress(address);
-  if (!wanted) return failed(kNoOpenLink.data());
+  if (!wanted) return failed(std::string(kNoOpenLink));
   const int fd = socketFor(controller);
   if (fd < 0) return failed(openFailure(controller, fd));
 
@@ -204,8 +213,14 @@ HciLinkRead HciLinkSignal::read(std::uint16_t controller, const std::string& add
     }
     if (entry.type == hci::kAclLink && !link) link = &entry;
   }
-  if (!link) return failed(kNoOpenLink.data());
+  if (!link) return failed(std::string(kNoOpenLink));
   if (link->type != hci::kLeLink) return HciLinkRead{HciLinkRead::Kind::classic, 0, {}};
+  // A controller that just let a read run out of time is not asked again within the same
+  // sample: its other keypads then cost nothing more than the first did.
+  if (auto quiet = silentUntil_.find(controller); quiet != silentUntil_.end()) {
+    if (std::chrono::steady_clock::now() < quiet->second) return failed(std::string(kControllerSilent));
+    silentUntil_.erase(quiet);
+  }
 
   // An answer left over from a read that ran out of time must not pass for this one.
   std::uint8_t buffer[260];
@@ -237,7 +252,11 @@ HciLinkRead HciLinkSignal::read(std::uint16_t controller, const std::string& add
   if (written != static_cast<long>(sizeof command)) {
     return failed("The signal read could not be sent whole.");
   }
-  return await(fd, controller, handle);
+  HciLinkRead answer = await(fd, controller, handle);
+  if (answer.kind == HciLinkRead::Kind::failed && answer.failure == kControllerSilent) {
+    silentUntil_[controller] = std::chrono::steady_clock::now() + 2 * limit_;
+  }
+  return answer;
 }
 
 int HciLinkSignal::listLinks(int fd, std::uint16_t controller, std::vector<hci::ConnInfo>& out) {
@@ -277,9 +296,9 @@ HciLinkRead HciLinkSignal::await(int fd, std::uint16_t controller, std::uint16_t
   for (;;) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return failed(kControllerSilent.data());
+    if (left <= 0) return failed(std::string(kControllerSilent));
     const int ready = calls_.poll(fd, static_cast<int>(left));
-    if (ready == 0) return failed(kControllerSilent.data());
+    if (ready == 0) return failed(std::string(kControllerSilent));
     if (ready == -EINTR) continue;
     if (ready < 0) {
       drop(controller);

@@ -95,8 +95,10 @@ struct HciLinkRead {
 // Reads the signal of open links through the kernel's raw HCI sockets, without privileges: the
 // link's handle from HCIGETCONNLIST, then HCI Read RSSI on that handle (a command the kernel's
 // security filter lets any user send). One socket per controller, opened at its first use and
-// kept; a socket that fails is closed and the next read opens a new one. Where the kernel has
-// no Bluetooth no socket is ever made and `unavailable` says so.
+// kept; a socket that fails is closed and the next read opens a new one. A controller that lets
+// a read run out of time fails its reads at once for twice the limit, so a silent controller
+// costs a sample one limit, not one per keypad. Where the kernel has no Bluetooth no socket is
+// ever made and `unavailable` says so.
 //
 // `read` and `prepare` block for at most `limit` and run on the serial queue of the probes,
 // one at a time; `unavailable` may be asked from any thread.
@@ -112,6 +114,9 @@ class HciLinkSignal {
   // The signal of the link between controller hciN and the device at `address`
   // ("AA:BB:CC:DD:EE:FF"). An LE link wins over a classic one to the same device.
   HciLinkRead read(std::uint16_t controller, const std::string& address);
+  // Finds out, once, whether this kernel offers raw HCI sockets at all: a socket is made and
+  // closed again at once. Until then `unavailable` knows nothing.
+  void probe();
   // Opens the controller's socket when it has none; why links cannot be read there, or none.
   std::optional<std::string> prepare(std::uint16_t controller);
   // The devices that controller hciN holds only classic links to: their signal is never read.
@@ -122,6 +127,8 @@ class HciLinkSignal {
  private:
   // The controller's socket, or -errno.
   int socketFor(std::uint16_t controller);
+  // socket(), remembering a refusal that lasts as long as the program.
+  int openSocket();
   int listLinks(int fd, std::uint16_t controller, std::vector<hci::ConnInfo>& out);
   std::string openFailure(std::uint16_t controller, int negativeErrno) const;
   void drop(std::uint16_t controller);
@@ -130,8 +137,11 @@ class HciLinkSignal {
   HciSocketCalls& calls_;
   std::chrono::milliseconds limit_;
   std::map<std::uint16_t, int> sockets_;
+  // Controllers that let a read run out of time, left alone until then (twice the limit).
+  std::map<std::uint16_t, std::chrono::steady_clock::time_point> silentUntil_;
   mutable std::mutex mutex_;           // guards `unavailable_`
   std::optional<std::string> unavailable_;
+  bool probed_ = false;
 };
 
 // The controller index of a BlueZ adapter object ("/org/bluez/hci0" → 0); none for another path.
@@ -139,9 +149,9 @@ std::optional<std::uint16_t> controllerIndex(std::string_view adapterPath);
 
 // Texts of the link reads.
 inline constexpr std::string_view kNoKernelBluetooth =
-    "The link signal cannot be read: this system's kernel has no Bluetooth.";
+    "This computer's kernel has no Bluetooth, so no link signal can be read.";
 inline constexpr std::string_view kRawSocketsDenied =
-    "The link signal cannot be read: raw Bluetooth sockets are not permitted here.";
+    "Raw Bluetooth sockets are not permitted here, so no link signal can be read.";
 inline constexpr std::string_view kNoOpenLink = "The device has no open link on this controller.";
 inline constexpr std::string_view kClassicLinkSignal =
     "A classic Bluetooth link's signal is not given in dBm, so it is not shown.";

@@ -30,9 +30,10 @@ class RadioWindowFixture : public EngineFixture {
                      [this](TimePoint t) { return "abbreviated " + clock.timeOfDay(t); }};
   }
 
-  std::unique_ptr<MainWindow> makeWindow(bool withHid = true) {
-    WindowExtensions extensions =
-        radioEnvironmentExtensions(centrals, withHid ? &hid : nullptr, radio, dates());
+  std::unique_ptr<MainWindow> makeWindow(bool withHid = true,
+                                         std::function<std::string()> radioNote = {}) {
+    WindowExtensions extensions = radioEnvironmentExtensions(
+        centrals, withHid ? &hid : nullptr, radio, dates(), std::move(radioNote));
     extensions.timeFormatter = &clock;
     extensions.reveal = [](const std::filesystem::path&) {};
     return std::make_unique<MainWindow>(*monitor, runtime, "", false, std::move(extensions));
