@@ -1,9 +1,12 @@
 """The lab scenarios: each plays tests/lab/scenarios/NAME.json (where there is one) through the
 real stacks and checks what veltrow-cli made of it."""
 
+import csv
+import glob
 import os
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from keypads import signal_at  # noqa: E402
@@ -303,3 +306,31 @@ def simulated_world(lab):
     assert [kind for kind, _ in a["records"]] == [kind for kind, _ in b["records"]], \
         f"records differ:\n real {a['records']}\n simulated {b['records']}"
     assert a["keypads"] == b["keypads"], f"keypads differ:\n real {a['keypads']}\n simulated {b['keypads']}"
+
+
+@scenario
+def window(lab):
+    """The desktop window on the real stacks, under Xvfb: with the slot the command line saved,
+    "--start" monitors at once and its session records the paired keypad's link signal."""
+    address = lab.scenario["keypads"][0]["address"]
+    paired_session(lab, 3)  # pairs the keypad and saves slot 1 in the preferences
+    home = os.path.join(lab.dir, "home")
+    env = {"PATH": "/usr/bin:/bin", "HOME": home, "LANG": "C.UTF-8", "TZ": "UTC",
+           "XDG_RUNTIME_DIR": home, "QT_QPA_PLATFORM": "xcb"}
+    veltrow = os.path.join(lab.config["build"], "src/app/gui/veltrow")
+    window = lab.start("window", "xvfb-run", "-a", "-s", "-screen 0 1280x800x24", veltrow,
+                       "--start", "--no-notify", env=env)
+    sessions = os.path.join(home, ".local/share/Veltrow/Sessions")
+    found = lab.wait_for("the window's session", lambda: glob.glob(os.path.join(sessions, "*.csv")),
+                         timeout=60, step=0.2)
+    time.sleep(13)
+    window.terminate()
+    window.wait(timeout=10)
+    with open(found[0], newline="", encoding="utf-8-sig") as f:
+        rows = list(csv.DictReader(f))
+    connected = [r for r in samples(rows) if r["Connection"] == "Connected"]
+    lab.note(f"window session: {[(r['Connection'], r['Signal dBm'], r['Signal source']) for r in samples(rows)]}")
+    assert len(connected) >= 3, f"the window recorded {len(connected)} connected samples"
+    linked = [r for r in connected if r["Signal source"] == "Bluetooth LE link"]
+    assert linked and all(abs(int(r["Signal dBm"]) + 61) <= 1 for r in linked), connected
+    assert any(r["Device"].startswith(address) for r in connected), connected
