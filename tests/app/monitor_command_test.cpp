@@ -44,6 +44,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// This process's environment for a veltrow-cli it starts, under ThreadSanitizer with the same
+// suppressions as this test program.
+class ChildEnvironment {
+ public:
+  ChildEnvironment() {
+    for (char** e = environ; *e; ++e) entries_.emplace_back(*e);
+#if defined(__SANITIZE_THREAD__)
+    std::erase_if(entries_, [](const std::string& e) { return e.starts_with("TSAN_OPTIONS="); });
+    const char* options = std::getenv("TSAN_OPTIONS");
+    entries_.push_back(std::string("TSAN_OPTIONS=") + (options ? options : "") +
+                       ":suppressions=" VELTROW_TSAN_SUPPRESSIONS);
+#endif
+    for (std::string& e : entries_) pointers_.push_back(e.data());
+    pointers_.push_back(nullptr);
+  }
+  char** pointers() { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> entries_;
+  std::vector<char*> pointers_;
+};
+
 // Every run gets a home and data folder of its own, so nothing touches the user's files.
 class MonitorCommandTest : public ::testing::Test {
  protected:
@@ -444,19 +466,9 @@ TEST_F(MonitorCommandTest, TerminationSignalStopsTheSessionCleanly) {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-#if defined(__SANITIZE_THREAD__)
-  std::erase_if(env, [](const std::string& e) { return e.starts_with("TSAN_OPTIONS="); });
-  const char* options = std::getenv("TSAN_OPTIONS");
-  env.push_back(std::string("TSAN_OPTIONS=") + (options ? options : "") +
-                ":suppressions=" VELTROW_TSAN_SUPPRESSIONS);
-#endif
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  ChildEnvironment env;
   pid_t child = 0;
-  ASSERT_EQ(::posix_spawn(&child, VELTROW_CLI, nullptr, nullptr, argv.data(), envp.data()), 0);
+  ASSERT_EQ(::posix_spawn(&child, VELTROW_CLI, nullptr, nullptr, argv.data(), env.pointers()), 0);
 
   // Wait for the first sample row: the session is running then.
   bool sampled = false;
@@ -483,8 +495,9 @@ TEST_F(MonitorCommandTest, ASecondMonitorOnTheSameFolderIsRefusedAndNamesTheFirs
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  ChildEnvironment env;
   pid_t child = 0;
-  ASSERT_EQ(::posix_spawn(&child, VELTROW_CLI, nullptr, nullptr, argv.data(), environ), 0);
+  ASSERT_EQ(::posix_spawn(&child, VELTROW_CLI, nullptr, nullptr, argv.data(), env.pointers()), 0);
   bool recording = false;
   for (int i = 0; i < 600 && !recording; ++i) {
     recording = !csvFiles(sessions()).empty();
