@@ -455,6 +455,42 @@ GERMAN = {
     "Offline": "Offline",
     "Silent": "Still",
     "Live": "Live",
+    "Connecting to {}.": "Verbindung zu {} wird aufgebaut.",
+    "The broker {} cannot be reached; trying again.":
+        "Der Broker {} ist nicht erreichbar; neuer Versuch folgt.",
+    "Disconnected from {}.": "Von {} getrennt.",
+    "Connected to {}.": "Mit {} verbunden.",
+    "The broker {} refused the login: check the user name and the password.":
+        "Der Broker {} lehnte die Anmeldung ab: Prüfen Sie Benutzernamen und Passwort.",
+    "The broker {} refused the connection: {}.": "Der Broker {} lehnte die Verbindung ab: {}.",
+    "The broker {} speaks TLS on port {}: use an “mqtts://” address.":
+        "Der Broker {} spricht TLS auf Port {}: Nehmen Sie eine „mqtts://“-Adresse.",
+    "Lost the broker {}; trying again.": "Broker {} verloren; neuer Versuch folgt.",
+    "The broker {} was refused: the TLS handshake failed.":
+        "Der Broker {} wurde abgelehnt: Der TLS-Handshake schlug fehl.",
+    "{} incident waits.": "{} Vorfall wartet.",
+    "{} incidents wait.": "{} Vorfälle warten.",
+    "{} incident was dropped from the full outbox.":
+        "{} Vorfall wurde aus dem vollen Ausgang verworfen.",
+    "{} incidents were dropped from the full outbox.":
+        "{} Vorfälle wurden aus dem vollen Ausgang verworfen.",
+    "The broker {} was refused: its certificate has expired.":
+        "Der Broker {} wurde abgelehnt: Sein Zertifikat ist abgelaufen.",
+    "The broker {} was refused: its certificate does not name “{}”.":
+        "Der Broker {} wurde abgelehnt: Sein Zertifikat nennt nicht „{}“.",
+    "The broker {} was refused: its certificate is not signed by the given CA.":
+        "Der Broker {} wurde abgelehnt: Sein Zertifikat ist nicht von der angegebenen CA "
+        "signiert.",
+    "The broker {} does not speak TLS on port {}: use an “mqtt://” address or the broker’s TLS "
+    "port.":
+        "Der Broker {} spricht kein TLS auf Port {}: Nehmen Sie eine „mqtt://“-Adresse oder den "
+        "TLS-Port des Brokers.",
+    "This computer's kernel has no Bluetooth, so no link signal can be read.":
+        "Der Kernel dieses Computers hat kein Bluetooth, daher kann kein Verbindungssignal "
+        "gelesen werden.",
+    "Raw Bluetooth sockets are not permitted here, so no link signal can be read.":
+        "Rohe Bluetooth-Sockets sind hier nicht erlaubt, daher kann kein Verbindungssignal "
+        "gelesen werden.",
     # The help texts of both programs: the synopsis keeps its options, the lines their width.
     "Usage: veltrow-cli COMMAND [OPTIONS]\n\nVeltrow without a window: watch the Bluetooth scoring "
     "keypads of a judging session, or\nlook into what a session or a Bluetooth report recorded.\n"

@@ -1738,5 +1738,81 @@ die Optionen ablehnte, 2 bei einem falschen Aufruf.
         <source>Live</source>
         <translation>Live</translation>
     </message>
+    <message>
+        <source>Connecting to {}.</source>
+        <translation>Verbindung zu {} wird aufgebaut.</translation>
+    </message>
+    <message>
+        <source>The broker {} cannot be reached; trying again.</source>
+        <translation>Der Broker {} ist nicht erreichbar; neuer Versuch folgt.</translation>
+    </message>
+    <message>
+        <source>Disconnected from {}.</source>
+        <translation>Von {} getrennt.</translation>
+    </message>
+    <message>
+        <source>Connected to {}.</source>
+        <translation>Mit {} verbunden.</translation>
+    </message>
+    <message>
+        <source>The broker {} refused the login: check the user name and the password.</source>
+        <translation>Der Broker {} lehnte die Anmeldung ab: Prüfen Sie Benutzernamen und Passwort.</translation>
+    </message>
+    <message>
+        <source>The broker {} refused the connection: {}.</source>
+        <translation>Der Broker {} lehnte die Verbindung ab: {}.</translation>
+    </message>
+    <message>
+        <source>The broker {} speaks TLS on port {}: use an “mqtts://” address.</source>
+        <translation>Der Broker {} spricht TLS auf Port {}: Nehmen Sie eine „mqtts://“-Adresse.</translation>
+    </message>
+    <message>
+        <source>Lost the broker {}; trying again.</source>
+        <translation>Broker {} verloren; neuer Versuch folgt.</translation>
+    </message>
+    <message>
+        <source>The broker {} was refused: the TLS handshake failed.</source>
+        <translation>Der Broker {} wurde abgelehnt: Der TLS-Handshake schlug fehl.</translation>
+    </message>
+    <message>
+        <source>{} incident waits.</source>
+        <translation>{} Vorfall wartet.</translation>
+    </message>
+    <message>
+        <source>{} incidents wait.</source>
+        <translation>{} Vorfälle warten.</translation>
+    </message>
+    <message>
+        <source>{} incident was dropped from the full outbox.</source>
+        <translation>{} Vorfall wurde aus dem vollen Ausgang verworfen.</translation>
+    </message>
+    <message>
+        <source>{} incidents were dropped from the full outbox.</source>
+        <translation>{} Vorfälle wurden aus dem vollen Ausgang verworfen.</translation>
+    </message>
+    <message>
+        <source>The broker {} was refused: its certificate has expired.</source>
+        <translation>Der Broker {} wurde abgelehnt: Sein Zertifikat ist abgelaufen.</translation>
+    </message>
+    <message>
+        <source>The broker {} was refused: its certificate does not name “{}”.</source>
+        <translation>Der Broker {} wurde abgelehnt: Sein Zertifikat nennt nicht „{}“.</translation>
+    </message>
+    <message>
+        <source>The broker {} was refused: its certificate is not signed by the given CA.</source>
+        <translation>Der Broker {} wurde abgelehnt: Sein Zertifikat ist nicht von der angegebenen CA signiert.</translation>
+    </message>
+    <message>
+        <source>The broker {} does not speak TLS on port {}: use an “mqtt://” address or the broker’s TLS port.</source>
+        <translation>Der Broker {} spricht kein TLS auf Port {}: Nehmen Sie eine „mqtt://“-Adresse oder den TLS-Port des Brokers.</translation>
+    </message>
+    <message>
+        <source>This computer&apos;s kernel has no Bluetooth, so no link signal can be read.</source>
+        <translation>Der Kernel dieses Computers hat kein Bluetooth, daher kann kein Verbindungssignal gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Raw Bluetooth sockets are not permitted here, so no link signal can be read.</source>
+        <translation>Rohe Bluetooth-Sockets sind hier nicht erlaubt, daher kann kein Verbindungssignal gelesen werden.</translation>
+    </message>
 </context>
 </TS>

@@ -574,7 +574,7 @@ void MainWindow::refresh() {
   showLog_->setVisible(foot.showLog);
   if (radioNote_) {
     const std::string note = extensions_.radioNote();
-    radioNote_->setText(qs(note));
+    radioNote_->setText(ts(note));
     // Like the status: a second line only when the sentence does not fit on one.
     radioNote_->setMinimumWidth(
         std::min(QFontMetrics(radioNote_->font()).horizontalAdvance(radioNote_->text()) + 2,
