@@ -9,6 +9,7 @@
 #include "model/platform_texts.h"
 #include "model/slot.h"
 #include "model/text.h"
+#include "model/words.h"
 
 namespace veltrow {
 namespace {
@@ -25,42 +26,46 @@ const Slot* slotOf(const Monitor& monitor, int id) {
   return it == slots.end() ? nullptr : &*it;
 }
 
+// These texts are shown (banner, notifications), never stored: in the user's language.
 std::string titleOf(int id) {
-  return Slot(id).title();
+  return Words::tr(Slot(id).title());
 }
 
 // "2", "2 and 4", "2, 4 and 5".
 std::string numbers(const std::vector<int>& ids) {
+  if (ids.empty()) return "";
   std::string out;
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    if (i > 0) out += i + 1 == ids.size() ? " and " : ", ";
+  for (std::size_t i = 0; i + 1 < ids.size(); ++i) {
+    if (i > 0) out += ", ";
     out += std::to_string(ids[i]);
   }
-  return out;
+  const std::string last = std::to_string(ids.back());
+  return out.empty() ? last : Words::trf("{} and {}", out, last);
 }
 
 // "Keypad 2" or "Keypads 2, 4 and 5".
 std::string keypads(const std::vector<int>& ids) {
-  return ids.size() == 1 ? titleOf(ids[0]) : "Keypads " + numbers(ids);
+  return ids.size() == 1 ? titleOf(ids[0]) : Words::trf("Keypads {}", numbers(ids));
 }
 
 // The texts of a Bluetooth state that stops monitoring; none for one that does not.
 struct StoppedTexts {
-  std::string_view summary;
-  std::string_view body;
+  std::string summary;
+  std::string body;
 };
 
 std::optional<StoppedTexts> stoppedTexts(BleState state) {
   switch (state) {
     case BleState::poweredOff:
-      return StoppedTexts{"Bluetooth turned off",
-                          "Keypads cannot be monitored until Bluetooth is on again."};
+      return StoppedTexts{Words::tr("Bluetooth turned off"),
+                          Words::tr("Keypads cannot be monitored until Bluetooth is on again.")};
     case BleState::unauthorized:
-      return StoppedTexts{"Bluetooth not allowed", kPlatformTexts.shownValues[0].second};
+      return StoppedTexts{Words::tr("Bluetooth not allowed"),
+                          Words::tr(kPlatformTexts.shownValues[0].second)};
     case BleState::unsupported:
-      return StoppedTexts{"Bluetooth unavailable",
-                          "Keypads cannot be monitored: this computer\u2019s Bluetooth cannot "
-                          "scan."};
+      return StoppedTexts{Words::tr("Bluetooth unavailable"),
+                          Words::tr("Keypads cannot be monitored: this computer\u2019s Bluetooth "
+                                    "cannot scan.")};
     default:
       return std::nullopt;
   }
@@ -116,17 +121,18 @@ void Alerts::returned(const Monitor& monitor, int id, const std::string& time) {
   if (cluster == clusters_.end()) return;
   std::erase(cluster->down, id);
   const Slot* slot = slotOf(monitor, id);
-  std::string body = fmt::format("{} is back at {}.", slot ? slot->subtitle() : titleOf(id), time);
+  std::string body = Words::trf("{} is back at {}.", slot ? slot->subtitle() : titleOf(id), time);
   DesktopNotification replacement;
   replacement.replaces = cluster->notification;
   if (cluster->down.empty()) {
-    replacement.summary = titleOf(id) + " reconnected";
+    replacement.summary = Words::trf("{} reconnected", titleOf(id));
     replacement.urgency = NotificationUrgency::normal;
   } else {
     const std::vector<int>& still = cluster->down;
-    replacement.summary = keypads(still) + " disconnected";
+    replacement.summary = Words::trf("{} disconnected", keypads(still));
     replacement.urgency = NotificationUrgency::critical;
-    body += fmt::format(" {} {} still disconnected.", keypads(still), still.size() == 1 ? "is" : "are");
+    body += " " + (still.size() == 1 ? Words::trf("{} is still disconnected.", keypads(still))
+                                     : Words::trf("{} are still disconnected.", keypads(still)));
   }
   replacement.body = std::move(body);
   const NotificationHandle handle = notify(std::move(replacement));
@@ -167,15 +173,15 @@ void Alerts::observe(const Monitor& monitor) {
     const std::string time = clock_.timeOfDay(*droppedAt);
     if (dropped.size() == 1) {
       const Slot* slot = slotOf(monitor, dropped[0]);
-      drop.summary = titleOf(dropped[0]) + " disconnected";
-      drop.body = fmt::format("{} dropped at {}.", slot ? slot->subtitle() : drop.summary, time);
+      drop.summary = Words::trf("{} disconnected", titleOf(dropped[0]));
+      drop.body = Words::trf("{} dropped at {}.", slot ? slot->subtitle() : drop.summary, time);
     } else {
-      drop.summary = fmt::format("Keypads {} disconnected", numbers(dropped));
+      drop.summary = Words::trf("{} disconnected", keypads(dropped));
       for (int id : dropped) {
         const Slot* slot = slotOf(monitor, id);
         drop.body += fmt::format("{}: {}\n", titleOf(id), slot ? slot->subtitle() : "");
       }
-      drop.body += fmt::format("Dropped at {}.", time);
+      drop.body += Words::trf("Dropped at {}.", time);
     }
     dropNotification = notify(drop);
     if (dropNotification != 0) clusters_.push_back({dropNotification, dropped});
@@ -192,7 +198,7 @@ void Alerts::observe(const Monitor& monitor) {
         });
         loudest = AlertLevel::critical;
         banner_.push_back({incident.date, incident.type, incident.slot, AlertLevel::critical,
-                           fmt::format("{} dropped at {}", titleOf(id), time), time,
+                           Words::trf("{} dropped at {}", titleOf(id), time), time,
                            dropNotification});
         break;
       }
@@ -208,13 +214,18 @@ void Alerts::observe(const Monitor& monitor) {
       default: {
         const AlertLevel level = incident.info().alert;
         if (level == AlertLevel::none) break;
+        // The kind lowered after the keypad's name in English; a translation keeps its case.
+        const std::string kind = Words::tr(incident.kind);
         const std::string summary =
-            incident.slot ? fmt::format("{}: {}", titleOf(*incident.slot), lower(incident.kind))
-                          : incident.kind;
-        const NotificationHandle handle = notify({summary, incident.detail, urgencyOf(level)});
+            incident.slot
+                ? fmt::format("{}: {}", titleOf(*incident.slot),
+                              kind == incident.kind ? lower(incident.kind) : kind)
+                : kind;
+        const NotificationHandle handle =
+            notify({summary, Words::tr(incident.detail), urgencyOf(level)});
         loudest = std::max(loudest, level);
         banner_.push_back({incident.date, incident.type, incident.slot, level,
-                           fmt::format("{} at {}", summary, time), time, handle});
+                           Words::trf("{} at {}", summary, time), time, handle});
         break;
       }
     }
@@ -240,13 +251,13 @@ void Alerts::observe(const Monitor& monitor) {
       loudest = AlertLevel::critical;
       const std::string time = clock_.timeOfDay(now);
       banner_.push_back({now, IncidentKind::bluetoothStatus, std::nullopt, AlertLevel::critical,
-                         fmt::format("{} at {}", stopped->summary, time), time,
+                         Words::trf("{} at {}", stopped->summary, time), time,
                          bluetoothNotification_});
     } else if (state == BleState::poweredOn) {
       std::erase_if(banner_, [](const BannerAlert& a) { return a.kind == IncidentKind::bluetoothStatus; });
       if (bluetoothNotification_ != 0) {
-        notify({"Bluetooth on again",
-                fmt::format("Keypads are monitored again since {}.", clock_.timeOfDay(now)),
+        notify({Words::tr("Bluetooth on again"),
+                Words::trf("Keypads are monitored again since {}.", clock_.timeOfDay(now)),
                 NotificationUrgency::normal, bluetoothNotification_});
         bluetoothNotification_ = 0;
       }
@@ -260,12 +271,13 @@ void Alerts::observe(const Monitor& monitor) {
     if (!logError.empty()) {
       const TimePoint now = runtime_.now();
       const std::string summary =
-          monitor.logURL() ? "Session log interrupted" : "Session log unavailable";
+          monitor.logURL() ? Words::tr("Session log interrupted")
+                           : Words::tr("Session log unavailable");
       const NotificationHandle handle = notify({summary, logError, NotificationUrgency::critical});
       loudest = AlertLevel::critical;
       const std::string time = clock_.timeOfDay(now);
       banner_.push_back({now, IncidentKind::other, std::nullopt, AlertLevel::critical,
-                         fmt::format("{} at {}", summary, time), time, handle});
+                         Words::trf("{} at {}", summary, time), time, handle});
     }
     logError_ = logError;
   }
@@ -286,10 +298,13 @@ std::string Alerts::finish(std::chrono::milliseconds grace) {
 std::string Alerts::problem() const {
   const std::size_t dropped = notifier_ ? notifier_->dropped() : 0;
   if (dropped == 0) return "";
-  return fmt::format(
-      "Notifications: {} {} dropped while the notification service was slow; the session CSV "
-      "keeps every incident.",
-      dropped, dropped == 1 ? "was" : "were");
+  return dropped == 1
+             ? Words::trf("Notifications: {} was dropped while the notification service was "
+                          "slow; the session CSV keeps every incident.",
+                          dropped)
+             : Words::trf("Notifications: {} were dropped while the notification service was "
+                          "slow; the session CSV keeps every incident.",
+                          dropped);
 }
 
 void Alerts::acknowledge() {
@@ -328,11 +343,11 @@ std::string bannerText(const std::vector<BannerAlert>& banner) {
       down.push_back(*alert.slot);
   }
   std::sort(down.begin(), down.end());
-  return fmt::format("{} dropped at {}", keypads(down), worst->time);
+  return Words::trf("{} dropped at {}", keypads(down), worst->time);
 }
 
 std::string bannerCount(const std::vector<BannerAlert>& banner) {
-  return banner.size() < 2 ? std::string() : fmt::format("{} alerts", banner.size());
+  return banner.size() < 2 ? std::string() : Words::trf("{} alerts", banner.size());
 }
 
 }  // namespace veltrow

@@ -408,11 +408,11 @@ void Monitor::centralDidUpdateState(BleCentral& central) {
       radioStatus_ = kStoredBluetoothDenied;
       break;
     case BleState::poweredOn:
-      radioStatus_ = "Bluetooth on";
+      radioStatus_ = QT_TRANSLATE_NOOP("Words", "Bluetooth on");
       central.scanForPeripherals();
       break;
     default:
-      radioStatus_ = "Waiting for Bluetooth";
+      radioStatus_ = QT_TRANSLATE_NOOP("Words", "Waiting for Bluetooth");
       break;
   }
   scanning_ = state == BleState::poweredOn;

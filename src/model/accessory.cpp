@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "model/text.h"
+#include "model/words.h"
 
 namespace veltrow {
 
@@ -24,15 +25,15 @@ std::optional<int> Accessory::batteryLevel() const {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kIdentificationLabels{{
-    {"device_minorType", "Device type"},
-    {"device_majorType", "Device category"},
-    {"device_manufacturer", "Manufacturer"},
-    {"device_serialNumber", "Serial number"},
-    {"device_firmwareVersion", "Firmware version"},
-    {"device_productID", "Product ID"},
-    {"device_vendorID", "Vendor ID"},
-    {"device_address", "Device address"},
-    {"device_rssi", "Reported RSSI"},
+    {"device_minorType", QT_TRANSLATE_NOOP("Words", "Device type")},
+    {"device_majorType", QT_TRANSLATE_NOOP("Words", "Device category")},
+    {"device_manufacturer", QT_TRANSLATE_NOOP("Words", "Manufacturer")},
+    {"device_serialNumber", QT_TRANSLATE_NOOP("Words", "Serial number")},
+    {"device_firmwareVersion", QT_TRANSLATE_NOOP("Words", "Firmware version")},
+    {"device_productID", QT_TRANSLATE_NOOP("Words", "Product ID")},
+    {"device_vendorID", QT_TRANSLATE_NOOP("Words", "Vendor ID")},
+    {"device_address", QT_TRANSLATE_NOOP("Words", "Device address")},
+    {"device_rssi", QT_TRANSLATE_NOOP("Words", "Reported RSSI")},
 }};
 
 std::optional<std::string_view> identificationLabel(std::string_view key) {
@@ -50,7 +51,7 @@ std::string Accessory::label() const {
   out += name;
   if (connected()) {
     out += kSeparator;
-    out += "connected";
+    out += Words::tr("connected");
   }
   return out;
 }

@@ -8,15 +8,16 @@
 #include <utility>
 
 #include "model/accessory.h"
+#include "model/words.h"
 
 namespace veltrow {
 
 // The radio status the engine stores (and shows) when Bluetooth is not on, by reason.
-inline constexpr std::string_view kStoredBluetoothOff = "Bluetooth is off";
-inline constexpr std::string_view kStoredBluetoothBlocked = "Bluetooth is blocked";
-inline constexpr std::string_view kStoredNoAdapter = "No Bluetooth adapter";
-inline constexpr std::string_view kStoredServiceUnreachable = "Bluetooth service unreachable";
-inline constexpr std::string_view kStoredScanningUnavailable = "Bluetooth scanning unavailable";
+inline constexpr std::string_view kStoredBluetoothOff = QT_TRANSLATE_NOOP("Words", "Bluetooth is off");
+inline constexpr std::string_view kStoredBluetoothBlocked = QT_TRANSLATE_NOOP("Words", "Bluetooth is blocked");
+inline constexpr std::string_view kStoredNoAdapter = QT_TRANSLATE_NOOP("Words", "No Bluetooth adapter");
+inline constexpr std::string_view kStoredServiceUnreachable = QT_TRANSLATE_NOOP("Words", "Bluetooth service unreachable");
+inline constexpr std::string_view kStoredScanningUnavailable = QT_TRANSLATE_NOOP("Words", "Bluetooth scanning unavailable");
 
 // How to fix one radio status: a short sentence after the status in the footer, and the
 // adapter page's fuller help. Empty where the platform has nothing to say.
@@ -30,48 +31,48 @@ struct RadioGuidance {
 // them ("controller_state" reads "State", "attrib_on" reads "On"); the report is the same on
 // every platform, so are its names.
 inline constexpr std::array<std::pair<std::string_view, std::string_view>, 38> kReportFieldNames{{
-    {"controller_address", "Address"},
-    {"controller_addressType", "Address type"},
-    {"controller_alias", "Alias"},
-    {"controller_chipset", "Chipset"},
-    {"controller_classOfDevice", "Class of device"},
-    {"controller_discoverable", "Discoverable"},
-    {"controller_firmwareVersion", "Firmware version"},
-    {"controller_name", "Name"},
-    {"controller_pairable", "Pairable"},
-    {"controller_productID", "Product ID"},
-    {"controller_productVersion", "Product version"},
-    {"controller_state", "State"},
-    {"controller_supportedServices", "Supported services"},
-    {"controller_transport", "Transport"},
-    {"controller_uuids", "Service UUIDs"},
-    {"controller_vendorID", "Vendor ID"},
-    {"device_address", "Address"},
-    {"device_addressType", "Address type"},
-    {"device_appearance", "Appearance"},
-    {"device_batteryLevelMain", "Battery"},
-    {"device_blocked", "Blocked"},
-    {"device_classOfDevice", "Class of device"},
-    {"device_firmwareVersion", "Firmware version"},
-    {"device_icon", "Icon"},
-    {"device_majorType", "Major type"},
-    {"device_manufacturer", "Manufacturer"},
-    {"device_minorType", "Minor type"},
-    {"device_name", "Name"},
-    {"device_paired", "Paired"},
-    {"device_productID", "Product ID"},
-    {"device_productVersion", "Product version"},
-    {"device_rssi", "Signal (RSSI)"},
-    {"device_serialNumber", "Serial number"},
-    {"device_services", "Services"},
-    {"device_trusted", "Trusted"},
-    {"device_txPower", "Transmit power"},
-    {"device_uuids", "Service UUIDs"},
-    {"device_vendorID", "Vendor ID"},
+    {"controller_address", QT_TRANSLATE_NOOP("Words", "Address")},
+    {"controller_addressType", QT_TRANSLATE_NOOP("Words", "Address type")},
+    {"controller_alias", QT_TRANSLATE_NOOP("Words", "Alias")},
+    {"controller_chipset", QT_TRANSLATE_NOOP("Words", "Chipset")},
+    {"controller_classOfDevice", QT_TRANSLATE_NOOP("Words", "Class of device")},
+    {"controller_discoverable", QT_TRANSLATE_NOOP("Words", "Discoverable")},
+    {"controller_firmwareVersion", QT_TRANSLATE_NOOP("Words", "Firmware version")},
+    {"controller_name", QT_TRANSLATE_NOOP("Words", "Name")},
+    {"controller_pairable", QT_TRANSLATE_NOOP("Words", "Pairable")},
+    {"controller_productID", QT_TRANSLATE_NOOP("Words", "Product ID")},
+    {"controller_productVersion", QT_TRANSLATE_NOOP("Words", "Product version")},
+    {"controller_state", QT_TRANSLATE_NOOP("Words", "State")},
+    {"controller_supportedServices", QT_TRANSLATE_NOOP("Words", "Supported services")},
+    {"controller_transport", QT_TRANSLATE_NOOP("Words", "Transport")},
+    {"controller_uuids", QT_TRANSLATE_NOOP("Words", "Service UUIDs")},
+    {"controller_vendorID", QT_TRANSLATE_NOOP("Words", "Vendor ID")},
+    {"device_address", QT_TRANSLATE_NOOP("Words", "Address")},
+    {"device_addressType", QT_TRANSLATE_NOOP("Words", "Address type")},
+    {"device_appearance", QT_TRANSLATE_NOOP("Words", "Appearance")},
+    {"device_batteryLevelMain", QT_TRANSLATE_NOOP("Words", "Battery")},
+    {"device_blocked", QT_TRANSLATE_NOOP("Words", "Blocked")},
+    {"device_classOfDevice", QT_TRANSLATE_NOOP("Words", "Class of device")},
+    {"device_firmwareVersion", QT_TRANSLATE_NOOP("Words", "Firmware version")},
+    {"device_icon", QT_TRANSLATE_NOOP("Words", "Icon")},
+    {"device_majorType", QT_TRANSLATE_NOOP("Words", "Major type")},
+    {"device_manufacturer", QT_TRANSLATE_NOOP("Words", "Manufacturer")},
+    {"device_minorType", QT_TRANSLATE_NOOP("Words", "Minor type")},
+    {"device_name", QT_TRANSLATE_NOOP("Words", "Name")},
+    {"device_paired", QT_TRANSLATE_NOOP("Words", "Paired")},
+    {"device_productID", QT_TRANSLATE_NOOP("Words", "Product ID")},
+    {"device_productVersion", QT_TRANSLATE_NOOP("Words", "Product version")},
+    {"device_rssi", QT_TRANSLATE_NOOP("Words", "Signal (RSSI)")},
+    {"device_serialNumber", QT_TRANSLATE_NOOP("Words", "Serial number")},
+    {"device_services", QT_TRANSLATE_NOOP("Words", "Services")},
+    {"device_trusted", QT_TRANSLATE_NOOP("Words", "Trusted")},
+    {"device_txPower", QT_TRANSLATE_NOOP("Words", "Transmit power")},
+    {"device_uuids", QT_TRANSLATE_NOOP("Words", "Service UUIDs")},
+    {"device_vendorID", QT_TRANSLATE_NOOP("Words", "Vendor ID")},
 }};
 inline constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kReportValueWords{{
-    {"attrib_on", "On"},
-    {"attrib_off", "Off"},
+    {"attrib_on", QT_TRANSLATE_NOOP("Words", "On")},
+    {"attrib_off", QT_TRANSLATE_NOOP("Words", "Off")},
 }};
 
 // The texts shown to the user that name the computer, its system or the way to grant a
@@ -149,64 +150,64 @@ inline constexpr PlatformTexts kMacTexts{
 };
 
 inline constexpr PlatformTexts kLinuxTexts{
-    .wifiTileLabel = "Wi-Fi on this computer",
+    .wifiTileLabel = QT_TRANSLATE_NOOP("Words", "Wi-Fi on this computer"),
     .keypadsGapNote =
-        "Higher readings are stronger. \u221250 dBm is stronger than \u221280 dBm. A gap "
-        "means this computer had no fresh reading.",
-    .assignWaitingForReport = "Waiting for this computer\u2019s list of Bluetooth devices.",
+        QT_TRANSLATE_NOOP("Words", "Higher readings are stronger. −50 dBm is stronger than −80 dBm. A gap "
+        "means this computer had no fresh reading."),
+    .assignWaitingForReport = QT_TRANSLATE_NOOP("Words", "Waiting for this computer’s list of Bluetooth devices."),
     .assignAdvertNote =
-        "Use only a signal you recognise. An advertisement can supply signal strength when this "
+        QT_TRANSLATE_NOOP("Words", "Use only a signal you recognise. An advertisement can supply signal strength when this "
         "computer has no link reading. Choosing only an advertisement leaves connection status "
-        "unknown.",
-    .detailsSystemRecord = "This computer\u2019s Bluetooth record",
-    .detailsAbsent = "This device is absent from this computer\u2019s latest Bluetooth report.",
-    .detailsSystemFields = "Bluetooth report fields",
-    .detailsAdvertIdentifier = "Bluetooth LE identifier",
-    .knownEmpty = "No devices in this computer\u2019s latest Bluetooth report.",
-    .knownStopped = "Start monitoring to see devices known to this computer.",
-    .nameReportedBySystem = "Name reported by BlueZ",
+        "unknown."),
+    .detailsSystemRecord = QT_TRANSLATE_NOOP("Words", "This computer’s Bluetooth record"),
+    .detailsAbsent = QT_TRANSLATE_NOOP("Words", "This device is absent from this computer’s latest Bluetooth report."),
+    .detailsSystemFields = QT_TRANSLATE_NOOP("Words", "Bluetooth report fields"),
+    .detailsAdvertIdentifier = QT_TRANSLATE_NOOP("Words", "Bluetooth LE identifier"),
+    .knownEmpty = QT_TRANSLATE_NOOP("Words", "No devices in this computer’s latest Bluetooth report."),
+    .knownStopped = QT_TRANSLATE_NOOP("Words", "Start monitoring to see devices known to this computer."),
+    .nameReportedBySystem = QT_TRANSLATE_NOOP("Words", "Name reported by BlueZ"),
     .inputPermission =
-        "Veltrow cannot read the keypads\u2019 key presses. Install the Veltrow package, whose "
+        QT_TRANSLATE_NOOP("Words", "Veltrow cannot read the keypads’ key presses. Install the Veltrow package, whose "
         "udev "
         "rule gives you access to Bluetooth keypads; if it is installed, reload the rules with "
-        "\u201Csudo udevadm control --reload && sudo udevadm trigger "
-        "--subsystem-match=input\u201D. "
-        "Then reconnect the keypad and try again.",
+        "“sudo udevadm control --reload && sudo udevadm trigger "
+        "--subsystem-match=input”. "
+        "Then reconnect the keypad and try again."),
     .bluetoothUnavailable =
-        "Bluetooth is unavailable. Check that the bluetooth service runs (\u201Csystemctl status "
-        "bluetooth\u201D) and that rfkill does not block it (\u201Crfkill unblock "
-        "bluetooth\u201D).",
+        QT_TRANSLATE_NOOP("Words", "Bluetooth is unavailable. Check that the bluetooth service runs (“systemctl status "
+        "bluetooth”) and that rfkill does not block it (“rfkill unblock "
+        "bluetooth”)."),
     .shownValues = {{{kStoredBluetoothDenied,
-                      "Allow Bluetooth: start the bluetooth service (\u201Csudo systemctl start "
-                      "bluetooth\u201D) and unblock the adapter (\u201Crfkill unblock "
-                      "bluetooth\u201D)."},
-                     {kStoredReadingsAvailable, "Connection readings of this computer available."},
+                      QT_TRANSLATE_NOOP("Words", "Allow Bluetooth: start the bluetooth service (“sudo systemctl start "
+                      "bluetooth”) and unblock the adapter (“rfkill unblock "
+                      "bluetooth”).")},
+                     {kStoredReadingsAvailable, QT_TRANSLATE_NOOP("Words", "Connection readings of this computer available.")},
                      {kStoredReadingsUnavailable,
-                      "Connection readings of this computer unavailable."},
-                     {kStoredConnectionReport, "this computer\u2019s connection report"},
-                     {kStoredMacReport, "Bluetooth report"}}},
+                      QT_TRANSLATE_NOOP("Words", "Connection readings of this computer unavailable.")},
+                     {kStoredConnectionReport, QT_TRANSLATE_NOOP("Words", "this computer’s connection report")},
+                     {kStoredMacReport, QT_TRANSLATE_NOOP("Words", "Bluetooth report")}}},
     .radioGuidance =
-        {{{kStoredBluetoothOff, "Turn it on in the desktop\u2019s Bluetooth settings.",
-           "The adapter is powered off. Turn Bluetooth on in the desktop\u2019s Bluetooth "
-           "settings, or run \u201Cbluetoothctl power on\u201D."},
-          {kStoredBluetoothBlocked, "Unblock it with \u201Crfkill unblock bluetooth\u201D.",
-           "rfkill blocks the adapter. Unblock it with \u201Crfkill unblock bluetooth\u201D; "
-           "if \u201Crfkill list bluetooth\u201D still says \u201CHard blocked: yes\u201D, turn "
-           "on the computer\u2019s wireless switch or key."},
-          {kStoredNoAdapter, "Plug in or enable a Bluetooth adapter.",
-           "BlueZ lists no Bluetooth adapter. Plug in a USB Bluetooth adapter, or enable the "
-           "built-in one in the firmware settings; \u201Cbluetoothctl list\u201D shows the adapters "
-           "BlueZ found."},
+        {{{kStoredBluetoothOff, QT_TRANSLATE_NOOP("Words", "Turn it on in the desktop’s Bluetooth settings."),
+           QT_TRANSLATE_NOOP("Words", "The adapter is powered off. Turn Bluetooth on in the desktop’s Bluetooth "
+           "settings, or run “bluetoothctl power on”.")},
+          {kStoredBluetoothBlocked, QT_TRANSLATE_NOOP("Words", "Unblock it with “rfkill unblock bluetooth”."),
+           QT_TRANSLATE_NOOP("Words", "rfkill blocks the adapter. Unblock it with “rfkill unblock bluetooth”; "
+           "if “rfkill list bluetooth” still says “Hard blocked: yes”, turn "
+           "on the computer’s wireless switch or key.")},
+          {kStoredNoAdapter, QT_TRANSLATE_NOOP("Words", "Plug in or enable a Bluetooth adapter."),
+           QT_TRANSLATE_NOOP("Words", "BlueZ lists no Bluetooth adapter. Plug in a USB Bluetooth adapter, or enable the "
+           "built-in one in the firmware settings; “bluetoothctl list” shows the adapters "
+           "BlueZ found.")},
           {kStoredServiceUnreachable,
-           "Start the bluetooth service: \u201Csudo systemctl start bluetooth\u201D.",
-           "The bluetooth service (BlueZ) does not answer. Start it with \u201Csudo systemctl "
-           "start bluetooth\u201D, and have it start with the computer with \u201Csudo systemctl "
-           "enable bluetooth\u201D; \u201Csystemctl status bluetooth\u201D says why it stopped."},
+           QT_TRANSLATE_NOOP("Words", "Start the bluetooth service: “sudo systemctl start bluetooth”."),
+           QT_TRANSLATE_NOOP("Words", "The bluetooth service (BlueZ) does not answer. Start it with “sudo systemctl "
+           "start bluetooth”, and have it start with the computer with “sudo systemctl "
+           "enable bluetooth”; “systemctl status bluetooth” says why it stopped.")},
           {kStoredScanningUnavailable,
-           "Check the bluetooth service and rfkill.",
-           "Check that the bluetooth service runs (\u201Csystemctl status bluetooth\u201D), that "
-           "rfkill does not block the adapter (\u201Crfkill unblock bluetooth\u201D) and that "
-           "\u201Cbluetoothctl list\u201D shows an adapter."}}},
+           QT_TRANSLATE_NOOP("Words", "Check the bluetooth service and rfkill."),
+           QT_TRANSLATE_NOOP("Words", "Check that the bluetooth service runs (“systemctl status bluetooth”), that "
+           "rfkill does not block the adapter (“rfkill unblock bluetooth”) and that "
+           "“bluetoothctl list” shows an adapter.")}}},
     .reportFieldNames = kReportFieldNames,
     .reportValueWords = kReportValueWords,
 };

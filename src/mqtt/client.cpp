@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "model/words.h"
 #include "mqtt/tls_probe.h"
 
 namespace veltrow::mqtt {
@@ -93,13 +94,13 @@ std::optional<SettingsError> Client::start(Handlers handlers, std::optional<Will
     mosquitto_will_set(handle_, m.topic.c_str(), static_cast<int>(m.payload.size()),
                        m.payload.data(), 1, will->retain);
   }
-  setStatus(LinkState::connecting, "Connecting to " + endpoint.text() + ".");
+  setStatus(LinkState::connecting, Words::trf("Connecting to {}.", endpoint.text()));
   // A broker that is down now is tried again by the network thread, with the back-off.
   const int rc = mosquitto_connect_async(handle_, endpoint.host.c_str(), endpoint.port, kKeepAlive);
   if (rc == MOSQ_ERR_INVAL) return fail("Cannot connect to " + endpoint.text() + ".");
   if (rc != MOSQ_ERR_SUCCESS)
-    setStatus(LinkState::unreachable, "The broker " + endpoint.text() +
-                                          " cannot be reached; trying again.");
+    setStatus(LinkState::unreachable,
+              Words::trf("The broker {} cannot be reached; trying again.", endpoint.text()));
   if (mosquitto_loop_start(handle_) != MOSQ_ERR_SUCCESS)
     return fail("Cannot start the MQTT client's thread.");
   running_ = true;
@@ -127,7 +128,7 @@ void Client::stop() {
   mosquitto_destroy(handle_);
   handle_ = nullptr;
   running_ = false;
-  setStatus(LinkState::idle, "Disconnected from " + settings_.endpoint.text() + ".");
+  setStatus(LinkState::idle, Words::trf("Disconnected from {}.", settings_.endpoint.text()));
 }
 
 LinkStatus Client::status() const {
@@ -145,17 +146,19 @@ void Client::onConnect(mosquitto*, void* self, int rc) {
   const std::string address = client->settings_.endpoint.text();
   client->answered_ = true;
   if (rc == 0) {
-    client->setStatus(LinkState::connected, "Connected to " + address + ".");
+    client->setStatus(LinkState::connected, Words::trf("Connected to {}.", address));
     if (client->handlers_.connected) client->handlers_.connected();
     return;
   }
   if (rc == 4 || rc == 5) {
-    client->setStatus(LinkState::refused,
-                      "The broker " + address +
-                          " refused the login: check the user name and the password.");
+    client->setStatus(
+        LinkState::refused,
+        Words::trf("The broker {} refused the login: check the user name and the password.",
+                   address));
   } else {
-    client->setStatus(LinkState::refused, "The broker " + address + " refused the connection: " +
-                                              mosquitto_connack_string(rc) + ".");
+    client->setStatus(LinkState::refused,
+                      Words::trf("The broker {} refused the connection: {}.", address,
+                                 mosquitto_connack_string(rc)));
   }
 }
 
@@ -177,14 +180,13 @@ void Client::onDisconnect(mosquitto*, void* self, int rc) {
       }
     } else if (speaksTls(endpoint)) {
       client->setStatus(LinkState::refused,
-                        "The broker " + endpoint.text() + " speaks TLS on port " +
-                            std::to_string(endpoint.port) + ": use an \u201Cmqtts://\u201D address.");
+                        Words::trf("The broker {} speaks TLS on port {}: use an “mqtts://” address.",
+                                   endpoint.text(), endpoint.port));
       return;
     }
   }
-  client->setStatus(LinkState::unreachable, "Lost the broker " +
-                                                client->settings_.endpoint.text() +
-                                                "; trying again.");
+  client->setStatus(LinkState::unreachable, Words::trf("Lost the broker {}; trying again.",
+                                                       client->settings_.endpoint.text()));
 }
 
 void Client::onPublish(mosquitto*, void* self, int mid) {
@@ -218,7 +220,7 @@ void Client::onLog(mosquitto*, void* self, int level, const char* text) {
 void Client::untrusted(TlsFault fault) {
   std::string text = tlsFaultText(fault, settings_.endpoint);
   if (text.empty())
-    text = "The broker " + settings_.endpoint.text() + " was refused: the TLS handshake failed.";
+    text = Words::trf("The broker {} was refused: the TLS handshake failed.", settings_.endpoint.text());
   setStatus(LinkState::untrusted, std::move(text));
 }
 

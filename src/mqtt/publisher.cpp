@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/monitor.h"
+#include "model/words.h"
 
 namespace veltrow::mqtt {
 namespace {
@@ -12,10 +13,6 @@ namespace {
 // library would also run the publish handler from inside its writer, under its own lock, while
 // the engine's thread waits for that lock under ours.)
 constexpr int kQos = 1;
-
-std::string plural(std::size_t n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
 
 }  // namespace
 
@@ -185,10 +182,10 @@ std::string Publisher::summary() const {
     lost = outbox_.dropped();
   }
   if (n > 0 && client_.status().state != LinkState::connected)
-    text += " " + plural(n, "incident waits.", "incidents wait.");
+    text += " " + (n == 1 ? Words::trf("{} incident waits.", n) : Words::trf("{} incidents wait.", n));
   if (lost > 0)
-    text += " " + plural(lost, "incident was dropped from the full outbox.",
-                         "incidents were dropped from the full outbox.");
+    text += " " + (lost == 1 ? Words::trf("{} incident was dropped from the full outbox.", lost)
+                             : Words::trf("{} incidents were dropped from the full outbox.", lost));
   return text;
 }
 

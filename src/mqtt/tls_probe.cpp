@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <memory>
 
+#include "model/words.h"
+
 namespace veltrow::mqtt {
 namespace {
 
@@ -140,20 +142,23 @@ bool speaksTls(const Endpoint& endpoint) {
 }
 
 std::string tlsFaultText(TlsFault fault, const Endpoint& endpoint) {
-  const std::string broker = "The broker " + endpoint.text();
+  const std::string broker = endpoint.text();
   switch (fault) {
     case TlsFault::expired:
-      return broker + " was refused: its certificate has expired.";
+      return Words::trf("The broker {} was refused: its certificate has expired.", broker);
     case TlsFault::wrongHost:
-      return broker + " was refused: its certificate does not name \u201C" + endpoint.host +
-             "\u201D.";
+      return Words::trf("The broker {} was refused: its certificate does not name “{}”.", broker,
+                        endpoint.host);
     case TlsFault::unknownCa:
-      return broker + " was refused: its certificate is not signed by the given CA.";
+      return Words::trf("The broker {} was refused: its certificate is not signed by the given CA.",
+                        broker);
     case TlsFault::notTls:
-      return broker + " does not speak TLS on port " + std::to_string(endpoint.port) +
-             ": use an \u201Cmqtt://\u201D address or the broker\u2019s TLS port.";
+      return Words::trf(
+          "The broker {} does not speak TLS on port {}: use an “mqtt://” address or the broker’s "
+          "TLS port.",
+          broker, endpoint.port);
     case TlsFault::otherTls:
-      return broker + " was refused: the TLS handshake failed.";
+      return Words::trf("The broker {} was refused: the TLS handshake failed.", broker);
     case TlsFault::none:
     case TlsFault::unreachable:
       break;

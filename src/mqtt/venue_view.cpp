@@ -2,13 +2,15 @@
 
 #include "model/link.h"
 #include "model/text.h"
+#include "model/words.h"
 
 namespace veltrow::mqtt {
 namespace {
 
 std::string rowState(const VenuePanel& panel, Steady now) {
-  if (panel.status == kOffline) return "Offline";
-  return panel.silent(now) ? "Silent" : "Live";
+  // Marked for the window, which shows them translated; the terminal and JSON keep them.
+  if (panel.status == kOffline) return QT_TRANSLATE_NOOP("Words", "Offline");
+  return panel.silent(now) ? QT_TRANSLATE_NOOP("Words", "Silent") : QT_TRANSLATE_NOOP("Words", "Live");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "engine/monitor.h"
+#include "model/platform_texts.h"
 #include "seams/runtime.h"
 #include "ui/basic_widgets.h"
 #include "ui/chart_widget.h"
@@ -46,10 +47,22 @@ class Card final : public QWidget {
 
 // A text column's width: its design width, or what its title needs in this desktop's fonts
 // (a larger font, as qt6ct or a desktop's text scaling sets, would clip "Disconnects").
+// The signal column also fits each source it names under the strength, which is longer in
+// some languages ("Bluetooth-LE-Verbindung").
 int columnWidth(std::size_t c) {
   const KeypadColumn& column = kKeypadColumns[c];
   const QFontMetrics metrics(fontOf(TextStyle::caption, QFont::DemiBold));
-  return std::max(column.width, metrics.horizontalAdvance(qs(column.title)) + 2);
+  int width = std::max(column.width, metrics.horizontalAdvance(ts(column.title)) + 2);
+  if (c == 4) {
+    const QFontMetrics detail(fontOf(TextStyle::caption));
+    for (const std::string_view source :
+         {kSourceConnectedLink, kSourceBluetoothLELink, kSourceAdvertisement, kSourceMacReport,
+          std::string_view(QT_TRANSLATE_NOOP("Words", "No signal reported")),
+          std::string_view(QT_TRANSLATE_NOOP("Words", "No reading"))}) {
+      width = std::max(width, detail.horizontalAdvance(ts(shownValue(source))) + 2);
+    }
+  }
+  return width;
 }
 
 QLabel* fixedLabel(QWidget* parent, int width, Qt::Alignment alignment) {

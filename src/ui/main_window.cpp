@@ -355,20 +355,20 @@ QWidget* MainWindow::buildFooter() {
 }
 
 void MainWindow::buildFileMenu() {
-  QMenu* menu = menuBar()->addMenu(QStringLiteral("&File"));
-  quitAction_ = menu->addAction(QStringLiteral("&Quit"));
+  QMenu* menu = menuBar()->addMenu(withAccessKey(QT_TRANSLATE_NOOP("Words", "File"), u'f'));
+  quitAction_ = menu->addAction(withAccessKey(QT_TRANSLATE_NOOP("Words", "Quit"), u'q'));
   quitAction_->setShortcut(QKeySequence::Quit);
   quitAction_->setMenuRole(QAction::QuitRole);
   connect(quitAction_, &QAction::triggered, this, &MainWindow::requestQuit);
 }
 
 void MainWindow::buildHelpMenu() {
-  QMenu* menu = menuBar()->addMenu(QStringLiteral("&Help"));
-  manualAction_ = menu->addAction(QStringLiteral("&Manual"));
+  QMenu* menu = menuBar()->addMenu(withAccessKey(QT_TRANSLATE_NOOP("Words", "Help"), u'h'));
+  manualAction_ = menu->addAction(withAccessKey(QT_TRANSLATE_NOOP("Words", "Manual"), u'm'));
   manualAction_->setShortcut(QKeySequence::HelpContents);
   connect(manualAction_, &QAction::triggered, this, &MainWindow::openManual);
   menu->addSeparator();
-  aboutAction_ = menu->addAction(QStringLiteral("&About Veltrow"));
+  aboutAction_ = menu->addAction(withAccessKey(QT_TRANSLATE_NOOP("Words", "About Veltrow"), u'a'));
   aboutAction_->setMenuRole(QAction::AboutRole);
   connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
 }
@@ -390,12 +390,13 @@ void MainWindow::openManual() {
 
 void MainWindow::showAbout() {
   const QString text =
-      QStringLiteral("<h3>%1 %2</h3><p>Watches the Bluetooth scoring keypads of a judging "
-                     "session.</p><p>%3</p><p><a href=\"%4\">%4</a><br>Report a problem: "
-                     "<a href=\"%5\">%5</a></p>")
+      QStringLiteral("<h3>%1 %2</h3><p>%3</p><p>%4</p><p><a href=\"%5\">%5</a><br>%6 "
+                     "<a href=\"%7\">%7</a></p>")
           .arg(qs(kAppName), QCoreApplication::applicationVersion().toHtmlEscaped(),
-               qs(kLicence).toHtmlEscaped(), qs(kProjectUrl), qs(kBugReportUrl));
-  auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About Veltrow"), text,
+               ts(QT_TRANSLATE_NOOP("Words", "Watches the Bluetooth scoring keypads of a judging session.")).toHtmlEscaped(),
+               ts(kLicence).toHtmlEscaped(), qs(kProjectUrl),
+               ts(QT_TRANSLATE_NOOP("Words", "Report a problem:")).toHtmlEscaped(), qs(kBugReportUrl));
+  auto* box = new QMessageBox(QMessageBox::NoIcon, ts(QT_TRANSLATE_NOOP("Words", "About Veltrow")), text,
                               QMessageBox::Close, this);
   box->setObjectName(QStringLiteral("about"));
   box->setTextFormat(Qt::RichText);
@@ -414,12 +415,12 @@ void MainWindow::requestQuit() {
     quitQuestion_->raise();
     return;
   }
-  quitQuestion_ = new QMessageBox(QMessageBox::Question, qs(kQuitWhileRecordingTitle),
-                                  qs(kQuitWhileRecordingText), QMessageBox::NoButton, this);
+  quitQuestion_ = new QMessageBox(QMessageBox::Question, ts(kQuitWhileRecordingTitle),
+                                  ts(kQuitWhileRecordingText), QMessageBox::NoButton, this);
   quitQuestion_->setObjectName(QStringLiteral("quitQuestion"));
-  QPushButton* quit = quitQuestion_->addButton(QStringLiteral("&Stop and Quit"),
+  QPushButton* quit = quitQuestion_->addButton(withAccessKey(QT_TRANSLATE_NOOP("Words", "Stop and Quit"), u's'),
                                                QMessageBox::DestructiveRole);
-  QPushButton* keep = quitQuestion_->addButton(QStringLiteral("&Keep Recording"),
+  QPushButton* keep = quitQuestion_->addButton(withAccessKey(QT_TRANSLATE_NOOP("Words", "Keep Recording"), u'k'),
                                                QMessageBox::RejectRole);
   quitQuestion_->setDefaultButton(keep);
   quitQuestion_->setEscapeButton(keep);
@@ -474,9 +475,9 @@ void MainWindow::buildAlertsMenu() {
           [this] { extensions_.alerts->acknowledge(); });
   if (!extensions_.preferences) return;
   menu->addSeparator();
-  QAction* settings =
+  alertSettingsAction_ =
       menu->addAction(withAccessKey(QT_TRANSLATE_NOOP("Words", "Alert settings\u2026"), u's'));
-  connect(settings, &QAction::triggered, this, [this] {
+  connect(alertSettingsAction_, &QAction::triggered, this, [this] {
     if (sheet_ || selection_) return;
     auto* dialog =
         new AlertSettingsSheet(*extensions_.alerts, monitor_, *extensions_.preferences, this);
@@ -573,7 +574,7 @@ void MainWindow::refresh() {
   showLog_->setVisible(foot.showLog);
   if (radioNote_) {
     const std::string note = extensions_.radioNote();
-    radioNote_->setText(qs(note));
+    radioNote_->setText(ts(note));
     // Like the status: a second line only when the sentence does not fit on one.
     radioNote_->setMinimumWidth(
         std::min(QFontMetrics(radioNote_->font()).horizontalAdvance(radioNote_->text()) + 2,

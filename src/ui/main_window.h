@@ -86,6 +86,8 @@ class MainWindow final : public QMainWindow, public WindowActions {
   QAction* quitAction() const { return quitAction_; }
   QAction* manualAction() const { return manualAction_; }
   QAction* aboutAction() const { return aboutAction_; }
+  // None without alerts and preferences.
+  QAction* alertSettingsAction() const { return alertSettingsAction_; }
   // The question Quit asks while a session records; none while it is not open.
   QMessageBox* quitQuestion() const { return quitQuestion_; }
 
@@ -170,6 +172,7 @@ class MainWindow final : public QMainWindow, public WindowActions {
   QAction* quitAction_ = nullptr;
   QAction* manualAction_ = nullptr;
   QAction* aboutAction_ = nullptr;
+  QAction* alertSettingsAction_ = nullptr;
   QMessageBox* quitQuestion_ = nullptr;
   bool quitConfirmed_ = false;
   std::optional<int> missedPressSlot_;

@@ -230,13 +230,13 @@ AdapterPane::AdapterPane(PageContext& context, QWidget* parent, std::function<st
 
 void AdapterPane::refresh() {
   const std::string& status = context_.monitor.radioStatus();
-  status_->setText(qs(shownValue(status)));
+  status_->setText(ts(shownValue(status)));
   const std::string note = note_ ? note_() : std::string();
   noteLabel_->setText(qs(note));
   noteLabel_->setVisible(!note.empty());
   const RadioGuidance* guidance = radioGuidance(status);
   help_->setVisible(guidance != nullptr);
-  help_->setText(guidance ? qs(guidance->help) : QString());
+  help_->setText(guidance ? ts(guidance->help) : QString());
   const auto& controller = context_.monitor.controller();
   fields_->setValues(shownReportFields(controller));
   fields_->setVisible(!controller.empty());

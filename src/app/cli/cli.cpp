@@ -13,25 +13,29 @@
 #include "app/cli/report_command.h"
 #include "app/cli/summarize_command.h"
 #include "app/version.h"
+#include "model/words.h"
 
 namespace veltrow::cli {
 namespace {
 
 constexpr std::string_view kUsageHead =
-    "Usage: veltrow-cli COMMAND [OPTIONS]\n"
+    QT_TRANSLATE_NOOP(
+    "Words", "Usage: veltrow-cli COMMAND [OPTIONS]\n"
     "\n"
     "Veltrow without a window: watch the Bluetooth scoring keypads of a judging session, or\n"
     "look into what a session or a Bluetooth report recorded.\n"
     "\n"
-    "Commands:\n";
+    "Commands:\n");
 
 constexpr std::string_view kUsageTail =
-    "\n"
-    "Run \u201Cveltrow-cli COMMAND --help\u201D for the options of a command, and\n"
-    "\u201Cveltrow-cli --version\u201D for the release.\n";
+    QT_TRANSLATE_NOOP(
+    "Words", "\n"
+    "Run “veltrow-cli COMMAND --help” for the options of a command, and\n"
+    "“veltrow-cli --version” for the release.\n");
 
 constexpr std::string_view kMonitorHead =
-    "Usage: veltrow-cli monitor [--simulate[=FILE]] [--virtual-time] [--duration SECONDS]\n"
+    QT_TRANSLATE_NOOP(
+    "Words", "Usage: veltrow-cli monitor [--simulate[=FILE]] [--virtual-time] [--duration SECONDS]\n"
     "                           [--sessions-dir DIR] [--assign N=ADDRESS[,BEACON]]... [--quiet]\n"
     "                           [--no-notify] [--weak-signal DBM] [--signal-fall DB]\n"
     "                           [--incident-log FILE]\n"
@@ -40,18 +44,19 @@ constexpr std::string_view kMonitorHead =
     "\n"
     "Runs one monitoring session: a sample every three seconds, each written to a new session\n"
     "CSV, until the duration has passed or Ctrl-C or SIGTERM stops the session cleanly.\n"
-    "\n";
+    "\n");
 
 constexpr std::string_view kMonitorTail =
-    "\n"
-    "With --mqtt the panel\u2019s status, state and incidents go to the broker as well. A broker\n"
+    QT_TRANSLATE_NOOP(
+    "Words", "\n"
+    "With --mqtt the panel’s status, state and incidents go to the broker as well. A broker\n"
     "that is away holds up nothing: incidents wait and are delivered once it is back. The\n"
     "session CSV stays the record.\n"
     "\n"
     "Drops, weak signals, low batteries, Bluetooth turning off and a failing session log\n"
     "notify the desktop when it has a notification service. When standard input is a\n"
-    "terminal, \u201Cm N [NOTE]\u201D and Enter reports a missed press on keypad N (0 for an\n"
-    "unknown keypad), \u201Cp NAME\u201D and Enter marks the position NAME. While another\n"
+    "terminal, “m N [NOTE]” and Enter reports a missed press on keypad N (0 for an\n"
+    "unknown keypad), “p NAME” and Enter marks the position NAME. While another\n"
     "monitor records into the same session folder, monitor refuses to start and names it.\n"
     "\n"
     "Exit status: 0 when the session ran and kept its log, 1 when the session log failed, the\n"
@@ -60,39 +65,43 @@ constexpr std::string_view kMonitorTail =
     "key file that cannot be read.\n"
     "\n"
     "Example:\n"
-    "  veltrow-cli monitor --simulate --virtual-time --duration 86400 --quiet\n";
+    "  veltrow-cli monitor --simulate --virtual-time --duration 86400 --quiet\n");
 
 constexpr std::string_view kSummarizeHead =
-    "Usage: veltrow-cli summarize FILE.csv... [--json]\n"
+    QT_TRANSLATE_NOOP(
+    "Words", "Usage: veltrow-cli summarize FILE.csv... [--json]\n"
     "\n"
     "Reads a recorded session CSV and prints its frames, the dates of the first and last\n"
     "frame, its events and recorded disconnects, and for each series the number of frames\n"
     "with a value and their minimum, mean and maximum. With several files each summary is\n"
-    "headed by its file\u2019s name, and each message starts with it. With --json it prints one\n"
-    "JSON object per file instead, one a line, with a \u201Cfile\u201D member when there are\n"
+    "headed by its file’s name, and each message starts with it. With --json it prints one\n"
+    "JSON object per file instead, one a line, with a “file” member when there are\n"
     "several; series without values are left out.\n"
-    "\n";
+    "\n");
 
 constexpr std::string_view kSummarizeTail =
-    "\n"
+    QT_TRANSLATE_NOOP(
+    "Words", "\n"
     "Exit status: 0 on success, 1 when a file is no session CSV or the output cannot be\n"
-    "written, 2 for a wrong call or an unreadable file; with several files, the highest.\n";
+    "written, 2 for a wrong call or an unreadable file; with several files, the highest.\n");
 
 constexpr std::string_view kReportHead =
-    "Usage: veltrow-cli report FILE.json [--json]\n"
+    QT_TRANSLATE_NOOP(
+    "Words", "Usage: veltrow-cli report FILE.json [--json]\n"
     "\n"
-    "Parses a saved Bluetooth report, made on a Mac by macOS\u2019s System Information tool\n"
-    "(\u201Csystem_profiler -json SPBluetoothDataType\u201D; Linux has no such tool), the way\n"
-    "a live report is read, and prints the controller\u2019s properties and every device:\n"
+    "Parses a saved Bluetooth report, made on a Mac by macOS’s System Information tool\n"
+    "(“system_profiler -json SPBluetoothDataType”; Linux has no such tool), the way\n"
+    "a live report is read, and prints the controller’s properties and every device:\n"
     "address, name, connection, strength, source and whether it counts as a Bluetooth LE\n"
     "keyboard or keypad. With --json it prints one JSON object instead, the devices in order\n"
     "of address.\n"
-    "\n";
+    "\n");
 
 constexpr std::string_view kReportTail =
-    "\n"
+    QT_TRANSLATE_NOOP(
+    "Words", "\n"
     "Exit status: 0 on success, 1 when the file holds no usable report or the output cannot\n"
-    "be written, 2 for a wrong call or an unreadable file.\n";
+    "be written, 2 for a wrong call or an unreadable file.\n");
 
 int runSummarize(const std::vector<std::string>& rest, std::ostream& out, std::ostream& err,
                  bool) {
@@ -130,50 +139,52 @@ struct CommandEntry {
 // Every command, in the order the usage text lists them. A live command also needs its entry
 // in live_commands.cpp.
 constexpr CommandEntry kCommands[] = {
-    {"monitor", Part::live, "Run one monitoring session and write its session CSV", nullptr},
-    {"summarize", Part::offline, "Summarize recorded session CSVs", runSummarize},
-    {"report", Part::offline, "Show what Veltrow reads from a saved Bluetooth report",
+    {"monitor", Part::live, QT_TRANSLATE_NOOP("Words", "Run one monitoring session and write its session CSV"), nullptr},
+    {"summarize", Part::offline, QT_TRANSLATE_NOOP("Words", "Summarize recorded session CSVs"), runSummarize},
+    {"report", Part::offline, QT_TRANSLATE_NOOP("Words", "Show what Veltrow reads from a saved Bluetooth report"),
      runReport},
-    {"session-report", Part::live, "Write the PDF report of a recorded session CSV", nullptr},
-    {"venue", Part::live, "Watch every panel that publishes to an MQTT broker", nullptr},
+    {"session-report", Part::live, QT_TRANSLATE_NOOP("Words", "Write the PDF report of a recorded session CSV"), nullptr},
+    {"venue", Part::live, QT_TRANSLATE_NOOP("Words", "Watch every panel that publishes to an MQTT broker"), nullptr},
 };
 
 std::string usage() {
   // The summaries in one column, two spaces after the longest name.
   std::size_t width = 0;
   for (const CommandEntry& command : kCommands) width = std::max(width, command.name.size() + 2);
-  std::string text(kUsageHead);
+  std::string text = Words::tr(kUsageHead);
   for (const CommandEntry& command : kCommands) {
     std::string name(command.name);
     name.resize(width, ' ');
-    text += "  " + name + std::string(command.summary) + "\n";
+    text += "  " + name + Words::tr(command.summary) + "\n";
   }
-  text += kUsageTail;
+  text += Words::tr(kUsageTail);
   return text;
 }
 
 }  // namespace
 
 constexpr std::string_view kVenueHead =
-    "Usage: veltrow-cli venue --mqtt URL [--json] [--duration SECONDS] [--record FILE]\n"
+    QT_TRANSLATE_NOOP(
+    "Words", "Usage: veltrow-cli venue --mqtt URL [--json] [--duration SECONDS] [--record FILE]\n"
     "                         [--max-panels N] [--max-message-bytes N] [--mqtt-ca FILE]\n"
     "                         [--mqtt-cert FILE --mqtt-key FILE] [--mqtt-password-file FILE]\n"
     "\n"
-    "Shows every panel that publishes to the MQTT broker at URL, with its keypads\u2019 link and\n"
+    "Shows every panel that publishes to the MQTT broker at URL, with its keypads’ link and\n"
     "strength, and every incident across the venue as a line of its own, each once and in its\n"
-    "panel\u2019s order, until the duration has passed or Ctrl-C or SIGTERM. A panel whose status\n"
-    "is \u201Coffline\u201D is shown as offline, and one that sent no state for 10 seconds as\n"
-    "silent. Incidents that neither the broker nor the panel\u2019s replay could bring are said so.\n"
+    "panel’s order, until the duration has passed or Ctrl-C or SIGTERM. A panel whose status\n"
+    "is “offline” is shown as offline, and one that sent no state for 10 seconds as\n"
+    "silent. Incidents that neither the broker nor the panel’s replay could bring are said so.\n"
     "With --json it prints one JSON object per line for each update: a panel\n"
-    "({\"update\":\"panel\",\u2026}), an incident ({\"update\":\"incident\",\u2026}) or a gap\n"
-    "({\"update\":\"gap\",\u2026}).\n"
-    "\n";
+    "({\"update\":\"panel\",…}), an incident ({\"update\":\"incident\",…}) or a gap\n"
+    "({\"update\":\"gap\",…}).\n"
+    "\n");
 
 constexpr std::string_view kVenueTail =
-    "\n"
+    QT_TRANSLATE_NOOP(
+    "Words", "\n"
     "Exit status: 0 when the view ran, 1 when the broker refused it (its login, its certificate,\n"
     "or a TLS port given an mqtt:// address) or the record failed, 2 for a wrong call, a record\n"
-    "file that exists already, or a password, CA, certificate or key file that cannot be read.\n";
+    "file that exists already, or a password, CA, certificate or key file that cannot be read.\n");
 
 int usageError(std::string_view command, const UsageError& error, std::ostream& err) {
   err << "veltrow-cli " << command << ": " << error.message << "\n"
@@ -213,7 +224,42 @@ std::string_view venueHelp() {
   return text;
 }
 std::string helpOf(std::string_view head, Program program, std::string_view tail) {
-  return std::string(head) + optionsBlock(program) + std::string(tail);
+  return Words::tr(head) + optionsBlock(program) + Words::tr(tail);
+}
+
+bool asksForHelp(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return false;
+  if (arguments.front() == "help") return true;
+  return std::any_of(arguments.begin(), arguments.end(),
+                     [](const std::string& word) { return word == "--help" || word == "-h"; });
+}
+
+bool hasCatalogueFor(const std::function<const char*(const char*)>& variable) {
+  // "de_DE.UTF-8", "de-AT" and "de" all ask for "de".
+  const auto hasCatalogue = [](std::string_view locale) {
+    const std::string_view language = locale.substr(0, locale.find_first_of("_-.@"));
+    if (language.empty()) return false;
+    std::string_view languages = kCatalogueLanguages;
+    while (!languages.empty()) {
+      const std::size_t space = languages.find(' ');
+      if (languages.substr(0, space) == language) return true;
+      languages = space == std::string_view::npos ? std::string_view() : languages.substr(space + 1);
+    }
+    return false;
+  };
+  if (const char* list = variable("LANGUAGE")) {
+    std::string_view rest = list;
+    while (!rest.empty()) {
+      const std::size_t colon = rest.find(':');
+      if (hasCatalogue(rest.substr(0, colon))) return true;
+      rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+  }
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* locale = variable(name);
+    if (locale != nullptr && *locale != '\0') return hasCatalogue(locale);
+  }
+  return false;
 }
 
 int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,

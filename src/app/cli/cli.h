@@ -21,6 +21,16 @@ std::string_view venueHelp();
 // table, then `tail` (notes, exit status).
 std::string helpOf(std::string_view head, Program program, std::string_view tail);
 
+// Whether `arguments` (the words after the program name) ask for a help text: "--help", "-h"
+// or "help" first, or "--help" or "-h" after a command.
+bool asksForHelp(const std::vector<std::string>& arguments);
+
+// Whether the language the environment asks for has a catalogue, as Qt chooses one: each
+// language of LANGUAGE ("de:en"), then the locale of LC_ALL, LC_MESSAGES or LANG ("de_DE.UTF-8"),
+// the first set. `variable` looks a variable up (std::getenv). veltrow-cli, which links no Qt,
+// then hands a help text to the live part, which prints it translated.
+bool hasCatalogueFor(const std::function<const char*(const char*)>& variable);
+
 // Runs a live command (one that needs Qt, such as `monitor`): `arguments` start with the
 // command's name. veltrow-cli passes `startLivePart` (live_part.h), which hands the call to
 // the live program; the live program and in-process tests pass `runLiveCommand`

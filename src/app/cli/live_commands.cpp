@@ -1,5 +1,8 @@
 #include "app/cli/live_commands.h"
 
+#include <QCoreApplication>
+
+#include <memory>
 #include <ostream>
 #include <string_view>
 
@@ -8,6 +11,7 @@
 #include "app/cli/monitor_command.h"
 #include "app/cli/session_report_command.h"
 #include "app/cli/venue_command.h"
+#include "platform/qt/translations.h"
 
 namespace veltrow::cli {
 namespace {
@@ -50,6 +54,16 @@ constexpr LiveEntry kLiveCommands[] = {
 
 int runLiveCommand(const std::vector<std::string>& arguments, std::ostream& out,
                    std::ostream& err, bool terminal) {
+  // A help text in the user's language: the catalogue needs a core application, which the
+  // commands make only once they run.
+  static int coreArgc = 1;
+  static char coreName[] = "veltrow-cli";
+  static char* coreArgv[] = {coreName, nullptr};
+  std::unique_ptr<QCoreApplication> core;
+  if (asksForHelp(arguments) && QCoreApplication::instance() == nullptr) {
+    core = std::make_unique<QCoreApplication>(coreArgc, coreArgv);
+    installTranslations();
+  }
   if (!arguments.empty()) {
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
     for (const LiveEntry& entry : kLiveCommands) {
@@ -58,7 +72,8 @@ int runLiveCommand(const std::vector<std::string>& arguments, std::ostream& out,
       }
     }
   }
-  // Reached only when the live program is started by hand.
+  // Reached for a help text veltrow-cli handed over, or when the live program is started by
+  // hand.
   return runCli(arguments, out, err, terminal, nullptr);
 }
 

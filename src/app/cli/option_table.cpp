@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "model/words.h"
+
 namespace veltrow::cli {
 namespace {
 
@@ -12,69 +14,69 @@ constexpr unsigned kEveryCommand = kMonitor | kSummarize | kReport | kSessionRep
 // In the order the help texts list them.
 constexpr OptionInfo kOptions[] = {
     {"--simulate", "", Takes::optionalValue, "FILE", Completion::jsonFile, kMonitor | kWindow,
-     "Watch a simulated radio world instead of this computer\u2019s radios: the built-in "
+     QT_TRANSLATE_NOOP("Words", "Watch a simulated radio world instead of this computer’s radios: the built-in "
      "scenario, or the one in FILE. Simulated runs keep assignments of their own and write to "
-     "\u201CVeltrow/Simulated sessions\u201D."},
+     "“Veltrow/Simulated sessions”.")},
     {"--virtual-time", "", Takes::nothing, "", Completion::none, kMonitor,
-     "Run the simulated session on a virtual clock, as fast as the machine can (needs "
-     "--simulate and --duration)."},
+     QT_TRANSLATE_NOOP("Words", "Run the simulated session on a virtual clock, as fast as the machine can (needs "
+     "--simulate and --duration).")},
     {"--start", "", Takes::nothing, "", Completion::none, kWindow,
-     "Start monitoring as soon as the window opens, as \u201CStart monitoring\u201D does."},
+     QT_TRANSLATE_NOOP("Words", "Start monitoring as soon as the window opens, as “Start monitoring” does.")},
     {"--json", "", Takes::nothing, "", Completion::none, kSummarize | kReport | kVenue,
-     "Print JSON instead of text, as told above."},
+     QT_TRANSLATE_NOOP("Words", "Print JSON instead of text, as told above.")},
     {"--output", "-o", Takes::value, "OUT.pdf", Completion::pdfFile, kSessionReport,
-     "Write the report to OUT.pdf (default: FILE with \u201C.pdf\u201D in place of \u201C.csv\u201D). "
+     QT_TRANSLATE_NOOP("Words", "Write the report to OUT.pdf (default: FILE with “.pdf” in place of “.csv”). "
      "An existing OUT.pdf is replaced only once the new report is complete and on disk; a "
-     "device, FIFO or folder of that name is refused."},
+     "device, FIFO or folder of that name is refused.")},
     {"--duration", "", Takes::value, "SECONDS", Completion::none, kMonitor | kVenue,
-     "Stop after this many seconds."},
+     QT_TRANSLATE_NOOP("Words", "Stop after this many seconds.")},
     {"--sessions-dir", "", Takes::value, "DIR", Completion::folder, kMonitor,
-     "Write the session CSV into DIR."},
+     QT_TRANSLATE_NOOP("Words", "Write the session CSV into DIR.")},
     {"--assign", "", Takes::value, "N=ADDRESS[,BEACON]", Completion::none, kMonitor,
-     "Give slot N (1 to 6) the keypad ADDRESS and, optionally, the advertising signal BEACON "
-     "before the start; saved like any assignment. \u201CN=\u201D clears slot N. May be "
-     "repeated."},
+     QT_TRANSLATE_NOOP("Words", "Give slot N (1 to 6) the keypad ADDRESS and, optionally, the advertising signal BEACON "
+     "before the start; saved like any assignment. “N=” clears slot N. May be "
+     "repeated.")},
     {"--quiet", "", Takes::nothing, "", Completion::none, kMonitor,
-     "Show no live view and ring no bell on a drop."},
+     QT_TRANSLATE_NOOP("Words", "Show no live view and ring no bell on a drop.")},
     {"--no-notify", "", Takes::nothing, "", Completion::none, kMonitor | kWindow,
-     "Send no desktop notifications this run, whatever the alert settings say."},
+     QT_TRANSLATE_NOOP("Words", "Send no desktop notifications this run, whatever the alert settings say.")},
     {"--weak-signal", "", Takes::value, "DBM", Completion::none, kMonitor,
-     "Warn of a weak signal at or below DBM (-127 to 0; default -85) for three samples in a "
-     "row; again once it reached DBM + 5."},
+     QT_TRANSLATE_NOOP("Words", "Warn of a weak signal at or below DBM (-127 to 0; default -85) for three samples in a "
+     "row; again once it reached DBM + 5.")},
     {"--signal-fall", "", Takes::value, "DB", Completion::none, kMonitor | kWindow,
-     "Warn of a falling signal when a keypad\u2019s reading falls by DB (1 to 100; default 12) "
-     "or more within ten samples; in the window for this run, whatever the alert settings say."},
+     QT_TRANSLATE_NOOP("Words", "Warn of a falling signal when a keypad’s reading falls by DB (1 to 100; default 12) "
+     "or more within ten samples; in the window for this run, whatever the alert settings say.")},
     {"--incident-log", "", Takes::value, "FILE", Completion::anyFile, kMonitor | kWindow,
-     "Append every incident to FILE as one line of JSON: id, time, kind, detail, position, "
-     "slot and level."},
+     QT_TRANSLATE_NOOP("Words", "Append every incident to FILE as one line of JSON: id, time, kind, detail, position, "
+     "slot and level.")},
     {"--record", "", Takes::value, "FILE", Completion::csvFile, kVenue,
-     "Write every incident with its panel, and the panels\u2019 keypads, to FILE, a new CSV that "
-     "session-report reads."},
+     QT_TRANSLATE_NOOP("Words", "Write every incident with its panel, and the panels’ keypads, to FILE, a new CSV that "
+     "session-report reads.")},
     {"--max-panels", "", Takes::value, "N", Completion::none, kVenue,
-     "Show at most N panels (default 200)."},
+     QT_TRANSLATE_NOOP("Words", "Show at most N panels (default 200).")},
     {"--max-message-bytes", "", Takes::value, "N", Completion::none, kVenue,
-     "Drop messages larger than N bytes (default 65536)."},
+     QT_TRANSLATE_NOOP("Words", "Drop messages larger than N bytes (default 65536).")},
     {"--screenshot", "", Takes::value, "DIR", Completion::folder, kWindow,
-     "Run the scenario in virtual time with monitoring started and, after a simulated minute, "
-     "write one PNG per page and sheet into DIR, then exit (needs --simulate)."},
+     QT_TRANSLATE_NOOP("Words", "Run the scenario in virtual time with monitoring started and, after a simulated minute, "
+     "write one PNG per page and sheet into DIR, then exit (needs --simulate).")},
     {"--mqtt", "", Takes::value, "URL", Completion::none, kBroker,
-     "The MQTT broker: mqtt://host[:port] or mqtts://[user@]host[:port]."},
+     QT_TRANSLATE_NOOP("Words", "The MQTT broker: mqtt://host[:port] or mqtts://[user@]host[:port].")},
     {"--panel", "", Takes::value, "NAME", Completion::none, kMonitor | kWindow,
-     "The panel\u2019s name in the venue (default: the host name)."},
+     QT_TRANSLATE_NOOP("Words", "The panel’s name in the venue (default: the host name).")},
     {"--mqtt-ca", "", Takes::value, "FILE", Completion::anyFile, kBroker,
-     "The CA certificate that signed the broker\u2019s (mqtts)."},
+     QT_TRANSLATE_NOOP("Words", "The CA certificate that signed the broker’s (mqtts).")},
     {"--mqtt-cert", "", Takes::value, "FILE", Completion::anyFile, kBroker,
-     "A client certificate (mqtts); give its key with --mqtt-key."},
+     QT_TRANSLATE_NOOP("Words", "A client certificate (mqtts); give its key with --mqtt-key.")},
     {"--mqtt-key", "", Takes::value, "FILE", Completion::anyFile, kBroker,
-     "The key of the client certificate (mqtts)."},
+     QT_TRANSLATE_NOOP("Words", "The key of the client certificate (mqtts).")},
     {"--mqtt-password-file", "", Takes::value, "FILE", Completion::anyFile, kBroker,
-     "The password of the URL\u2019s user, on the file\u2019s first line; else it is taken from "
-     "VELTROW_MQTT_PASSWORD."},
+     QT_TRANSLATE_NOOP("Words", "The password of the URL’s user, on the file’s first line; else it is taken from "
+     "VELTROW_MQTT_PASSWORD.")},
     {"--no-mqtt", "", Takes::nothing, "", Completion::none, kWindow,
-     "Forget the kept broker settings and publish nothing."},
-    {"--version", "", Takes::nothing, "", Completion::none, kWindow | kCli, "Show the release."},
+     QT_TRANSLATE_NOOP("Words", "Forget the kept broker settings and publish nothing.")},
+    {"--version", "", Takes::nothing, "", Completion::none, kWindow | kCli, QT_TRANSLATE_NOOP("Words", "Show the release.")},
     {"--help", "-h", Takes::nothing, "", Completion::none, kWindow | kCli | kEveryCommand,
-     "Show this help."},
+     QT_TRANSLATE_NOOP("Words", "Show this help.")},
 };
 
 // Where the help lines start, and how wide the text may run.
@@ -243,14 +245,14 @@ const OptionInfo* findOption(Program program, std::string_view name) {
 }
 
 std::string optionsBlock(Program program) {
-  std::string block = "Options:\n";
+  std::string block = Words::tr("Options:") + "\n";
   for (const OptionInfo& option : kOptions) {
     if ((option.takenBy & program) == 0) continue;
     const std::string name = spelled(option);
     if (name.size() + 2 > kHelpColumn) {
-      block += name + "\n" + wrapped(option.help, "", kHelpColumn);
+      block += name + "\n" + wrapped(Words::tr(option.help), "", kHelpColumn);
     } else {
-      block += wrapped(option.help, name, kHelpColumn);
+      block += wrapped(Words::tr(option.help), name, kHelpColumn);
     }
   }
   return block;

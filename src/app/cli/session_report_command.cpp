@@ -7,27 +7,30 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/exit_status.h"
+#include "model/words.h"
 #include "report/pdf_report.h"
 
 namespace veltrow::cli {
 namespace {
 
 constexpr std::string_view kHead =
-    "Usage: veltrow-cli session-report FILE.csv [-o OUT.pdf]\n"
+    QT_TRANSLATE_NOOP(
+    "Words", "Usage: veltrow-cli session-report FILE.csv [-o OUT.pdf]\n"
     "\n"
-    "Writes the report of a recorded session as a PDF to hand in: the session\u2019s times and\n"
+    "Writes the report of a recorded session as a PDF to hand in: the session’s times and\n"
     "positions, the figures of every keypad, the signal timeline, every incident with what\n"
     "the samples before each drop show, and on every page the SHA-256 of the file, so anyone\n"
     "can check that the report belongs to it (sha256sum FILE.csv).\n"
-    "\n";
+    "\n");
 
 constexpr std::string_view kTail =
-    "\n"
+    QT_TRANSLATE_NOOP(
+    "Words", "\n"
     "The paper is Letter where the locale uses it, A4 everywhere else. The same file gives\n"
     "the same bytes: the report is dated by its last sample, or by SOURCE_DATE_EPOCH.\n"
     "\n"
     "Exit status: 0 on success, 1 when the file is no session CSV or the report could not be\n"
-    "written, 2 for a wrong call, an unreadable file or an OUT.pdf that is no regular file.\n";
+    "written, 2 for a wrong call, an unreadable file or an OUT.pdf that is no regular file.\n");
 
 // Fonts need a QGuiApplication; a command-line run gets one without a display.
 class GuiApplicationScope {

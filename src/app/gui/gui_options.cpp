@@ -6,6 +6,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/option_table.h"
+#include "model/words.h"
 #include "mqtt/endpoint.h"
 #include "sessionlog/plain_integer.h"
 
@@ -146,7 +147,7 @@ std::variant<GuiOptions, GuiUsageError> parseGuiArguments(const std::vector<std:
 
 std::string guiUsage() {
   return cli::helpOf(
-      "Usage: veltrow [--simulate[=SCENARIO.json]] [--start] [--no-notify] [--screenshot DIR]\n"
+      QT_TRANSLATE_NOOP("Words", "Usage: veltrow [--simulate[=SCENARIO.json]] [--start] [--no-notify] [--screenshot DIR]\n"
       "               [--incident-log FILE] [--signal-fall DB]\n"
       "               [--mqtt URL [--panel NAME] [--mqtt-ca FILE] [--mqtt-cert FILE\n"
       "               --mqtt-key FILE] [--mqtt-password-file FILE]] [--no-mqtt]\n"
@@ -154,19 +155,19 @@ std::string guiUsage() {
       "\n"
       "Watches the Bluetooth scoring keypads of a judging session in a desktop window.\n"
       "\n"
-      "With --mqtt it publishes this panel to the broker and shows the \u201CVenue\u201D page of\n"
+      "With --mqtt it publishes this panel to the broker and shows the “Venue” page of\n"
       "every panel there. The window keeps the broker options for the next start (of the\n"
       "password file only its name); --no-mqtt forgets them.\n"
-      "\n",
+      "\n"),
       cli::kWindow,
-      "\n"
+      QT_TRANSLATE_NOOP("Words", "\n"
       "One window runs per user and desktop session: a second launch hands its options to it\n"
       "(--start starts monitoring there) and brings it forward.\n"
       "\n"
       "Exit status: 0 when the window was closed, the pictures were written or the options\n"
       "were handed to the open window, 1 when the session could not be opened, no picture\n"
       "was written, there is no display or the open window refused the options, 2 for a\n"
-      "wrong call.\n");
+      "wrong call.\n"));
 }
 
 }  // namespace veltrow::gui

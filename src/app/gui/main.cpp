@@ -90,6 +90,10 @@ int main(int argc, char** argv) {
   }
   const gui::GuiOptions& asked = std::get<gui::GuiOptions>(early);
   if (asked.help) {
+    // In the user's language: a core application, which needs no display, loads the catalogue.
+    int coreArgc = 1;
+    QCoreApplication core(coreArgc, argv);
+    installTranslations();
     std::cout << gui::guiUsage();
     return 0;
   }

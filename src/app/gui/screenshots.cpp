@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QString>
 
@@ -123,6 +126,38 @@ std::vector<std::filesystem::path> takeScreenshots(
       }
       break;
     }
+  }
+  // The menus, and the dialogs they open: the alert settings, About, and the question Quit asks
+  // while the session records.
+  const QList<QAction*> menus = window.menuBar()->actions();
+  for (qsizetype i = 0; i < menus.size(); ++i) {
+    QMenu* menu = menus[i]->menu();
+    if (menu == nullptr) continue;
+    menu->resize(menu->sizeHint());
+    const auto file = folder / ("menu-" + std::to_string(i + 1) + ".png");
+    if (!save(*menu, file, error, pictured)) return {};
+    written.push_back(file);
+  }
+  const auto opened = [&](QAction* action, std::string_view name,
+                          const std::function<QDialog*()>& find) -> bool {
+    if (action == nullptr) return true;
+    action->trigger();
+    settle();
+    QDialog* dialog = find();
+    if (dialog == nullptr) return true;
+    const auto file = folder / (std::string(name) + ".png");
+    const bool ok = save(*dialog, file, error, pictured);
+    dialog->reject();
+    settle();
+    if (ok) written.push_back(file);
+    return ok;
+  };
+  if (!opened(window.alertSettingsAction(), "alert-settings",
+              [&] { return window.findChild<AlertSettingsSheet*>(); }) ||
+      !opened(window.aboutAction(), "about",
+              [&] { return window.findChild<QMessageBox*>(QStringLiteral("about")); }) ||
+      !opened(window.quitAction(), "quit", [&] { return window.quitQuestion(); })) {
+    return {};
   }
   monitor.stop();
   settle();

@@ -9,6 +9,7 @@
 
 #include "app/cli/mqtt_settings.h"
 #include "model/text.h"
+#include "model/words.h"
 #include "mqtt/venue_view.h"
 #include "ui/basic_widgets.h"
 #include "ui/style.h"
@@ -100,13 +101,15 @@ VenuePage::VenuePage(VenueFeed& feed, QWidget* parent) : QWidget(parent), feed_(
   styleLabel(link_, TextStyle::callout, SemanticColor::secondary);
   column->addWidget(link_);
   table_ = new QTableWidget(0, 4, this);
-  table_->setHorizontalHeaderLabels({"Panel", "State", "Position", "Keypads"});
+  table_->setHorizontalHeaderLabels(
+      {ts(QT_TRANSLATE_NOOP("Words", "Panel")), ts(QT_TRANSLATE_NOOP("Words", "State")),
+       ts(QT_TRANSLATE_NOOP("Words", "Position")), ts(QT_TRANSLATE_NOOP("Words", "Keypads"))});
   table_->verticalHeader()->hide();
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionMode(QAbstractItemView::NoSelection);
   column->addWidget(table_, 2);
-  auto* heading = new QLabel("Newest incidents", this);
+  auto* heading = new QLabel(ts(QT_TRANSLATE_NOOP("Words", "Newest incidents")), this);
   styleLabel(heading, TextStyle::headline);
   column->addWidget(heading);
   incidents_ = new QListWidget(this);
@@ -130,13 +133,15 @@ void VenuePage::redraw() {
     bool down = false;
     for (const mqtt::VenueKeypadCell& cell : row.keypads) {
       if (!keypads.empty()) keypads += "   ";
-      keypads += isolated(cell.title) + " " + isolated(cell.link) + " " + cell.strength;
+      // A panel's keypad and link words are this program's own, in the user's language.
+      keypads += isolated(Words::tr(cell.title)) + " " + isolated(Words::tr(cell.link)) + " " +
+                 cell.strength;
       down = down || cell.down;
     }
     const int at = static_cast<int>(r);
     // Text from the broker is isolated, so a right-to-left name cannot turn its row around.
     table_->setItem(at, 0, new QTableWidgetItem(qs(isolated(row.name))));
-    auto* state = new QTableWidgetItem(qs(row.state));
+    auto* state = new QTableWidgetItem(ts(row.state));
     if (row.silent) state->setForeground(colorOf(SemanticColor::orange, table_));
     table_->setItem(at, 1, state);
     table_->setItem(at, 2, new QTableWidgetItem(qs(isolated(row.position))));

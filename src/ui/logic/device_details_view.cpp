@@ -63,7 +63,8 @@ MacRecordSection macRecord(const DeviceSelection& selection, const DeviceDetails
       memory.lastPairedTime ? dates.numericShort(*memory.lastPairedTime) : unavailable();
   section.rows[QT_TRANSLATE_NOOP("Words", "Signal at last check")] =
       paired && paired->strength
-          ? fmt::format("{} dBm{}{}", *paired->strength, kSeparator, shownValue(paired->source))
+          ? fmt::format("{} dBm{}{}", *paired->strength, kSeparator,
+                        Words::tr(shownValue(paired->source)))
           : unavailable();
   section.absent = !inputs.devices.contains(selection.pairedID);
   if (paired) section.systemFields = shownReportFields(paired->identificationFields());

@@ -139,10 +139,11 @@ FooterView footer(std::string_view location, std::string_view logError,
   FooterView view;
   view.position =
       location.empty() ? QT_TRANSLATE_NOOP("Words", "Position unmarked") : std::string(location);
-  view.status = logError.empty() ? shownValue(radioStatus) : std::string(logError);
+  // Translated in parts: the status and its hint are each in the catalogue, not the two joined.
+  view.status = logError.empty() ? Words::tr(shownValue(radioStatus)) : std::string(logError);
   if (logError.empty()) {
     if (const RadioGuidance* guidance = radioGuidance(radioStatus)) {
-      view.status += ". " + std::string(guidance->hint);
+      view.status += ". " + Words::tr(guidance->hint);
     }
   }
   view.statusColor = logError.empty() ? SemanticColor::secondary : SemanticColor::orange;

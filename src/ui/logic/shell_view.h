@@ -110,7 +110,8 @@ inline constexpr std::string_view kAppName = "Veltrow";
 // The project's pages, named by Help ▸ About and the AppStream metainfo alike.
 inline constexpr std::string_view kProjectUrl = "https://veltrow.org/";
 inline constexpr std::string_view kBugReportUrl = "https://veltrow.org/bugs/";
-inline constexpr std::string_view kLicence = "Proprietary: all rights reserved.";
+inline constexpr std::string_view kLicence =
+    QT_TRANSLATE_NOOP("Words", "Proprietary: all rights reserved.");
 // Help ▸ Manual: the man page where the desktop shows one, else the README.
 inline constexpr std::string_view kManualUrl = "man:veltrow(1)";
 // The README as installed, beside the program's prefix ("bin/../share/doc/veltrow").

@@ -2,7 +2,10 @@
 // German title and the shell speaks German, while the session CSV it writes stays English.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -10,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -40,7 +44,7 @@ TEST(GermanWindow, LanguageDeShowsThePagesInGermanAndKeepsTheCsvEnglish) {
   auto opened = openDesktopSession({true, std::nullopt, true});
   ASSERT_TRUE(std::holds_alternative<std::unique_ptr<DesktopSession>>(opened));
   auto session = std::move(std::get<std::unique_ptr<DesktopSession>>(opened));
-  std::set<std::string> pages;
+  std::set<std::string> pages, texts, menus;
   std::string tile, start;
   {
     MainWindow window(*session->monitor, *session->runtime, session->sessionsFolder, true,
@@ -53,10 +57,16 @@ TEST(GermanWindow, LanguageDeShowsThePagesInGermanAndKeepsTheCsvEnglish) {
                                          if (&shown == &window) {
                                            pages.insert(window.pagePicker()->text().toStdString());
                                          }
+                                         for (const QLabel* label : shown.findChildren<QLabel*>())
+                                           texts.insert(label->text().toStdString());
+                                         for (const QAbstractButton* button :
+                                              shown.findChildren<QAbstractButton*>())
+                                           texts.insert(button->text().toStdString());
                                        });
     ASSERT_FALSE(files.empty()) << error;
     tile = window.tile(0)->label().toStdString();
     start = window.startButton()->text().toStdString();
+    for (const QAction* menu : window.menuBar()->actions()) menus.insert(menu->text().toStdString());
   }
   const std::filesystem::path folder = session->sessionsFolder;
   session.reset();
@@ -68,6 +78,21 @@ TEST(GermanWindow, LanguageDeShowsThePagesInGermanAndKeepsTheCsvEnglish) {
   EXPECT_EQ(tile, "Verbundene Tastenfelder");
   // Translated with its access key: the English key's letter where the German has it.
   EXPECT_EQ(start, "Überwachung &starten");
+  for (const char* menu : {"&Datei", "&Hilfe", "W&arnungen"}) EXPECT_TRUE(menus.contains(menu)) << menu;
+  const auto shows = [&texts](const std::string& pattern) {
+    const std::regex wanted(pattern);
+    for (const std::string& text : texts)
+      if (std::regex_search(text, wanted)) return true;
+    return false;
+  };
+  // The banner of the scenario's first drop, the footer's radio status, the alert settings'
+  // newest field, About and the question Quit asks while the session records.
+  for (const char* text : {"^Tastenfeld \\d um \\d\\d:\\d\\d:\\d\\d getrennt$", "^Bluetooth an$",
+                           "^Signal &?f&?ällt um$", "Proprietär: alle Rechte vorbehalten",
+                           "Ein Problem melden:", "^&Anhalten und beenden$",
+                           "^&Weiter aufzeichnen$", "Kanal \\d"}) {
+    EXPECT_TRUE(shows(text)) << text;
+  }
 
   std::string csv;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {

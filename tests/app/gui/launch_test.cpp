@@ -148,6 +148,39 @@ TEST(Launch, AWrongCallOrNoDisplayIsAMessageAndAStatusNeverTheToolkitsAbort) {
   }
 }
 
+// Both programs' help in the language the environment asks for where it has a catalogue, and
+// in English elsewhere: veltrow loads the catalogue itself, veltrow-cli hands the help to its
+// live part, which has Qt's translation.
+TEST(Launch, HelpSpeaksTheLanguageOfItsCatalogueElseEnglish) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> environment;
+    std::vector<std::string> words;
+    std::string says;
+  };
+  const Case cases[] = {
+      {VELTROW_GUI, {"LANGUAGE=de"}, {"--help"}, "Aufruf: veltrow [--simulate"},
+      {VELTROW_GUI, {"LANGUAGE=de"}, {"--help"}, "Optionen:\n  --simulate[=FILE]     Eine simulierte"},
+      {VELTROW_GUI, {"LANG=de_DE.UTF-8"}, {"--help"}, "Rückgabewert: 0, wenn das Fenster"},
+      {VELTROW_GUI, {"LANGUAGE=fr"}, {"--help"}, "Usage: veltrow [--simulate"},
+      {VELTROW_GUI, {}, {"--help"}, "Options:\n  --simulate[=FILE]     Watch a simulated"},
+      {VELTROW_CLI, {"LANGUAGE=de"}, {"--help"}, "Aufruf: veltrow-cli BEFEHL [OPTIONEN]"},
+      {VELTROW_CLI, {"LANGUAGE=fr:de"}, {"help"}, "  summarize       Aufgezeichnete"},
+      {VELTROW_CLI, {"LC_ALL=de_AT.UTF-8"}, {"summarize", "--help"}, "Rückgabewert: 0 bei Erfolg"},
+      {VELTROW_CLI, {"LANGUAGE=de"}, {"monitor", "-h"}, "Vor einem schwachen Signal"},
+      {VELTROW_CLI, {"LANGUAGE=de"}, {"session-report", "--help"}, "Aufruf: veltrow-cli session-report"},
+      {VELTROW_CLI, {"LANGUAGE=en"}, {"--help"}, "Usage: veltrow-cli COMMAND [OPTIONS]"},
+      {VELTROW_CLI, {}, {"report", "--help"}, "made on a Mac by macOS"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words = {c.program};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    const Ran got = run(c.environment, words);
+    EXPECT_EQ(got.status, 0) << got.output;
+    EXPECT_NE(got.output.find(c.says), std::string::npos) << c.says << "\n" << got.output;
+  }
+}
+
 TEST(Launch, ASecondLaunchHandsItsOptionsToTheFirstAndExits) {
   const PrivateBus bus;
   ASSERT_FALSE(bus.address().empty()) << "no dbus-daemon";

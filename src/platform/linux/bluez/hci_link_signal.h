@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/words.h"
+
 namespace veltrow {
 
 // The system calls of a raw HCI socket, one for one, so that the link-signal logic can be driven
@@ -148,10 +150,11 @@ class HciLinkSignal {
 std::optional<std::uint16_t> controllerIndex(std::string_view adapterPath);
 
 // Texts of the link reads.
-inline constexpr std::string_view kNoKernelBluetooth =
-    "This computer's kernel has no Bluetooth, so no link signal can be read.";
-inline constexpr std::string_view kRawSocketsDenied =
-    "Raw Bluetooth sockets are not permitted here, so no link signal can be read.";
+// Shown in the window's footer, in the user's language.
+inline constexpr std::string_view kNoKernelBluetooth = QT_TRANSLATE_NOOP(
+    "Words", "This computer's kernel has no Bluetooth, so no link signal can be read.");
+inline constexpr std::string_view kRawSocketsDenied = QT_TRANSLATE_NOOP(
+    "Words", "Raw Bluetooth sockets are not permitted here, so no link signal can be read.");
 inline constexpr std::string_view kNoOpenLink = "The device has no open link on this controller.";
 inline constexpr std::string_view kClassicLinkSignal =
     "A classic Bluetooth link's signal is not given in dBm, so it is not shown.";
