@@ -66,6 +66,18 @@ class ChildEnvironment {
   std::vector<char*> pointers_;
 };
 
+// Starts `veltrow-cli monitor --simulate --quiet` recording into `folder` in real time, until it
+// is told to stop.
+bool spawnMonitor(const std::string& folder, pid_t& child) {
+  std::vector<std::string> words = {VELTROW_CLI, "monitor",        "--simulate",
+                                    "--quiet",   "--sessions-dir", folder};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  ChildEnvironment env;
+  return ::posix_spawn(&child, VELTROW_CLI, nullptr, nullptr, argv.data(), env.pointers()) == 0;
+}
+
 // Every run gets a home and data folder of its own, so nothing touches the user's files.
 class MonitorCommandTest : public ::testing::Test {
  protected:
@@ -461,14 +473,8 @@ TEST_F(MonitorCommandTest, RealTimeRunEndsCleanlyAfterItsDuration) {
 
 TEST_F(MonitorCommandTest, TerminationSignalStopsTheSessionCleanly) {
   const std::string folder = sessions().string();
-  std::vector<std::string> words = {VELTROW_CLI, "monitor",        "--simulate",
-                                    "--quiet",   "--sessions-dir", folder};
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  ChildEnvironment env;
   pid_t child = 0;
-  ASSERT_EQ(::posix_spawn(&child, VELTROW_CLI, nullptr, nullptr, argv.data(), env.pointers()), 0);
+  ASSERT_TRUE(spawnMonitor(folder, child));
 
   // Wait for the first sample row: the session is running then.
   bool sampled = false;
@@ -490,14 +496,8 @@ TEST_F(MonitorCommandTest, TerminationSignalStopsTheSessionCleanly) {
 
 TEST_F(MonitorCommandTest, ASecondMonitorOnTheSameFolderIsRefusedAndNamesTheFirst) {
   const std::string folder = sessions().string();
-  std::vector<std::string> words = {VELTROW_CLI, "monitor",        "--simulate",
-                                    "--quiet",   "--sessions-dir", folder};
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  ChildEnvironment env;
   pid_t child = 0;
-  ASSERT_EQ(::posix_spawn(&child, VELTROW_CLI, nullptr, nullptr, argv.data(), env.pointers()), 0);
+  ASSERT_TRUE(spawnMonitor(folder, child));
   bool recording = false;
   for (int i = 0; i < 600 && !recording; ++i) {
     recording = !csvFiles(sessions()).empty();
