@@ -156,7 +156,7 @@ void Alerts::observe(const Monitor& monitor) {
   std::vector<int> dropped;
   std::optional<TimePoint> droppedAt;
   for (const Incident& incident : monitor.freshIncidents()) {
-    if (incident.type != IncidentKind::disconnected || !incident.slot) continue;
+    if (incident.knownKind != IncidentKind::disconnected || !incident.slot) continue;
     if (std::find(dropped.begin(), dropped.end(), *incident.slot) == dropped.end())
       dropped.push_back(*incident.slot);
     droppedAt = incident.date;
@@ -189,7 +189,7 @@ void Alerts::observe(const Monitor& monitor) {
 
   for (const Incident& incident : monitor.freshIncidents()) {
     const std::string time = clock_.timeOfDay(incident.date);
-    switch (incident.type) {
+    switch (incident.knownKind) {
       case IncidentKind::disconnected: {
         if (!incident.slot) break;
         const int id = *incident.slot;
@@ -197,7 +197,7 @@ void Alerts::observe(const Monitor& monitor) {
           return a.kind == IncidentKind::disconnected && a.slot == id;
         });
         loudest = AlertLevel::critical;
-        banner_.push_back({incident.date, incident.type, incident.slot, AlertLevel::critical,
+        banner_.push_back({incident.date, incident.knownKind, incident.slot, AlertLevel::critical,
                            Words::trf("{} dropped at {}", titleOf(id), time), time,
                            dropNotification});
         break;
@@ -224,7 +224,7 @@ void Alerts::observe(const Monitor& monitor) {
         const NotificationHandle handle =
             notify({summary, Words::tr(incident.detail), urgencyOf(level)});
         loudest = std::max(loudest, level);
-        banner_.push_back({incident.date, incident.type, incident.slot, level,
+        banner_.push_back({incident.date, incident.knownKind, incident.slot, level,
                            Words::trf("{} at {}", summary, time), time, handle});
         break;
       }

@@ -13,16 +13,17 @@ namespace veltrow {
 struct Incident {
   Uuid id;
   TimePoint date;
-  IncidentKind type;     // `other` for a kind read from a file that this build does not know
-  std::string kind;      // the kind's text: "Disconnected", "Session started", …
+  // The kind as this build knows it: `other` for a kind read from a file that it does not know.
+  IncidentKind knownKind;
+  std::string kind;      // the kind's text as recorded: "Disconnected", "Session started", …
   std::string detail;    // may be ""
-  std::string location;  // laptop position at that time; "" when none
+  std::string location;  // the laptop position at that time, the file's Position; "" when none
   std::optional<int> slot;  // the slot it is about, when raised by this build; none otherwise
 
   Incident(TimePoint when, IncidentKind k, std::string d, std::string loc)
       : id(Uuid::random()),
         date(when),
-        type(k),
+        knownKind(k),
         kind(incidentKindText(k)),
         detail(std::move(d)),
         location(std::move(loc)) {}
@@ -31,12 +32,12 @@ struct Incident {
   Incident(TimePoint when, std::string k, std::string d, std::string loc)
       : id(Uuid::random()),
         date(when),
-        type(incidentKindOf(k)),
+        knownKind(incidentKindOf(k)),
         kind(std::move(k)),
         detail(std::move(d)),
         location(std::move(loc)) {}
 
-  const IncidentKindInfo& info() const { return incidentKindInfo(type); }
+  const IncidentKindInfo& info() const { return incidentKindInfo(knownKind); }
 
   bool operator==(const Incident&) const = default;
 };

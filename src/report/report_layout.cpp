@@ -338,7 +338,7 @@ constexpr std::array<MarkStyle, 6> kMarkStyles = {{
 
 const MarkStyle* markStyle(const IncidentRow& row) {
   if (row.swap) return &kMarkStyles[3];
-  switch (row.type) {
+  switch (row.knownKind) {
     case IncidentKind::disconnected: return &kMarkStyles[0];
     case IncidentKind::reconnected: return &kMarkStyles[1];
     case IncidentKind::weakSignal:
@@ -435,7 +435,7 @@ void glance(Flow& flow, const SessionReport& report, const TextMeasure& measure)
                           SemanticColor::secondary,
                           0.6});
     for (const IncidentRow& row : report.incidents) {
-      const bool drop = row.type == IncidentKind::disconnected && !row.swap;
+      const bool drop = row.knownKind == IncidentKind::disconnected && !row.swap;
       if (!drop && !row.swap) continue;
       const auto series = incidentKeypad(row.detail);
       if (!series || *series != k->series) continue;
@@ -678,7 +678,7 @@ void denseRows(Flow& flow, const std::vector<IncidentRow>& rows, const std::stri
       double x = flow.left();
       for (std::size_t c = 0; c < columns.size(); ++c) {
         if (i < lines[c].size()) {
-          const bool drop = c == 1 && row.type == IncidentKind::disconnected;
+          const bool drop = c == 1 && row.knownKind == IncidentKind::disconnected;
           flow.text(x, columns[c].width - kTableGap, lines[c][i],
                     c == 1 ? FontRole::smallBold : FontRole::small,
                     drop ? SemanticColor::red : SemanticColor::primary, columns[c].align);
@@ -714,9 +714,9 @@ void eventTable(Flow& flow, const std::vector<IncidentRow>& rows, std::string_vi
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (rows[i].swap) continue;
       const std::string_view detail = rows[i].detail;
-      if (rows[i].type == IncidentKind::disconnected) {
+      if (rows[i].knownKind == IncidentKind::disconnected) {
         open[detail] = i;
-      } else if (rows[i].type == IncidentKind::reconnected) {
+      } else if (rows[i].knownKind == IncidentKind::reconnected) {
         if (const auto it = open.find(detail); it != open.end()) {
           returnOf[it->second] = i;
           folded[i] = true;
@@ -788,8 +788,8 @@ void eventTable(Flow& flow, const std::vector<IncidentRow>& rows, std::string_vi
       if (i == 0) flow.text(flow.left(), columns[0].width, reportTime(row.date), FontRole::body);
       if (i < kind.size()) {
         flow.text(kindX, columns[1].width, kind[i], FontRole::bold,
-                  row.type == IncidentKind::disconnected ? SemanticColor::red
-                                                         : SemanticColor::primary);
+                  row.knownKind == IncidentKind::disconnected ? SemanticColor::red
+                                                              : SemanticColor::primary);
       }
       if (i < detail.size()) {
         flow.text(detailX, detailWidth, detail[i], FontRole::body, SemanticColor::primary);

@@ -288,7 +288,7 @@ void ReportReader::frame(RadioFrame& frame) {
 void ReportReader::event(Incident&& event) {
   events_.push_back(std::move(event));
   const Incident& added = events_.back();
-  if (added.type != IncidentKind::disconnected) return;
+  if (added.knownKind != IncidentKind::disconnected) return;
   if (auto series = incidentKeypad(added.detail)) {
     PendingDrop drop{events_.size() - 1, std::move(*series)};
     // A drop written after a later frame has every frame before it already.
@@ -341,12 +341,12 @@ StreamedReport ReportReader::finish(SessionTotals&& totals, const ReportSource& 
   }
   std::vector<KeypadEvent> keypadEvents;
   for (const Incident& incident : events_) {
-    if (incident.type == IncidentKind::positionMarked) {
+    if (incident.knownKind == IncidentKind::positionMarked) {
       report.positions.push_back({incident.date, incident.location});
     }
-    if (incident.type == IncidentKind::weakSignal) report.hasWeakSignal = true;
-    if (incident.type == IncidentKind::lowBattery) report.hasLowBattery = true;
-    if (incident.type == IncidentKind::missedPressReported) report.hasMissedPresses = true;
+    if (incident.knownKind == IncidentKind::weakSignal) report.hasWeakSignal = true;
+    if (incident.knownKind == IncidentKind::lowBattery) report.hasLowBattery = true;
+    if (incident.knownKind == IncidentKind::missedPressReported) report.hasMissedPresses = true;
     if (auto series = incidentKeypad(incident.detail)) {
       if (std::find(names.begin(), names.end(), *series) == names.end()) names.push_back(*series);
       keypadEvents.push_back({&incident, std::move(*series)});
@@ -490,7 +490,7 @@ StreamedReport ReportReader::finish(SessionTotals&& totals, const ReportSource& 
   for (const KeypadEvent& event : keypadEvents) {
     KeypadFigures* figures = rowOf(event.series, *event.incident);
     if (!figures) continue;
-    switch (event.incident->type) {
+    switch (event.incident->knownKind) {
       case IncidentKind::disconnected:
         ++figures->disconnects;
         break;
@@ -567,7 +567,7 @@ StreamedReport ReportReader::finish(SessionTotals&& totals, const ReportSource& 
     if (first && last && first->date != last->date) context.trend = last->value - first->value;
     for (const KeypadEvent& event : keypadEvents) {
       if (event.incident->date > drop.date) break;
-      if (event.series != series || event.incident->type != IncidentKind::lowBattery) continue;
+      if (event.series != series || event.incident->knownKind != IncidentKind::lowBattery) continue;
       if (const auto level = percentIn(event.incident->detail)) context.battery = level;
     }
     // The "Battery %" of the keypad's own rows up to the drop.
@@ -583,25 +583,25 @@ StreamedReport ReportReader::finish(SessionTotals&& totals, const ReportSource& 
   auto nextSwap = swaps.begin();
   for (std::size_t index = 0; index < events_.size(); ++index) {
     const Incident& incident = events_[index];
-    if (incident.type == IncidentKind::sessionStarted ||
-        incident.type == IncidentKind::sessionStopped) {
+    if (incident.knownKind == IncidentKind::sessionStarted ||
+        incident.knownKind == IncidentKind::sessionStopped) {
       continue;
     }
     IncidentRow row{incident.date,
-                    incident.type,
+                    incident.knownKind,
                     shownValue(incident.kind),
                     shownValue(incident.detail),
                     incident.location,
                     {},
                     false};
-    if (isStatusKind(incident.type)) {
+    if (isStatusKind(incident.knownKind)) {
       report.statusRows.push_back(std::move(row));
       continue;
     }
     while (nextSwap != swaps.end() && nextSwap->date <= incident.date) {
       report.incidents.push_back(std::move(*nextSwap++));
     }
-    if (incident.type == IncidentKind::disconnected) {
+    if (incident.knownKind == IncidentKind::disconnected) {
       if (const auto series = incidentKeypad(incident.detail)) {
         const KeypadFigures* figures = rowOf(*series, incident);
         row.context = dropContext(index, *series, figures ? figures->storedDevice : std::string(),

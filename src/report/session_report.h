@@ -76,10 +76,10 @@ struct DropContext {
 
 struct IncidentRow {
   TimePoint date;
-  IncidentKind type;
+  IncidentKind knownKind;  // as Incident::knownKind
   std::string kind;  // the text the file carries, also for kinds this build does not know
   std::string detail;
-  std::string location;
+  std::string location;                // the Position column's text
   std::optional<DropContext> context;  // for "Disconnected" rows
   bool swap = false;  // not a row of the file: a slot's device changed between its samples
 

@@ -319,7 +319,8 @@ TEST_F(MonitorCommandTest, TheIncidentLogHoldsEveryIncidentAsOneLineOfJson) {
     EXPECT_EQ(j.at("detail"), events[i].detail);
     EXPECT_EQ(j.at("position"), events[i].location);
     EXPECT_EQ(j.at("time"), internetTime(events[i].date));
-    EXPECT_EQ(j.at("level"), std::string(alertLevelText(incidentKindInfo(events[i].type).alert)));
+    EXPECT_EQ(j.at("level"),
+              std::string(alertLevelText(incidentKindInfo(events[i].knownKind).alert)));
     EXPECT_EQ(j.at("id").get<std::string>().size(), 36u);
     EXPECT_TRUE(j.at("slot").is_null() || j.at("slot").is_number_integer());
   }

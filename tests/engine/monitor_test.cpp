@@ -699,7 +699,7 @@ TEST_F(MonitorTest, EachIncidentReachesTheChangeHandlerOnceAndTyped) {
   const std::vector<Incident> logged(monitor.events().rbegin(), monitor.events().rend());
   EXPECT_EQ(seen, logged);
   std::vector<IncidentKind> types;
-  for (const Incident& incident : seen) types.push_back(incident.type);
+  for (const Incident& incident : seen) types.push_back(incident.knownKind);
   for (const IncidentKind kind : {IncidentKind::sessionStarted, IncidentKind::positionMarked,
                                   IncidentKind::disconnected, IncidentKind::reconnected,
                                   IncidentKind::sessionStopped}) {

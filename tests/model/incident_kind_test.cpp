@@ -41,7 +41,7 @@ TEST(IncidentKinds, TextsOfFilesAreReadExactly) {
 
 TEST(IncidentKinds, TheTimelineAndTheCountsFollowTheTable) {
   const Incident read(TimePoint{}, std::string("Multiple keypads dropped"), "", "");
-  EXPECT_EQ(read.type, IncidentKind::multipleKeypadsDropped);
+  EXPECT_EQ(read.knownKind, IncidentKind::multipleKeypadsDropped);
   EXPECT_TRUE(read.info().marked);
   EXPECT_FALSE(read.info().disconnect);
 

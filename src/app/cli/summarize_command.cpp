@@ -102,7 +102,7 @@ class SummaryConsumer final : public SessionConsumer {
 
   void event(Incident&& event) override {
     ++events_;
-    if (event.type != IncidentKind::missedPressReported) return;
+    if (event.knownKind != IncidentKind::missedPressReported) return;
     const std::string_view detail = event.detail;
     ++missedPresses_[std::string(detail.substr(0, detail.find(kSeparator)))];
   }

@@ -360,10 +360,9 @@ TEST(Alerts, AFallingSignalWarnsOnceInTheLogTheCsvAndANotification) {
   EXPECT_EQ(s.notifier.calls[0].body, "Keypad 1 fell by 20 dB, from -60 dBm to -80 dBm.");
   EXPECT_EQ(s.notifier.calls[0].urgency, NotificationUrgency::normal);
   EXPECT_EQ(s.sound.played, std::vector<AlertSound>(2, AlertSound::warning));
-  const auto falls = std::count_if(s.session.monitor.events().begin(),
-                                   s.session.monitor.events().end(), [](const Incident& i) {
-                                     return i.type == IncidentKind::signalFalling;
-                                   });
+  const auto falls =
+      std::count_if(s.session.monitor.events().begin(), s.session.monitor.events().end(),
+                    [](const Incident& i) { return i.knownKind == IncidentKind::signalFalling; });
   EXPECT_EQ(falls, 2);
   EXPECT_TRUE(incidentKindInfo(IncidentKind::signalFalling).marked) << "a timeline mark";
 }

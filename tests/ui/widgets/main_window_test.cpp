@@ -521,7 +521,7 @@ TEST_F(AlertWindowTest, ReportMissedPressLogsTheChosenKeypadWithItsNote) {
   QApplication::processEvents();
   EXPECT_FALSE(window->sheet().has_value());
   ASSERT_FALSE(monitor->events().empty());
-  EXPECT_EQ(monitor->events().front().type, IncidentKind::missedPressReported);
+  EXPECT_EQ(monitor->events().front().knownKind, IncidentKind::missedPressReported);
   EXPECT_EQ(monitor->events().front().detail, "Keypad 3 \u00B7 judge 4");
   EXPECT_EQ(monitor->events().front().location, "Stage");
 
