@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -193,11 +194,18 @@ TEST_F(SessionFolder, RemovedSessionsFolderInterruptsTheLog) {
 }
 
 // Permissions only bind a user who is not root, so the engine runs in a child that gives up
-// root first. The child makes its own folder and reports on one line per check.
+// root first and reports on one line per check. Its folder is made and handed to it here: the
+// temporary folder itself need not be open to that user.
 TEST(SessionLogPermissions, ReadOnlyFolderMidSessionKeepsTheOpenLogAndRefusesTheNext) {
-  const ChildRun child = runForked([] {
+  TempFolder folder;
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(folder.path().c_str(), kUnprivilegedUser, kUnprivilegedUser), 0);
+  }
+  const ChildRun child = runForked([&folder] {
     if (!dropRoot()) return std::string("skip: cannot give up root");
-    TempFolder folder;
+    if (::access(folder.path().c_str(), W_OK | X_OK) != 0) {
+      return std::string("skip: the temporary folder is closed to an unprivileged user");
+    }
     const fs::path sessions = folder.path() / "Sessions";
     PosixSessionFiles files(sessions.string());
     SixPadReport report;

@@ -143,9 +143,8 @@ ChildRun runForked(const std::function<std::string()>& body) {
 
 bool dropRoot() {
   if (::geteuid() != 0) return true;
-  constexpr uid_t kNobody = 65534;
-  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 &&
-         ::geteuid() == kNobody;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kUnprivilegedUser) == 0 &&
+         ::setuid(kUnprivilegedUser) == 0 && ::geteuid() == kUnprivilegedUser;
 }
 
 }  // namespace veltrow::integration

@@ -89,8 +89,11 @@ struct ChildRun {
 // _exit, so nothing of the parent's state is torn down twice. Single-threaded callers only.
 ChildRun runForked(const std::function<std::string()>& body);
 
-// In a child: gives up root (to the "nobody" user and group), so that file permissions apply
-// as they do to a user. True when the process is not root or gave it up.
+// The "nobody" user and group, which a test process becomes when it gives up root.
+inline constexpr unsigned kUnprivilegedUser = 65534;
+
+// In a child: gives up root (to kUnprivilegedUser), so that file permissions apply as they do
+// to a user. True when the process is not root or gave it up.
 bool dropRoot();
 
 }  // namespace veltrow::integration
