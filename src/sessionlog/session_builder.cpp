@@ -82,7 +82,9 @@ std::optional<std::size_t> SessionColumns::keep() const {
 
 std::optional<TimePoint> SessionBuilder::TimeCache::parseAfresh(std::string_view bytes) {
   // Returned from the local: reading back the member just stored stalls the forwarding.
-  const std::optional<TimePoint> parsed = parseInternetTime(bytes);
+  const std::optional<TimePoint> parsed =
+      time ? parseInternetTime(bytes, std::string_view(text, length), *time)
+           : parseInternetTime(bytes);
   time = parsed;
   length = bytes.size() <= sizeof text ? bytes.size() : 0;
   if (length > 0) std::memcpy(text, bytes.data(), length);
