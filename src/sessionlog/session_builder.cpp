@@ -80,15 +80,15 @@ std::optional<std::size_t> SessionColumns::keep() const {
   return last + 1;
 }
 
-std::optional<TimePoint> SessionBuilder::TimeCache::parseAfresh(std::string_view bytes) {
-  // Returned from the local: reading back the member just stored stalls the forwarding.
+const TimePoint* SessionBuilder::TimeCache::parseAfresh(std::string_view bytes) {
   const std::optional<TimePoint> parsed =
-      time ? parseInternetTime(bytes, std::string_view(text, length), *time)
-           : parseInternetTime(bytes);
-  time = parsed;
+      valid ? parseInternetTime(bytes, std::string_view(text, length), time)
+            : parseInternetTime(bytes);
+  valid = parsed.has_value();
+  if (valid) time = *parsed;
   length = bytes.size() <= sizeof text ? bytes.size() : 0;
   if (length > 0) std::memcpy(text, bytes.data(), length);
-  return parsed;
+  return valid ? &time : nullptr;
 }
 
 std::string SessionBuilder::text(Column column) const {
@@ -97,7 +97,7 @@ std::string SessionBuilder::text(Column column) const {
 
 bool SessionBuilder::row(const RowSplitter::Row& row) {
   row_ = &row;
-  const auto date = sampleTimes_.parse(value(Column::kTime));
+  const TimePoint* date = sampleTimes_.parse(value(Column::kTime));
   if (!date) return true;
   const std::string_view kind = value(Column::kRecord);
   const bool sample = kind == "Sample";
@@ -140,7 +140,7 @@ bool SessionBuilder::row(const RowSplitter::Row& row) {
   const auto strength = validRSSI(std::optional<int>(signal));
   if (!strength) return true;
   const std::string_view observedText = value(Column::kSignalObserved);
-  const auto observed =
+  const TimePoint* observed =
       same(observedText, value(Column::kTime)) ? date : observedTimes_.parse(observedText);
   if (!observed) return true;
   frame_.traces.insert_or_assign(pad.name, *observed, *strength, padOrigin(pad));
@@ -319,11 +319,11 @@ SharedText SessionBuilder::originOf(std::string_view device, std::string_view so
 
 bool FrameStartProbe::row(const RowSplitter::Row& row) {
   if (row.fields() == headerFields_) ++wellFormed_;
-  const auto date = times_.parse(columns_.value(row, SessionColumns::kTime));
+  const TimePoint* date = times_.parse(columns_.value(row, SessionColumns::kTime));
   if (!date) return true;
   if (!isFrameRecord(columns_.value(row, SessionColumns::kRecord))) return true;
   if (date_ && *date_ != *date) return false;
-  date_ = date;
+  date_ = *date;
   return true;
 }
 

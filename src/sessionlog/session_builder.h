@@ -115,21 +115,23 @@ class SessionBuilder final : public RowSplitter::Sink {
 
  public:
   // The rows of one sample share its time, and a value is often observed at the sample time:
-  // the last text parsed is kept with its result.
+  // the last text parsed is kept with its result. The time is handed out by address, none when
+  // the text is no time: an optional returned through memory stalled the store forwarding.
   struct TimeCache {
     char text[25] = {};
     std::size_t length = 0;
-    std::optional<TimePoint> time;
+    bool valid = false;
+    TimePoint time;
 
-    std::optional<TimePoint> parse(std::string_view bytes) {
+    const TimePoint* parse(std::string_view bytes) {
       if (bytes.size() == length && length > 0 && sameBytes(bytes.data(), text, length)) {
-        return time;
+        return valid ? &time : nullptr;
       }
       return parseAfresh(bytes);
     }
 
    private:
-    std::optional<TimePoint> parseAfresh(std::string_view bytes);
+    const TimePoint* parseAfresh(std::string_view bytes);
   };
 
  private:
