@@ -15,12 +15,14 @@ TraceMap::TraceMap(TraceMap&& other) noexcept
   items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(live_), items_.end());
   other.items_.clear();
   other.live_ = 0;
+  other.refill_ = 0;
 }
 
 TraceMap& TraceMap::operator=(const TraceMap& other) {
   if (this != &other) {
     items_.assign(other.begin(), other.end());
     live_ = other.live_;
+    refill_ = 0;
   }
   return *this;
 }
@@ -29,9 +31,11 @@ TraceMap& TraceMap::operator=(TraceMap&& other) noexcept {
   if (this != &other) {
     items_ = std::move(other.items_);
     live_ = other.live_;
+    refill_ = 0;
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(live_), items_.end());
     other.items_.clear();
     other.live_ = 0;
+    other.refill_ = 0;
   }
   return *this;
 }
@@ -57,6 +61,15 @@ const TraceReading& TraceMap::at(std::string_view name) const {
 
 bool TraceMap::put(const SharedText& name, TimePoint date, int value, const SharedText& origin,
                    bool replace) {
+  if (live_ < refill_ && live_ < items_.size() && items_[live_].first.shares(name)) {
+    // The frame before had this name next, after the same names as this one so far.
+    value_type& item = items_[live_++];
+    item.second.date = date;
+    item.second.value = value;
+    item.second.origin = origin;
+    return true;
+  }
+  refill_ = 0;
   // Values mostly arrive in name order; check the end first.
   if (live_ == 0 || items_[live_ - 1].first < name) {
     if (live_ < items_.size()) {

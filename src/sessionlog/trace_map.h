@@ -46,9 +46,12 @@ class TraceMap {
   bool empty() const { return live_ == 0; }
   void reserve(std::size_t n) { items_.reserve(n); }
   // Empties the map but keeps its entries, room and texts for the next values: a frame refilled
-  // with the series of the one before (the reader's, a sample at a time) then copies no text
-  // and counts no reference.
-  void clear() { live_ = 0; }
+  // with the series of the one before (the reader's, a sample at a time) then copies no text,
+  // counts no reference and compares no names.
+  void clear() {
+    refill_ = live_;
+    live_ = 0;
+  }
 
   const_iterator find(std::string_view name) const;
   bool contains(std::string_view name) const { return find(name) != end(); }
@@ -75,6 +78,9 @@ class TraceMap {
 
   std::vector<value_type> items_;  // the entries, then those kept from before `clear`
   std::size_t live_ = 0;
+  // While the entries since `clear` have each had the name kept at their place, in the same
+  // buffer: the number kept from the entries before, which are in order. 0 once one has not.
+  std::size_t refill_ = 0;
 };
 
 }  // namespace veltrow
