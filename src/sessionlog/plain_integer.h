@@ -9,6 +9,16 @@
 
 namespace veltrow {
 
+// More than nineteen digits after the sign at `digitsAt`: only leading zeros keep so many in
+// range; they are left to the library. Apart, so that the usual few digits inline.
+[[gnu::noinline]] inline bool readLongPlainInteger(std::string_view text, std::size_t digitsAt,
+                                                   long long& value) {
+  if (text[digitsAt] == '+' || text[digitsAt] == '-') return false;  // a second sign
+  const char* first = text[0] == '-' ? text.data() : text.data() + digitsAt;
+  const auto result = std::from_chars(first, text.data() + text.size(), value);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
 // An optional sign and decimal digits only, within the 64-bit range, into `value`; false for
 // anything else. The log reader takes its numbers with it and the writer leaves such cells
 // unguarded, so both sides agree on what a number is. A flag and a plain value rather than an
@@ -20,13 +30,7 @@ inline bool readPlainInteger(std::string_view text, long long& value) {
   const bool negative = n > 0 && text[0] == '-';
   if (n > 0 && (text[0] == '+' || negative)) i = 1;
   if (i == n) return false;
-  if (n - i > 19) {
-    // Only leading zeros keep so many digits in range; leave those to the library.
-    if (text[i] == '+' || text[i] == '-') return false;  // a second sign
-    const char* first = negative ? text.data() : text.data() + i;
-    const auto result = std::from_chars(first, text.data() + n, value);
-    return result.ec == std::errc() && result.ptr == text.data() + n;
-  }
+  if (n - i > 19) return readLongPlainInteger(text, i, value);
   // Nineteen digits or fewer always fit in 64 unsigned bits.
   std::uint64_t magnitude = 0;
   for (; i < n; ++i) {

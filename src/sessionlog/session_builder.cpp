@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, SessionColumns::kColumnCount> kColumnName
 constexpr int kRequiredColumns = SessionColumns::kWiFiNoise + 1;
 
 // A plain integer within int's range into `value`, as readPlainInteger reads it.
-bool plainInt(std::string_view text, int& value) {
+inline bool plainInt(std::string_view text, int& value) {
   long long wide = 0;
   if (!readPlainInteger(text, wide) || wide < std::numeric_limits<int>::min() ||
       wide > std::numeric_limits<int>::max()) {
