@@ -42,10 +42,15 @@ inline bool plainInt(std::string_view text, int& value) {
   return true;
 }
 
-std::optional<int> plainInt(std::string_view text) {
+// The same stored into `to`, none when there is none: written in place, as a returned optional
+// would go through memory.
+inline void setPlainInt(std::optional<int>& to, std::string_view text) {
   int value = 0;
-  if (!plainInt(text, value)) return std::nullopt;
-  return value;
+  if (plainInt(text, value)) {
+    to = value;
+  } else {
+    to.reset();
+  }
 }
 
 // `bytes` as text: itself when it is valid UTF-8, otherwise its repaired copy in `holder`.
@@ -97,7 +102,8 @@ std::string SessionBuilder::text(Column column) const {
 
 bool SessionBuilder::row(const RowSplitter::Row& row) {
   row_ = &row;
-  const TimePoint* date = sampleTimes_.parse(value(Column::kTime));
+  const std::string_view timeText = value(Column::kTime);
+  const TimePoint* date = sampleTimes_.parse(timeText);
   if (!date) return true;
   const std::string_view kind = value(Column::kRecord);
   const bool sample = kind == "Sample";
@@ -116,24 +122,26 @@ bool SessionBuilder::row(const RowSplitter::Row& row) {
     giveFrame();
     frame_.date = *date;
     frameAt_ = row.offset();
-    frame_.position.assign(text(Column::kPosition));
-    frame_.nearby = plainInt(value(Column::kNearby));
+    std::string holder;
+    frame_.position.assign(asText(value(Column::kPosition), holder));
+    setPlainInt(frame_.nearby, value(Column::kNearby));
     frame_.traces.clear();
     frame_.traces.reserve(std::max<std::size_t>(previousTraces, 2));
     open_ = true;
-    pendingSignal_ = plainInt(value(Column::kWiFiSignal));
-    pendingNoise_ = plainInt(value(Column::kWiFiNoise));
+    setPlainInt(pendingSignal_, value(Column::kWiFiSignal));
+    setPlainInt(pendingNoise_, value(Column::kWiFiNoise));
     if (pendingSignal_ || pendingNoise_) pendingOrigin_ = wifiOrigin();
   }
   if (!sample) return true;
   const std::string_view keypadBytes = value(Column::kKeypad);
-  out_->keypadRow(keypadBytes, value(Column::kDevice));
+  const std::string_view device = value(Column::kDevice);
+  out_->keypadRow(keypadBytes, device);
   Keypad& pad = keypad(keypadBytes);
   int battery = 0;
   if (!plainInt(value(Column::kBattery), battery) || battery < 0 || battery > 100) {
     battery = kNoBattery;
   }
-  addToRun(pad, *date, battery);
+  addToRun(pad, device, *date, battery);
   if (battery != kNoBattery) lowerBattery(pad, battery);
   int signal = 0;
   if (!plainInt(value(Column::kSignal), signal)) return true;
@@ -141,7 +149,7 @@ bool SessionBuilder::row(const RowSplitter::Row& row) {
   if (!strength) return true;
   const std::string_view observedText = value(Column::kSignalObserved);
   const TimePoint* observed =
-      same(observedText, value(Column::kTime)) ? date : observedTimes_.parse(observedText);
+      same(observedText, timeText) ? date : observedTimes_.parse(observedText);
   if (!observed) return true;
   frame_.traces.insert_or_assign(pad.name, *observed, *strength, padOrigin(pad));
   return true;
@@ -176,8 +184,8 @@ SessionBuilder::Keypad& SessionBuilder::keypad(std::string_view bytes) {
 }
 
 // Counts a keypad sample row into its keypad's open run, or starts the next run.
-void SessionBuilder::addToRun(Keypad& pad, TimePoint date, int battery) {
-  const std::string_view device = value(Column::kDevice);
+void SessionBuilder::addToRun(Keypad& pad, std::string_view device, TimePoint date,
+                              int battery) {
   const std::string_view connection = value(Column::kConnection);
   auto& runs = totals_.keypadRuns;
   const bool sameDevice = same(pad.device, device);
@@ -283,7 +291,9 @@ const SharedText& SessionBuilder::wifiOrigin() {
       !same(wifiCache_.bssid, bssid)) {
     std::string bandHolder;
     std::string bssidHolder;
-    wifiCache_.origin = RadioFrame::wifiOrigin(asText(band, bandHolder), plainInt(channel),
+    std::optional<int> channelNumber;
+    setPlainInt(channelNumber, channel);
+    wifiCache_.origin = RadioFrame::wifiOrigin(asText(band, bandHolder), channelNumber,
                                                asText(bssid, bssidHolder));
     wifiCache_.band.assign(band);
     wifiCache_.channel.assign(channel);

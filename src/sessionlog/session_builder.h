@@ -145,7 +145,7 @@ class SessionBuilder final : public RowSplitter::Sink {
   SharedText originOf(std::string_view device, std::string_view source);
   // A battery level kept from a row: 0 to 100, or kNoBattery.
   static constexpr int kNoBattery = -1;
-  void addToRun(Keypad& pad, TimePoint date, int battery);
+  void addToRun(Keypad& pad, std::string_view device, TimePoint date, int battery);
   void lowerBattery(Keypad& pad, int battery);
 
   SessionColumns columns_;
