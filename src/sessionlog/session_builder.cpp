@@ -163,8 +163,10 @@ void SessionBuilder::finish() {
 }
 
 // The entry of the keypad named by `bytes`. Rows come in slot order sample after sample, so the
-// keypad after the one looked at last is usually the one wanted.
-SessionBuilder::Keypad& SessionBuilder::keypad(std::string_view bytes) {
+// keypad after the one looked at last is usually the one wanted. This, `addToRun` and
+// `padOrigin` are forced inline into `row`, their one caller: as calls they cost about as much
+// as the comparisons they make.
+[[gnu::always_inline]] inline SessionBuilder::Keypad& SessionBuilder::keypad(std::string_view bytes) {
   const std::size_t known = keypads_.size();
   std::size_t at = keypadHint_ < known ? keypadHint_ : 0;
   std::size_t k = 0;
@@ -184,7 +186,7 @@ SessionBuilder::Keypad& SessionBuilder::keypad(std::string_view bytes) {
 }
 
 // Counts a keypad sample row into its keypad's open run, or starts the next run.
-void SessionBuilder::addToRun(Keypad& pad, std::string_view device, TimePoint date,
+[[gnu::always_inline]] inline void SessionBuilder::addToRun(Keypad& pad, std::string_view device, TimePoint date,
                               int battery) {
   const std::string_view connection = value(Column::kConnection);
   auto& runs = totals_.keypadRuns;
@@ -304,7 +306,7 @@ const SharedText& SessionBuilder::wifiOrigin() {
 }
 
 // The origin of a keypad row: a slot keeps its device and source for long stretches.
-const SharedText& SessionBuilder::padOrigin(Keypad& pad) {
+[[gnu::always_inline]] inline const SharedText& SessionBuilder::padOrigin(Keypad& pad) {
   const std::string_view source = value(Column::kSignalSource);
   if (!pad.originKnown || !same(pad.source, source)) {
     pad.origin = originOf(pad.device, source);
