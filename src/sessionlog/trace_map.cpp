@@ -61,15 +61,7 @@ const TraceReading& TraceMap::at(std::string_view name) const {
 
 bool TraceMap::put(const SharedText& name, TimePoint date, int value, const SharedText& origin,
                    bool replace) {
-  if (live_ < refill_ && live_ < items_.size() && items_[live_].first.shares(name)) {
-    // The frame before had this name next, after the same names as this one so far.
-    value_type& item = items_[live_++];
-    item.second.date = date;
-    item.second.value = value;
-    item.second.origin = origin;
-    return true;
-  }
-  refill_ = 0;
+  refill_ = 0;  // `refill` did not take it
   // Values mostly arrive in name order; check the end first.
   if (live_ == 0 || items_[live_ - 1].first < name) {
     if (live_ < items_.size()) {
@@ -101,21 +93,11 @@ bool TraceMap::put(const SharedText& name, TimePoint date, int value, const Shar
 }
 
 void TraceMap::insert_or_assign(SharedText name, TraceReading reading) {
-  put(name, reading.date, reading.value, reading.origin, true);
-}
-
-void TraceMap::insert_or_assign(const SharedText& name, TimePoint date, int value,
-                                const SharedText& origin) {
-  put(name, date, value, origin, true);
+  insert_or_assign(name, reading.date, reading.value, reading.origin);
 }
 
 bool TraceMap::emplace(SharedText name, TraceReading reading) {
-  return put(name, reading.date, reading.value, reading.origin, false);
-}
-
-bool TraceMap::emplace(const SharedText& name, TimePoint date, int value,
-                       const SharedText& origin) {
-  return put(name, date, value, origin, false);
+  return emplace(name, reading.date, reading.value, reading.origin);
 }
 
 }  // namespace veltrow

@@ -62,10 +62,14 @@ class TraceMap {
   // Stores `reading` under `name`, replacing a value stored earlier.
   void insert_or_assign(SharedText name, TraceReading reading);
   void insert_or_assign(const SharedText& name, TimePoint date, int value,
-                        const SharedText& origin);
+                        const SharedText& origin) {
+    if (!refill(name, date, value, origin)) put(name, date, value, origin, true);
+  }
   // Stores `reading` under `name` unless a value is there already; true when stored.
   bool emplace(SharedText name, TraceReading reading);
-  bool emplace(const SharedText& name, TimePoint date, int value, const SharedText& origin);
+  bool emplace(const SharedText& name, TimePoint date, int value, const SharedText& origin) {
+    return refill(name, date, value, origin) || put(name, date, value, origin, false);
+  }
 
   friend bool operator==(const TraceMap& a, const TraceMap& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end());
@@ -73,6 +77,18 @@ class TraceMap {
 
  private:
   std::vector<value_type>::iterator lowerBound(std::string_view name);
+  // Takes the value in place when the frame before had `name` next, after the same names as
+  // this one so far; inline, as nearly every value of a session is taken so.
+  bool refill(const SharedText& name, TimePoint date, int value, const SharedText& origin) {
+    if (live_ >= refill_ || live_ >= items_.size() || !items_[live_].first.shares(name)) {
+      return false;
+    }
+    TraceReading& reading = items_[live_++].second;
+    reading.date = date;
+    reading.value = value;
+    reading.origin = origin;
+    return true;
+  }
   bool put(const SharedText& name, TimePoint date, int value, const SharedText& origin,
            bool replace);
 
