@@ -174,8 +174,7 @@ std::optional<TimePoint> parseInternetTime(std::string_view text, std::string_vi
   constexpr std::size_t kAfterSeconds = 19;
   const char* p = text.data();
   const char* q = known.data();
-  if (text.size() != known.size() || known.size() < kAfterSeconds ||
-      !sameBytes(p, q, kMinutes) ||
+  if (text.size() != known.size() || known.size() < kAfterSeconds || !sameBytes(p, q, kMinutes) ||
       !sameBytes(p + kAfterSeconds, q + kAfterSeconds, known.size() - kAfterSeconds)) {
     return parseInternetTime(text);
   }

@@ -166,7 +166,8 @@ void SessionBuilder::finish() {
 // keypad after the one looked at last is usually the one wanted. This, `addToRun` and
 // `padOrigin` are forced inline into `row`, their one caller: as calls they cost about as much
 // as the comparisons they make.
-[[gnu::always_inline]] inline SessionBuilder::Keypad& SessionBuilder::keypad(std::string_view bytes) {
+[[gnu::always_inline]] inline SessionBuilder::Keypad& SessionBuilder::keypad(
+    std::string_view bytes) {
   const std::size_t known = keypads_.size();
   std::size_t at = keypadHint_ < known ? keypadHint_ : 0;
   std::size_t k = 0;
@@ -186,8 +187,8 @@ void SessionBuilder::finish() {
 }
 
 // Counts a keypad sample row into its keypad's open run, or starts the next run.
-[[gnu::always_inline]] inline void SessionBuilder::addToRun(Keypad& pad, std::string_view device, TimePoint date,
-                              int battery) {
+[[gnu::always_inline]] inline void SessionBuilder::addToRun(Keypad& pad, std::string_view device,
+                                                            TimePoint date, int battery) {
   const std::string_view connection = value(Column::kConnection);
   auto& runs = totals_.keypadRuns;
   const bool sameDevice = same(pad.device, device);
@@ -295,8 +296,8 @@ const SharedText& SessionBuilder::wifiOrigin() {
     std::string bssidHolder;
     std::optional<int> channelNumber;
     setPlainInt(channelNumber, channel);
-    wifiCache_.origin = RadioFrame::wifiOrigin(asText(band, bandHolder), channelNumber,
-                                               asText(bssid, bssidHolder));
+    wifiCache_.origin =
+        RadioFrame::wifiOrigin(asText(band, bandHolder), channelNumber, asText(bssid, bssidHolder));
     wifiCache_.band.assign(band);
     wifiCache_.channel.assign(channel);
     wifiCache_.bssid.assign(bssid);
