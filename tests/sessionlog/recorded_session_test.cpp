@@ -408,6 +408,49 @@ TEST(RecordedSessionRead, KeptKeypadTextsAreNeverTakenForAnotherRows) {
                 {"Keypad 1", 0}, {"Keypad 2", 90}, {repaired, 30}}));
 }
 
+// More keypads than the reader keeps texts for, one after another sample after sample: each
+// row finds its keypad's entry gone and makes it again, and the runs, the lowest battery and
+// the traces are still one per keypad.
+TEST(RecordedSessionRead, MoreKeypadsThanTheReaderKeepsAreReadAlike) {
+  constexpr int kKeypads = 40;
+  constexpr int kSamples = 3;
+  std::string csv =
+      "Time,Position,Record,Keypad,Device,Connection,Signal source,Signal dBm,"
+      "Signal observed at,Wi-Fi signal dBm,Wi-Fi noise dBm,Battery %\r\n";
+  const auto t = [](int sample) {
+    return at("2025-03-14T09:26:00Z") + std::chrono::seconds(3 * sample);
+  };
+  const auto battery = [](int sample, int k) { return (sample * 37 + k * 11) % 90 + 5; };
+  for (int sample = 0; sample < kSamples; ++sample) {
+    const std::string time = internetTime(t(sample));
+    for (int k = 1; k <= kKeypads; ++k) {
+      csv += time + ",,Sample,Keypad " + std::to_string(k) + ",Pad " + std::to_string(k) +
+             ",Connected,Mac report," + std::to_string(-40 - k) + "," + time + ",,," +
+             std::to_string(battery(sample, k)) + "\r\n";
+    }
+  }
+  const RecordedSession session = sessionOf(RecordedSession::readBytes(csv));
+  std::vector<KeypadRun> runs;
+  std::map<std::string, int, std::less<>> lowest;
+  for (int k = 1; k <= kKeypads; ++k) {
+    const std::string name = "Keypad " + std::to_string(k);
+    runs.push_back({name, "Pad " + std::to_string(k), "Connected", t(0), t(kSamples - 1),
+                    kSamples, battery(kSamples - 1, k)});
+    lowest[name] = std::min({battery(0, k), battery(1, k), battery(2, k)});
+  }
+  EXPECT_EQ(session.keypadRuns, runs);
+  EXPECT_EQ(session.lowestBattery, lowest);
+  ASSERT_EQ(session.frames.size(), static_cast<std::size_t>(kSamples));
+  for (int sample = 0; sample < kSamples; ++sample) {
+    const TraceMap& traces = session.frames[static_cast<std::size_t>(sample)].traces;
+    ASSERT_EQ(traces.size(), static_cast<std::size_t>(kKeypads));
+    for (int k = 1; k <= kKeypads; ++k) {
+      EXPECT_EQ(traces.at("Keypad " + std::to_string(k)),
+                (TraceReading{t(sample), -40 - k, "Pad " + std::to_string(k) + "/Mac report"}));
+    }
+  }
+}
+
 TEST(RecordedSessionRead, KeypadValuesNeedAValidStrengthAndObservationTime) {
   struct Case {
     const char* signal;
