@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "sessionlog/same_bytes.h"
+
 namespace veltrow {
 namespace {
 
@@ -112,6 +114,21 @@ std::string utcDateTime(TimePoint time) {
   return std::string(text, sizeof text);
 }
 
+namespace {
+
+using Seconds = std::chrono::duration<std::int64_t>;
+
+// Seconds since the epoch as a time point; none for years the clock's duration cannot hold,
+// which would overflow in the conversion.
+std::optional<TimePoint> timeOfSeconds(std::int64_t seconds) {
+  constexpr std::int64_t limit =
+      std::chrono::duration_cast<Seconds>(Clock::duration::max()).count() - 1;
+  if (seconds > limit || seconds < -limit) return std::nullopt;
+  return TimePoint(std::chrono::duration_cast<Clock::duration>(Seconds(seconds)));
+}
+
+}  // namespace
+
 std::optional<TimePoint> parseInternetTime(std::string_view text) {
   if (text.size() != 20 && text.size() != 25) return std::nullopt;
   const char* p = text.data();
@@ -146,12 +163,29 @@ std::optional<TimePoint> parseInternetTime(std::string_view text) {
   const std::int64_t seconds =
       daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
       hour * 3600 + minute * 60 + second - offset;
-  // Years the clock's duration cannot hold would overflow in the conversion below.
-  using Seconds = std::chrono::duration<std::int64_t>;
-  constexpr std::int64_t limit =
-      std::chrono::duration_cast<Seconds>(Clock::duration::max()).count() - 1;
-  if (seconds > limit || seconds < -limit) return std::nullopt;
-  return TimePoint(std::chrono::duration_cast<Clock::duration>(Seconds(seconds)));
+  return timeOfSeconds(seconds);
+}
+
+std::optional<TimePoint> parseInternetTime(std::string_view text, std::string_view known,
+                                           TimePoint knownTime) {
+  // "2025-03-14T09:" and what follows the seconds, "Z" or the offset, are those of a valid
+  // time; then the rest is valid when the minutes and seconds are.
+  constexpr std::size_t kMinutes = 14;
+  constexpr std::size_t kAfterSeconds = 19;
+  const char* p = text.data();
+  const char* q = known.data();
+  if (text.size() != known.size() || known.size() < kAfterSeconds || !sameBytes(p, q, kMinutes) ||
+      !sameBytes(p + kAfterSeconds, q + kAfterSeconds, known.size() - kAfterSeconds)) {
+    return parseInternetTime(text);
+  }
+  const int minute = digits(p + kMinutes, 2);
+  const int second = digits(p + kMinutes + 3, 2);
+  if (p[kMinutes + 2] != ':' || minute < 0 || minute > 59 || second < 0 || second > 59) {
+    return std::nullopt;
+  }
+  const int knownClock = digits(q + kMinutes, 2) * 60 + digits(q + kMinutes + 3, 2);
+  return timeOfSeconds(std::chrono::floor<Seconds>(knownTime).time_since_epoch().count() +
+                       minute * 60 + second - knownClock);
 }
 
 }  // namespace veltrow

@@ -25,5 +25,10 @@ std::string utcDateTime(TimePoint time);
 // a fraction, lower-case separators, impossible dates such as February 30, a second of 60 or
 // a time the clock cannot represent — gives none.
 std::optional<TimePoint> parseInternetTime(std::string_view text);
+// The same, given a text `known` that parseInternetTime read as `knownTime`: when the two
+// differ in their minutes and seconds alone, only those are read. A session's rows move on by
+// seconds at a time.
+std::optional<TimePoint> parseInternetTime(std::string_view text, std::string_view known,
+                                           TimePoint knownTime);
 
 }  // namespace veltrow

@@ -31,13 +31,26 @@ constexpr std::array<std::string_view, SessionColumns::kColumnCount> kColumnName
 }();
 constexpr int kRequiredColumns = SessionColumns::kWiFiNoise + 1;
 
-std::optional<int> plainInt(std::string_view text) {
-  const auto value = plainInteger(text);
-  if (!value || *value < std::numeric_limits<int>::min() ||
-      *value > std::numeric_limits<int>::max()) {
-    return std::nullopt;
+// A plain integer within int's range into `value`, as readPlainInteger reads it.
+inline bool plainInt(std::string_view text, int& value) {
+  long long wide = 0;
+  if (!readPlainInteger(text, wide) || wide < std::numeric_limits<int>::min() ||
+      wide > std::numeric_limits<int>::max()) {
+    return false;
   }
-  return static_cast<int>(*value);
+  value = static_cast<int>(wide);
+  return true;
+}
+
+// The same stored into `to`, none when there is none: written in place, as a returned optional
+// would go through memory.
+inline void setPlainInt(std::optional<int>& to, std::string_view text) {
+  int value = 0;
+  if (plainInt(text, value)) {
+    to = value;
+  } else {
+    to.reset();
+  }
 }
 
 // `bytes` as text: itself when it is valid UTF-8, otherwise its repaired copy in `holder`.
@@ -72,16 +85,15 @@ std::optional<std::size_t> SessionColumns::keep() const {
   return last + 1;
 }
 
-std::optional<TimePoint> SessionBuilder::TimeCache::parse(std::string_view bytes) {
-  if (bytes.size() == length && length > 0 && sameBytes(bytes.data(), text, length)) {
-    return time;
-  }
-  // Returned from the local: reading back the member just stored stalls the forwarding.
-  const std::optional<TimePoint> parsed = parseInternetTime(bytes);
-  time = parsed;
+const TimePoint* SessionBuilder::TimeCache::parseAfresh(std::string_view bytes) {
+  const std::optional<TimePoint> parsed =
+      valid ? parseInternetTime(bytes, std::string_view(text, length), time)
+            : parseInternetTime(bytes);
+  valid = parsed.has_value();
+  if (valid) time = *parsed;
   length = bytes.size() <= sizeof text ? bytes.size() : 0;
   if (length > 0) std::memcpy(text, bytes.data(), length);
-  return parsed;
+  return valid ? &time : nullptr;
 }
 
 std::string SessionBuilder::text(Column column) const {
@@ -90,7 +102,8 @@ std::string SessionBuilder::text(Column column) const {
 
 bool SessionBuilder::row(const RowSplitter::Row& row) {
   row_ = &row;
-  const auto date = sampleTimes_.parse(value(Column::kTime));
+  const std::string_view timeText = value(Column::kTime);
+  const TimePoint* date = sampleTimes_.parse(timeText);
   if (!date) return true;
   const std::string_view kind = value(Column::kRecord);
   const bool sample = kind == "Sample";
@@ -109,87 +122,107 @@ bool SessionBuilder::row(const RowSplitter::Row& row) {
     giveFrame();
     frame_.date = *date;
     frameAt_ = row.offset();
-    frame_.position.assign(text(Column::kPosition));
-    frame_.nearby = plainInt(value(Column::kNearby));
+    std::string holder;
+    frame_.position.assign(asText(value(Column::kPosition), holder));
+    setPlainInt(frame_.nearby, value(Column::kNearby));
     frame_.traces.clear();
     frame_.traces.reserve(std::max<std::size_t>(previousTraces, 2));
     open_ = true;
-    pendingSignal_ = plainInt(value(Column::kWiFiSignal));
-    pendingNoise_ = plainInt(value(Column::kWiFiNoise));
+    setPlainInt(pendingSignal_, value(Column::kWiFiSignal));
+    setPlainInt(pendingNoise_, value(Column::kWiFiNoise));
     if (pendingSignal_ || pendingNoise_) pendingOrigin_ = wifiOrigin();
   }
   if (!sample) return true;
-  out_->keypadRow(value(Column::kKeypad), value(Column::kDevice));
-  const auto battery = plainInt(value(Column::kBattery));
-  const bool batteryValid = battery && *battery >= 0 && *battery <= 100;
-  addToRun(*date, batteryValid ? battery : std::nullopt);
-  if (batteryValid) {
-    // Looked up by the raw bytes first: one text per keypad, not per row.
-    auto& lowest = totals_.lowestBattery;
-    if (auto it = lowest.find(value(Column::kKeypad)); it != lowest.end()) {
-      it->second = std::min(it->second, *battery);
-    } else {
-      const auto [added, fresh] = lowest.emplace(text(Column::kKeypad), *battery);
-      if (!fresh) added->second = std::min(added->second, *battery);
-    }
+  const std::string_view keypadBytes = value(Column::kKeypad);
+  const std::string_view device = value(Column::kDevice);
+  out_->keypadRow(keypadBytes, device);
+  Keypad& pad = keypad(keypadBytes);
+  int battery = 0;
+  if (!plainInt(value(Column::kBattery), battery) || battery < 0 || battery > 100) {
+    battery = kNoBattery;
   }
-  const auto strength = validRSSI(plainInteger(value(Column::kSignal)));
+  addToRun(pad, device, *date, battery);
+  if (battery != kNoBattery) lowerBattery(pad, battery);
+  int signal = 0;
+  if (!plainInt(value(Column::kSignal), signal)) return true;
+  const auto strength = validRSSI(std::optional<int>(signal));
   if (!strength) return true;
   const std::string_view observedText = value(Column::kSignalObserved);
-  const auto observed =
-      same(observedText, value(Column::kTime)) ? date : observedTimes_.parse(observedText);
+  const TimePoint* observed =
+      same(observedText, timeText) ? date : observedTimes_.parse(observedText);
   if (!observed) return true;
-  const Series& series = seriesTexts();
-  frame_.traces.insert_or_assign(series.name, *observed, *strength, series.origin);
+  frame_.traces.insert_or_assign(pad.name, *observed, *strength, padOrigin(pad));
   return true;
 }
 
 void SessionBuilder::finish() {
   giveFrame();
   joinRuns(totals_.keypadRuns);
-  openRuns_.clear();
+  // Their runs are joined, and the totals may be taken.
+  keypads_.clear();
 }
 
-// Counts a keypad sample row into its keypad's open run, or starts the next run. The open runs
-// are found by the Keypad column's bytes, the one looked at last first.
-void SessionBuilder::addToRun(TimePoint date, std::optional<int> battery) {
-  const std::string_view keypad = value(Column::kKeypad);
-  const std::string_view device = value(Column::kDevice);
+// The entry of the keypad named by `bytes`. Rows come in slot order sample after sample, so the
+// keypad after the one looked at last is usually the one wanted. This, `addToRun` and
+// `padOrigin` are forced inline into `row`, their one caller: as calls they cost about as much
+// as the comparisons they make.
+[[gnu::always_inline]] inline SessionBuilder::Keypad& SessionBuilder::keypad(
+    std::string_view bytes) {
+  const std::size_t known = keypads_.size();
+  std::size_t at = keypadHint_ < known ? keypadHint_ : 0;
+  std::size_t k = 0;
+  for (; k < known; ++k) {
+    if (same(keypads_[at].bytes, bytes)) break;
+    if (++at == known) at = 0;
+  }
+  if (k == known) {
+    // A file with ever new names must not grow the table without bound; a keypad dropped from
+    // it starts a run afresh, which `joinRuns` joins to its last.
+    if (known == kCacheSize) keypads_.erase(keypads_.begin());
+    keypads_.push_back(Keypad{std::string(bytes), SharedText(text(Column::kKeypad))});
+    at = keypads_.size() - 1;
+  }
+  keypadHint_ = at + 1;
+  return keypads_[at];
+}
+
+// Counts a keypad sample row into its keypad's open run, or starts the next run.
+[[gnu::always_inline]] inline void SessionBuilder::addToRun(Keypad& pad, std::string_view device,
+                                                            TimePoint date, int battery) {
   const std::string_view connection = value(Column::kConnection);
   auto& runs = totals_.keypadRuns;
-  std::size_t at = runHint_ < openRuns_.size() ? runHint_ : 0;
-  std::size_t k = 0;
-  for (; k < openRuns_.size(); ++k) {
-    if (same(runs[openRuns_[at]].keypad, keypad)) break;
-    if (++at == openRuns_.size()) at = 0;
-  }
-  KeypadRun* run = k < openRuns_.size() ? &runs[openRuns_[at]] : nullptr;
-  if (run && same(run->device, device) && same(run->connection, connection)) {
-    run->last = std::max(run->last, date);
-    ++run->samples;
-    if (battery) run->battery = battery;
-    runHint_ = at + 1;
+  const bool sameDevice = same(pad.device, device);
+  if (pad.run != kNoRun && sameDevice && same(pad.connection, connection)) {
+    KeypadRun& run = runs[pad.run];
+    run.last = std::max(run.last, date);
+    ++run.samples;
+    if (battery != kNoBattery) run.battery = battery;
     return;
   }
-  // Texts that are not UTF-8 are repaired, so such a row never matches its run: `joinRuns`
-  // joins those.
+  if (!sameDevice) {
+    pad.device.assign(device);
+    pad.originKnown = false;
+  }
+  pad.connection.assign(connection);
   std::string holder;
   KeypadRun& fresh = runs.emplace_back();
-  fresh.keypad = asText(keypad, holder);
+  fresh.keypad = pad.name.view();
   fresh.device = asText(device, holder);
   fresh.connection = asText(connection, holder);
   fresh.first = date;
   fresh.last = date;
   fresh.samples = 1;
-  fresh.battery = battery;
-  if (run) {
-    openRuns_[at] = runs.size() - 1;
-  } else {
-    if (openRuns_.size() == kCacheSize) openRuns_.erase(openRuns_.begin());
-    openRuns_.push_back(runs.size() - 1);
-    at = openRuns_.size() - 1;
+  if (battery != kNoBattery) fresh.battery = battery;
+  pad.run = runs.size() - 1;
+}
+
+// Kept by slot title, the text the keypad's bytes decode to: the entry is found once per keypad.
+void SessionBuilder::lowerBattery(Keypad& pad, int battery) {
+  if (pad.lowestBattery == nullptr) {
+    pad.lowestBattery =
+        &totals_.lowestBattery.try_emplace(std::string(pad.name.view()), battery).first->second;
   }
-  runHint_ = at + 1;
+  *pad.lowestBattery = std::min(*pad.lowestBattery, battery);
 }
 
 void joinRuns(std::vector<KeypadRun>& runs) {
@@ -261,8 +294,10 @@ const SharedText& SessionBuilder::wifiOrigin() {
       !same(wifiCache_.bssid, bssid)) {
     std::string bandHolder;
     std::string bssidHolder;
-    wifiCache_.origin = RadioFrame::wifiOrigin(asText(band, bandHolder), plainInt(channel),
-                                               asText(bssid, bssidHolder));
+    std::optional<int> channelNumber;
+    setPlainInt(channelNumber, channel);
+    wifiCache_.origin =
+        RadioFrame::wifiOrigin(asText(band, bandHolder), channelNumber, asText(bssid, bssidHolder));
     wifiCache_.band.assign(band);
     wifiCache_.channel.assign(channel);
     wifiCache_.bssid.assign(bssid);
@@ -271,35 +306,15 @@ const SharedText& SessionBuilder::wifiOrigin() {
   return wifiCache_.origin;
 }
 
-// The series name and origin of a keypad row. Rows come in slot order sample after sample,
-// so the series after the one used last is usually the one wanted; and a slot keeps its
-// device and source for long stretches.
-const SessionBuilder::Series& SessionBuilder::seriesTexts() {
-  const std::string_view keypad = value(Column::kKeypad);
-  const std::string_view device = value(Column::kDevice);
+// The origin of a keypad row: a slot keeps its device and source for long stretches.
+[[gnu::always_inline]] inline const SharedText& SessionBuilder::padOrigin(Keypad& pad) {
   const std::string_view source = value(Column::kSignalSource);
-  const std::size_t known = series_.size();
-  std::size_t at = seriesHint_ < known ? seriesHint_ : 0;
-  std::size_t k = 0;
-  for (; k < known; ++k) {
-    if (same(series_[at].keypad, keypad)) break;
-    if (++at == known) at = 0;
+  if (!pad.originKnown || !same(pad.source, source)) {
+    pad.origin = originOf(pad.device, source);
+    pad.source.assign(source);
+    pad.originKnown = true;
   }
-  if (k == known) {
-    // A file with ever new names must not grow the table without bound.
-    if (series_.size() == kCacheSize) series_.erase(series_.begin());
-    series_.push_back(Series{std::string(keypad), SharedText(text(Column::kKeypad))});
-    at = series_.size() - 1;
-  }
-  seriesHint_ = at + 1;
-  Series& series = series_[at];
-  if (!series.known || !same(series.device, device) || !same(series.source, source)) {
-    series.origin = originOf(device, source);
-    series.device.assign(device);
-    series.source.assign(source);
-    series.known = true;
-  }
-  return series;
+  return pad.origin;
 }
 
 SharedText SessionBuilder::originOf(std::string_view device, std::string_view source) {
@@ -317,11 +332,11 @@ SharedText SessionBuilder::originOf(std::string_view device, std::string_view so
 
 bool FrameStartProbe::row(const RowSplitter::Row& row) {
   if (row.fields() == headerFields_) ++wellFormed_;
-  const auto date = times_.parse(columns_.value(row, SessionColumns::kTime));
+  const TimePoint* date = times_.parse(columns_.value(row, SessionColumns::kTime));
   if (!date) return true;
   if (!isFrameRecord(columns_.value(row, SessionColumns::kRecord))) return true;
   if (date_ && *date_ != *date) return false;
-  date_ = date;
+  date_ = *date;
   return true;
 }
 

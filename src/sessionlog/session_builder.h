@@ -11,6 +11,7 @@
 #include "model/time.h"
 #include "sessionlog/radio_frame.h"
 #include "sessionlog/row_splitter.h"
+#include "sessionlog/same_bytes.h"
 #include "sessionlog/session_stream.h"
 #include "sessionlog/shared_text.h"
 
@@ -89,13 +90,21 @@ class SessionBuilder final : public RowSplitter::Sink {
     std::string bssid;
     SharedText origin;
   };
-  struct Series {
-    std::string keypad;  // the Keypad column's bytes
+  static constexpr std::size_t kNoRun = static_cast<std::size_t>(-1);
+  // What the sample rows of one keypad share, found by the Keypad column's bytes (which decide
+  // every text decoded from them), so that a row compares its texts with one entry: the series
+  // name, the open run and the device and Connection bytes it goes on with, the origin of that
+  // device and the source last seen, and the keypad's lowest battery.
+  struct Keypad {
+    std::string bytes;  // the Keypad column's bytes
     SharedText name;
-    bool known = false;  // device, source and origin are set
     std::string device;
+    std::string connection;
+    std::size_t run = kNoRun;  // the open run in totals_.keypadRuns
+    bool originKnown = false;  // `origin` is that of `device` and `source`
     std::string source;
     SharedText origin;
+    int* lowestBattery = nullptr;  // its value in totals_.lowestBattery, once there is one
   };
   struct PadOrigin {
     std::string device;
@@ -106,13 +115,23 @@ class SessionBuilder final : public RowSplitter::Sink {
 
  public:
   // The rows of one sample share its time, and a value is often observed at the sample time:
-  // the last text parsed is kept with its result.
+  // the last text parsed is kept with its result. The time is handed out by address, none when
+  // the text is no time: an optional returned through memory stalled the store forwarding.
   struct TimeCache {
     char text[25] = {};
     std::size_t length = 0;
-    std::optional<TimePoint> time;
+    bool valid = false;
+    TimePoint time;
 
-    std::optional<TimePoint> parse(std::string_view bytes);
+    const TimePoint* parse(std::string_view bytes) {
+      if (bytes.size() == length && length > 0 && sameBytes(bytes.data(), text, length)) {
+        return valid ? &time : nullptr;
+      }
+      return parseAfresh(bytes);
+    }
+
+   private:
+    const TimePoint* parseAfresh(std::string_view bytes);
   };
 
  private:
@@ -121,9 +140,13 @@ class SessionBuilder final : public RowSplitter::Sink {
   void completeFrame();
   void giveFrame();
   const SharedText& wifiOrigin();
-  const Series& seriesTexts();
+  Keypad& keypad(std::string_view bytes);
+  const SharedText& padOrigin(Keypad& pad);
   SharedText originOf(std::string_view device, std::string_view source);
-  void addToRun(TimePoint date, std::optional<int> battery);
+  // A battery level kept from a row: 0 to 100, or kNoBattery.
+  static constexpr int kNoBattery = -1;
+  void addToRun(Keypad& pad, std::string_view device, TimePoint date, int battery);
+  void lowerBattery(Keypad& pad, int battery);
 
   SessionColumns columns_;
   SessionConsumer* out_;
@@ -142,11 +165,9 @@ class SessionBuilder final : public RowSplitter::Sink {
   TimeCache sampleTimes_;
   TimeCache observedTimes_;
   WiFiOrigin wifiCache_;
-  std::vector<Series> series_;
-  std::size_t seriesHint_ = 0;
+  std::vector<Keypad> keypads_;
+  std::size_t keypadHint_ = 0;
   std::vector<PadOrigin> origins_;
-  std::vector<std::size_t> openRuns_;  // each keypad's last run, see addToRun
-  std::size_t runHint_ = 0;
 };
 
 // Joins the runs of one keypad that follow each other with the same device and Connection:

@@ -46,6 +46,8 @@ class SharedText {
   operator std::string_view() const noexcept { return view(); }
   operator std::string() const { return str(); }
   bool empty() const noexcept { return block_ == nullptr; }
+  // A copy of `other`, or both empty: equal without looking at the characters.
+  bool shares(const SharedText& other) const noexcept { return block_ == other.block_; }
   std::size_t size() const noexcept { return view().size(); }
 
   friend bool operator==(const SharedText& a, const SharedText& b) noexcept {

@@ -15,12 +15,14 @@ TraceMap::TraceMap(TraceMap&& other) noexcept
   items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(live_), items_.end());
   other.items_.clear();
   other.live_ = 0;
+  other.refill_ = 0;
 }
 
 TraceMap& TraceMap::operator=(const TraceMap& other) {
   if (this != &other) {
     items_.assign(other.begin(), other.end());
     live_ = other.live_;
+    refill_ = 0;
   }
   return *this;
 }
@@ -29,9 +31,11 @@ TraceMap& TraceMap::operator=(TraceMap&& other) noexcept {
   if (this != &other) {
     items_ = std::move(other.items_);
     live_ = other.live_;
+    refill_ = 0;
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(live_), items_.end());
     other.items_.clear();
     other.live_ = 0;
+    other.refill_ = 0;
   }
   return *this;
 }
@@ -57,6 +61,7 @@ const TraceReading& TraceMap::at(std::string_view name) const {
 
 bool TraceMap::put(const SharedText& name, TimePoint date, int value, const SharedText& origin,
                    bool replace) {
+  refill_ = 0;  // `refill` did not take it
   // Values mostly arrive in name order; check the end first.
   if (live_ == 0 || items_[live_ - 1].first < name) {
     if (live_ < items_.size()) {
@@ -88,21 +93,11 @@ bool TraceMap::put(const SharedText& name, TimePoint date, int value, const Shar
 }
 
 void TraceMap::insert_or_assign(SharedText name, TraceReading reading) {
-  put(name, reading.date, reading.value, reading.origin, true);
-}
-
-void TraceMap::insert_or_assign(const SharedText& name, TimePoint date, int value,
-                                const SharedText& origin) {
-  put(name, date, value, origin, true);
+  insert_or_assign(name, reading.date, reading.value, reading.origin);
 }
 
 bool TraceMap::emplace(SharedText name, TraceReading reading) {
-  return put(name, reading.date, reading.value, reading.origin, false);
-}
-
-bool TraceMap::emplace(const SharedText& name, TimePoint date, int value,
-                       const SharedText& origin) {
-  return put(name, date, value, origin, false);
+  return emplace(name, reading.date, reading.value, reading.origin);
 }
 
 }  // namespace veltrow

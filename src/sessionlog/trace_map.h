@@ -46,9 +46,12 @@ class TraceMap {
   bool empty() const { return live_ == 0; }
   void reserve(std::size_t n) { items_.reserve(n); }
   // Empties the map but keeps its entries, room and texts for the next values: a frame refilled
-  // with the series of the one before (the reader's, a sample at a time) then copies no text
-  // and counts no reference.
-  void clear() { live_ = 0; }
+  // with the series of the one before (the reader's, a sample at a time) then copies no text,
+  // counts no reference and compares no names.
+  void clear() {
+    refill_ = live_;
+    live_ = 0;
+  }
 
   const_iterator find(std::string_view name) const;
   bool contains(std::string_view name) const { return find(name) != end(); }
@@ -59,10 +62,14 @@ class TraceMap {
   // Stores `reading` under `name`, replacing a value stored earlier.
   void insert_or_assign(SharedText name, TraceReading reading);
   void insert_or_assign(const SharedText& name, TimePoint date, int value,
-                        const SharedText& origin);
+                        const SharedText& origin) {
+    if (!refill(name, date, value, origin)) put(name, date, value, origin, true);
+  }
   // Stores `reading` under `name` unless a value is there already; true when stored.
   bool emplace(SharedText name, TraceReading reading);
-  bool emplace(const SharedText& name, TimePoint date, int value, const SharedText& origin);
+  bool emplace(const SharedText& name, TimePoint date, int value, const SharedText& origin) {
+    return refill(name, date, value, origin) || put(name, date, value, origin, false);
+  }
 
   friend bool operator==(const TraceMap& a, const TraceMap& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end());
@@ -70,11 +77,26 @@ class TraceMap {
 
  private:
   std::vector<value_type>::iterator lowerBound(std::string_view name);
+  // Takes the value in place when the frame before had `name` next, after the same names as
+  // this one so far; inline, as nearly every value of a session is taken so.
+  bool refill(const SharedText& name, TimePoint date, int value, const SharedText& origin) {
+    if (live_ >= refill_ || live_ >= items_.size() || !items_[live_].first.shares(name)) {
+      return false;
+    }
+    TraceReading& reading = items_[live_++].second;
+    reading.date = date;
+    reading.value = value;
+    reading.origin = origin;
+    return true;
+  }
   bool put(const SharedText& name, TimePoint date, int value, const SharedText& origin,
            bool replace);
 
   std::vector<value_type> items_;  // the entries, then those kept from before `clear`
   std::size_t live_ = 0;
+  // While the entries since `clear` have each had the name kept at their place, in the same
+  // buffer: the number kept from the entries before, which are in order. 0 once one has not.
+  std::size_t refill_ = 0;
 };
 
 }  // namespace veltrow

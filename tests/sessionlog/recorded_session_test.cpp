@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <system_error>
@@ -331,6 +332,123 @@ TEST(RecordedSessionRead, KeypadRowsBecomeRunsOfOneDeviceAndConnection) {
                                     {"Keypad 1", "A", "Disconnected", t(6), t(6), 1, {}},
                                     {"Keypad 1", "B", "Connected", t(9), t(9), 1, {}},
                                     {"Keypad 1", "B", "", t(12), t(12), 1, {}}}));
+}
+
+// The reader keeps each keypad's texts from its last rows and compares the next row's with
+// them: a text that differs from the kept one in any byte, even with the same length, is read
+// afresh. Each row here differs from the one before in one such way.
+TEST(RecordedSessionRead, KeptKeypadTextsAreNeverTakenForAnotherRows) {
+  // Longer than 32 bytes and alike but for the last.
+  const std::string a = "D4:3A:2C:10:00:01 · Scoring Keypad A";
+  const std::string b = "D4:3A:2C:10:00:01 · Scoring Keypad B";
+  const std::string row = "2025-03-14T09:26:";
+  const std::string csv =
+      "Time,Position,Record,Keypad,Device,Connection,Signal source,Signal dBm,"
+      "Signal observed at,Wi-Fi signal dBm,Wi-Fi noise dBm,Battery %\r\n" +
+      // The first row of the keypad.
+      row + "00Z,,Sample,Keypad 1," + a + ",Connected,Mac report,-60," + row + "00Z,,,50\r\n" +
+      // Another device: another run and origin.
+      row + "03Z,,Sample,Keypad 1," + b + ",Connected,Mac report,-61," + row + "03Z,,,40\r\n" +
+      // Another source of the same length: another origin, the same run.
+      row + "06Z,,Sample,Keypad 1," + b + ",Connected,Mac reporT,-62," + row + "06Z,,,\r\n" +
+      // The first device again in a row without a strength, then the source kept: the origin
+      // is the new device's.
+      row + "09Z,,Sample,Keypad 1," + a + ",Connected,Mac reporT,,,,,101\r\n" +
+      row + "12Z,,Sample,Keypad 1," + a + ",Connected,Mac reporT,-63," + row + "12Z,,,\r\n" +
+      // Another Connection of the same length: another run.
+      row + "15Z,,Sample,Keypad 1," + a + ",Connectee,Mac reporT,-64," + row + "15Z,,,+0\r\n" +
+      // Another keypad of the same length, and one whose bytes are not UTF-8 then one with
+      // the text they are repaired to: one series, one run and one lowest battery for those.
+      row + "18Z,,Sample,Keypad 2," + a + ",Connectee,Mac reporT,-65," + row + "18Z,,,90\r\n" +
+      row + "21Z,,Sample,Keypad \xff," + a + ",Connectee,Mac reporT,-66," + row + "21Z,,,30\r\n" +
+      row + "21Z,,Sample,Keypad \xef\xbf\xbd," + a + ",Connectee,Mac reporT,-67," + row +
+      "21Z,,,35\r\n" +
+      // A device that is not UTF-8, twice: one run.
+      row + "24Z,,Sample,Keypad 2,\xff" + a + ",Connectee,Mac reporT,-68," + row + "24Z,,,\r\n" +
+      row + "27Z,,Sample,Keypad 2,\xff" + a + ",Connectee,Mac reporT,-69," + row + "27Z,,,\r\n" +
+      // Times alike but for the last byte: two frames, and an observation time other than the
+      // sample's.
+      "2025-03-14T11:26:30+02:00,,Sample,Keypad 1," + a + ",Connectee,Mac reporT,-70," +
+      "2025-03-14T11:26:29+02:00,,,\r\n" +
+      "2025-03-14T11:26:30+02:01,,Sample,Keypad 1," + a + ",Connectee,Mac reporT,-71," +
+      "2025-03-14T11:26:29+02:01,,,\r\n";
+  const RecordedSession session = sessionOf(RecordedSession::readBytes(csv));
+  const auto t = [](int second) {
+    return at("2025-03-14T09:26:00Z") + std::chrono::seconds(second);
+  };
+  const std::string repaired = "Keypad \xef\xbf\xbd";
+  const std::string aOrigin = a + "/Mac reporT";
+  std::vector<std::pair<std::string, TraceReading>> traces;
+  for (const RadioFrame& frame : session.frames) {
+    for (const auto& [name, reading] : frame.traces) traces.emplace_back(name, reading);
+  }
+  EXPECT_EQ(traces, (std::vector<std::pair<std::string, TraceReading>>{
+                        {"Keypad 1", {t(-31), -71, aOrigin}},
+                        {"Keypad 1", {t(0), -60, a + "/Mac report"}},
+                        {"Keypad 1", {t(3), -61, b + "/Mac report"}},
+                        {"Keypad 1", {t(6), -62, b + "/Mac reporT"}},
+                        {"Keypad 1", {t(12), -63, aOrigin}},
+                        {"Keypad 1", {t(15), -64, aOrigin}},
+                        {"Keypad 2", {t(18), -65, aOrigin}},
+                        {repaired, {t(21), -67, aOrigin}},
+                        {"Keypad 2", {t(24), -68, "\xef\xbf\xbd" + aOrigin}},
+                        {"Keypad 2", {t(27), -69, "\xef\xbf\xbd" + aOrigin}},
+                        {"Keypad 1", {t(29), -70, aOrigin}}}));
+  EXPECT_EQ(session.keypadRuns,
+            (std::vector<KeypadRun>{{"Keypad 1", a, "Connected", t(0), t(0), 1, 50},
+                                    {"Keypad 1", b, "Connected", t(3), t(6), 2, 40},
+                                    {"Keypad 1", a, "Connected", t(9), t(12), 2, {}},
+                                    {"Keypad 1", a, "Connectee", t(15), t(30), 3, 0},
+                                    {"Keypad 2", a, "Connectee", t(18), t(18), 1, 90},
+                                    {repaired, a, "Connectee", t(21), t(21), 2, 35},
+                                    {"Keypad 2", "\xef\xbf\xbd" + a, "Connectee", t(24), t(27),
+                                     2, {}}}));
+  EXPECT_EQ(session.lowestBattery,
+            (std::map<std::string, int, std::less<>>{
+                {"Keypad 1", 0}, {"Keypad 2", 90}, {repaired, 30}}));
+}
+
+// More keypads than the reader keeps texts for, one after another sample after sample: each
+// row finds its keypad's entry gone and makes it again, and the runs, the lowest battery and
+// the traces are still one per keypad.
+TEST(RecordedSessionRead, MoreKeypadsThanTheReaderKeepsAreReadAlike) {
+  constexpr int kKeypads = 40;
+  constexpr int kSamples = 3;
+  std::string csv =
+      "Time,Position,Record,Keypad,Device,Connection,Signal source,Signal dBm,"
+      "Signal observed at,Wi-Fi signal dBm,Wi-Fi noise dBm,Battery %\r\n";
+  const auto t = [](int sample) {
+    return at("2025-03-14T09:26:00Z") + std::chrono::seconds(3 * sample);
+  };
+  const auto battery = [](int sample, int k) { return (sample * 37 + k * 11) % 90 + 5; };
+  for (int sample = 0; sample < kSamples; ++sample) {
+    const std::string time = internetTime(t(sample));
+    for (int k = 1; k <= kKeypads; ++k) {
+      csv += time + ",,Sample,Keypad " + std::to_string(k) + ",Pad " + std::to_string(k) +
+             ",Connected,Mac report," + std::to_string(-40 - k) + "," + time + ",,," +
+             std::to_string(battery(sample, k)) + "\r\n";
+    }
+  }
+  const RecordedSession session = sessionOf(RecordedSession::readBytes(csv));
+  std::vector<KeypadRun> runs;
+  std::map<std::string, int, std::less<>> lowest;
+  for (int k = 1; k <= kKeypads; ++k) {
+    const std::string name = "Keypad " + std::to_string(k);
+    runs.push_back({name, "Pad " + std::to_string(k), "Connected", t(0), t(kSamples - 1),
+                    kSamples, battery(kSamples - 1, k)});
+    lowest[name] = std::min({battery(0, k), battery(1, k), battery(2, k)});
+  }
+  EXPECT_EQ(session.keypadRuns, runs);
+  EXPECT_EQ(session.lowestBattery, lowest);
+  ASSERT_EQ(session.frames.size(), static_cast<std::size_t>(kSamples));
+  for (int sample = 0; sample < kSamples; ++sample) {
+    const TraceMap& traces = session.frames[static_cast<std::size_t>(sample)].traces;
+    ASSERT_EQ(traces.size(), static_cast<std::size_t>(kKeypads));
+    for (int k = 1; k <= kKeypads; ++k) {
+      EXPECT_EQ(traces.at("Keypad " + std::to_string(k)),
+                (TraceReading{t(sample), -40 - k, "Pad " + std::to_string(k) + "/Mac report"}));
+    }
+  }
 }
 
 TEST(RecordedSessionRead, KeypadValuesNeedAValidStrengthAndObservationTime) {

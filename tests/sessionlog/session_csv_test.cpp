@@ -260,6 +260,36 @@ TEST(InternetTime, ParsesTheInternetFormOnly) {
   for (const auto& c : cases) EXPECT_EQ(parseInternetTime(c.text), c.time) << c.text;
 }
 
+// Read on from a known time, as the session reader reads one row after another, a text gives
+// what it gives read alone: each text here differs from a known one in one byte, or in its
+// minutes and seconds, up to the ends of the clock's range.
+TEST(InternetTime, ReadsOnFromAKnownTimeAsAlone) {
+  const char* const known[] = {"2024-05-18T14:03:27Z", "2024-05-18T16:03:27+02:00",
+                               "2024-02-29T23:59:59-00:30", "2262-04-11T23:47:15Z",
+                               "1677-09-21T00:12:45Z"};
+  for (const std::string_view from : known) {
+    const TimePoint fromTime = parseInternetTime(from).value();
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+      for (const char c : std::string_view("0123456789:-+TZz a\xff")) {
+        std::string text(from);
+        text[i] = c;
+        texts.push_back(text);
+      }
+    }
+    for (const char* clock : {"00:00", "59:59", "47:16", "12:44", "60:00", "00:60", "5:009",
+                              "0a:00"}) {
+      texts.push_back(std::string(from).replace(14, 5, clock));
+    }
+    texts.push_back(std::string(from) + "Z");
+    texts.push_back(std::string(from.substr(0, 19)));
+    for (const std::string& text : texts) {
+      EXPECT_EQ(parseInternetTime(text, from, fromTime), parseInternetTime(text))
+          << text << " after " << from;
+    }
+  }
+}
+
 // The other UTC forms of the one module: MQTT's milliseconds and the report's date and time.
 TEST(InternetTime, MillisecondsAndTheReportsForm) {
   const struct {

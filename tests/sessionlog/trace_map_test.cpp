@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -84,6 +87,46 @@ TEST(TraceMap, ClearedEntriesKeptForReuseAreNeverSeen) {
   }
   EXPECT_EQ(moved, (TraceMap{{"Wi-Fi noise", TraceReading{t, -999, "w"}},
                              {"Wi-Fi signal", TraceReading{t, 999, "w"}}}));
+}
+
+// A frame refilled with the names of the frame before, in their buffers, takes them in place;
+// any other name, order or gap, and moves in between, must still give what a std::map gives.
+TEST(TraceMap, RefilledFramesAgreeWithAStdMap) {
+  const TimePoint t{};
+  const std::vector<SharedText> names = {"Keypad 1", "Keypad 2", "Keypad 3", "Keypad 4",
+                                         "Wi-Fi noise", "Wi-Fi signal"};
+  std::mt19937 random(7);
+  TraceMap traces;
+  std::vector<std::size_t> order = {0, 1, 2, 3, 4, 5};
+  for (int frame = 0; frame < 3000; ++frame) {
+    traces.clear();
+    std::map<std::string, TraceReading> expected;
+    const unsigned change = random() % 8;
+    if (change == 0) std::shuffle(order.begin(), order.end(), random);
+    if (change == 1) std::sort(order.begin(), order.end());
+    std::vector<std::size_t> fill = order;
+    if (change == 2) fill.erase(fill.begin() + static_cast<std::ptrdiff_t>(random() % fill.size()));
+    if (change == 3) fill.push_back(fill[random() % fill.size()]);  // a name twice
+    for (const std::size_t n : fill) {
+      // Now and then the same name in a buffer of its own.
+      const SharedText name = change == 4 ? SharedText(names[n].view()) : names[n];
+      const int value = frame + static_cast<int>(n);
+      if (random() % 2 == 0) {
+        traces.insert_or_assign(name, t, value, "a");
+        expected.insert_or_assign(std::string(name), TraceReading{t, value, "a"});
+      } else {
+        traces.emplace(name, t, value, "b");
+        expected.emplace(std::string(name), TraceReading{t, value, "b"});
+      }
+    }
+    std::vector<std::pair<std::string, TraceReading>> got;
+    for (const auto& [name, reading] : traces) got.emplace_back(name, reading);
+    ASSERT_EQ(got, (std::vector<std::pair<std::string, TraceReading>>(expected.begin(),
+                                                                      expected.end())))
+        << "frame " << frame;
+    if (change == 5) traces = TraceMap(std::move(traces));
+    if (change == 6) traces = TraceMap(traces);
+  }
 }
 
 TEST(SharedText, ComparesByContentAndSharesCopies) {
