@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -89,5 +90,53 @@ inline std::uint64_t countQuotes(const char* data, std::size_t size) {
   for (; i < size; ++i) total += data[i] == '"';
   return total;
 }
+
+// Quote indexes, for the row splitter's fast path: the offsets of every double quote in a
+// stretch, in order, so that walking a row's fields is a walk over an array with no search and
+// no branch at each 64-byte block.
+//
+// An indexer writes the offsets of the quotes in data[0, size) to `out` and returns how many
+// there are. It stores whole groups before advancing by their count, so `out` needs room for
+// size + kQuoteIndexSlack entries. `size` stays below 4 GiB.
+inline constexpr std::size_t kQuoteIndexSlack = 64;
+using QuoteIndexer = std::size_t (*)(const char* data, std::size_t size, std::uint32_t* out);
+
+// The quotes of one 64-byte block's mask, at `base` on. Eight are written whatever the count:
+// a recorded block holds about ten quotes, and a branch per quote would mispredict.
+[[gnu::always_inline]] inline std::uint32_t* flattenQuoteMask(std::uint64_t mask, std::uint32_t base,
+                                                             std::uint32_t* out) {
+  const auto count = static_cast<std::size_t>(std::popcount(mask));
+  for (int k = 0; k < 8; ++k) {
+    out[k] = base + static_cast<std::uint32_t>(std::countr_zero(mask));
+    mask &= mask - 1;
+  }
+  if (count > 8) {
+    for (int k = 8; k < 16; ++k) {
+      out[k] = base + static_cast<std::uint32_t>(std::countr_zero(mask));
+      mask &= mask - 1;
+    }
+    for (std::size_t k = 16; mask != 0; ++k) {
+      out[k] = base + static_cast<std::uint32_t>(std::countr_zero(mask));
+      mask &= mask - 1;
+    }
+  }
+  return out + count;
+}
+
+// On quoteMask's blocks: SSE2 on every x86-64, words elsewhere.
+std::size_t indexQuotesPortable(const char* data, std::size_t size, std::uint32_t* out);
+#if defined(__x86_64__)
+// Chosen at run time where the CPU has them; the build itself targets baseline x86-64.
+std::size_t indexQuotesAvx2(const char* data, std::size_t size, std::uint32_t* out);
+std::size_t indexQuotesAvx512(const char* data, std::size_t size, std::uint32_t* out);
+#endif
+
+struct NamedQuoteIndexer {
+  const char* name;
+  QuoteIndexer index;
+};
+// The indexers this CPU can run, the fastest first; the portable one is always there.
+std::span<const NamedQuoteIndexer> quoteIndexers();
+inline QuoteIndexer fastestQuoteIndexer() { return quoteIndexers().front().index; }
 
 }  // namespace veltrow

@@ -50,7 +50,7 @@ std::size_t RowSplitter::feed(std::string_view window, bool final, std::uint64_t
   }
   std::size_t rowStart = pos_;
   startRow();
-  blockBase_ = kNoBlock;
+  index_.base = kNoIndex;
   // After a row too long: on after the line end that ends the stretch, or done with the window.
 #define VELTROW_SKIP_IF_TOO_LONG()   \
   if (skipping_) {                   \
@@ -151,57 +151,76 @@ bool RowSplitter::resume() {
   pos_ = next;
   skipUsed_ = size_;
   startRow();
-  blockBase_ = kNoBlock;
   return i < size_;
 }
 
 // The common row, as the writer makes it: every field in quotes with no quote inside, joined
-// by commas, ending in a line end. Reads it with a bit mask of the quotes, 64 bytes at a time,
-// and returns true with the row's fields added and pos_ after its line end. Anything else —
-// an unquoted field, a doubled quote, the end of the window — returns false with nothing
-// changed, and the row is read field by field.
+// by commas, ending in a line end. Reads it on the quote index and returns true with the row's
+// fields added and pos_ after its line end. Anything else — an unquoted field, a doubled quote,
+// the end of the window — returns false with nothing changed, and the row is read field by
+// field.
 bool RowSplitter::quotedRow() {
+  if (index_.indexer == nullptr) return false;
+  if (index_.base == kNoIndex || pos_ < index_.base || pos_ - index_.base >= index_.length) {
+    indexQuotesFrom(pos_);
+  }
+  bool pastIndex = false;
+  if (walkQuotedRow(pastIndex)) return true;
+  // The row goes on past the indexed stretch: once more on a stretch that starts with it.
+  if (!pastIndex || index_.base == pos_ || index_.base + index_.length == size_) return false;
+  indexQuotesFrom(pos_);
+  return walkQuotedRow(pastIndex);
+}
+
+void RowSplitter::indexQuotesFrom(std::size_t at) {
+  // Once per splitter, not per window or row.
+  if (!index_.quotes) {
+    index_.quotes = std::make_unique_for_overwrite<std::uint32_t[]>(kIndexed + kQuoteIndexSlack);
+  }
+  index_.length = std::min(kIndexed, size_ - at);
+  const std::size_t count = index_.indexer(data_ + at, index_.length, index_.quotes.get());
+  index_.quotes[count] = kNoQuote;
+  index_.quotes[count + 1] = kNoQuote;
+  index_.base = at;
+  index_.next = 0;
+}
+
+// The walk itself; `pastIndex` tells that it needed a quote beyond the indexed stretch.
+bool RowSplitter::walkQuotedRow(bool& pastIndex) {
   // Locals, not members: the stores of the fields could otherwise alias them and force
-  // reloads on every field.
-  const char* const data = data_;
-  const std::size_t size = size_;
+  // reloads on every field. Offsets are from the indexed stretch's start.
+  const std::size_t base = index_.base;
+  const char* const data = data_ + base;
+  const std::size_t size = size_ - base;
+  const std::uint32_t* const quotes = index_.quotes.get();
   Span* const out = fields_.data();
   const std::size_t kept = fields_.size();
-  // The quotes at or after pos_, from the block left by the previous row when it covers pos_.
-  std::size_t base = blockBase_;
-  std::uint64_t mask = blockMask_;
-  if (base == kNoBlock || pos_ < base || pos_ - base >= 64) {
-    base = pos_;
-    mask = quoteMask(data, size, base);
-  } else {
-    mask &= ~0ull << (pos_ - base);
-  }
-  // Quotes are taken from the mask in order. The next field's opening quote must be the very
-  // next quote, so the loop runs on the mask alone and the checks of each field's bytes stay
-  // off its critical path.
-  auto take = [&]() {
-    while (mask == 0) {
-      base += 64;
-      if (base >= size) return size;
-      mask = quoteMask(data, size, base);
-    }
-    const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(mask));
-    mask &= mask - 1;
-    return at;
-  };
+  const std::size_t from = pos_ - base;
+  std::size_t next = index_.next;
+  while (quotes[next] < from) ++next;  // past rows read field by field; kNoQuote stops it
+  index_.next = next;
 
-  std::size_t expected = pos_;
+  // The next field's opening quote must be the very next quote, so each field is two entries
+  // of the index, and only the row's end is a branch that is not always taken the same way.
+  std::size_t expected = from;
   std::size_t count = 0;
-  bool done = false;
-  std::size_t end = 0;
   std::size_t lastLength = 0;
+  std::size_t end = 0;
   while (true) {
-    const std::size_t open = take();
-    if (open != expected) break;  // text between the fields, or no quote at all
-    const std::size_t close = take();
-    if (close + 2 > size) break;  // no closing quote, or it ends the window
+    const std::size_t open = quotes[next];
+    const std::size_t close = quotes[next + 1];
+    if (open != expected) {  // text between the fields, or no quote at all
+      pastIndex = open == kNoQuote;
+      return false;
+    }
+    if (close == kNoQuote) {
+      pastIndex = true;
+      return false;
+    }
+    if (close + 2 > size) return false;  // the closing quote ends the window
+    next += 2;
     lastLength = close - open - 1;
-    if (count < kept) out[count] = Span{open + 1, lastLength, false};
+    if (count < kept) out[count] = Span{base + open + 1, lastLength, false};
     ++count;
     const char c = data[close + 1];
     if (c == ',') {
@@ -210,23 +229,17 @@ bool RowSplitter::quotedRow() {
     }
     end = close + 2;
     if (c == '\r') {
-      if (end == size) break;  // a line feed may follow
+      if (end == size) return false;  // a line feed may follow
       if (data[end] == '\n') ++end;
     } else if (c != '\n') {
-      break;
+      return false;
     }
-    done = true;
     break;
   }
-  if (!done) {
-    blockBase_ = kNoBlock;
-    return false;
-  }
-  blockBase_ = base;
-  blockMask_ = mask;
+  index_.next = next;
   fieldCount_ = count;
   lastFieldLength_ = lastLength;
-  pos_ = end;
+  pos_ = base + end;
   return true;
 }
 

@@ -2,10 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "sessionlog/quote_mask.h"
 
 namespace veltrow {
 
@@ -92,6 +95,11 @@ class RowSplitter {
   // `at` is the offset of the window's first byte in the input, for the skipped stretches.
   std::size_t feed(std::string_view window, bool final, std::uint64_t at = 0);
 
+  // Rows as the writer makes them are read on an index of their quotes built by `indexer`;
+  // none reads every row field by field. The default is the fastest this CPU runs; tests hold
+  // each one to the field-by-field reading.
+  void useQuoteIndexer(QuoteIndexer indexer) { index_.indexer = indexer; }
+
   bool failed() const { return failed_; }
   bool stopped() const { return stopped_; }
   bool headerKnown() const { return headerKnown_; }
@@ -125,6 +133,8 @@ class RowSplitter {
   }
 
   bool quotedRow();
+  bool walkQuotedRow(bool& pastIndex);
+  void indexQuotesFrom(std::size_t at);
   std::size_t findQuote(std::size_t from) const;
   std::size_t skipOrdinary(std::size_t i) const;
   template <bool anySpecial>
@@ -166,9 +176,28 @@ class RowSplitter {
   std::size_t skipUsed_ = 0;  // what `feed` returns while no line end ends the stretch
   std::vector<Skipped> skipped_;
   std::uint64_t skippedCount_ = 0;
-  static constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
-  std::size_t blockBase_ = kNoBlock;  // start of the block `blockMask_` describes
-  std::uint64_t blockMask_ = 0;
+  // The quote index of the window's stretch of `length` bytes from `base`: the quotes' offsets
+  // from there, then two entries of kNoQuote; `next` is the first not yet walked. A stretch at a
+  // time keeps the index in the first-level cache with the bytes it describes.
+  static constexpr std::size_t kIndexed = 16 * 1024;
+  static constexpr std::uint32_t kNoQuote = static_cast<std::uint32_t>(-1);
+  static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+  struct QuoteIndex {
+    QuoteIndex() = default;
+    // A copy is fed other windows: it indexes them itself.
+    QuoteIndex(const QuoteIndex& other) : indexer(other.indexer) {}
+    QuoteIndex& operator=(const QuoteIndex& other) {
+      indexer = other.indexer;
+      base = kNoIndex;
+      return *this;
+    }
+    QuoteIndexer indexer = fastestQuoteIndexer();
+    std::unique_ptr<std::uint32_t[]> quotes;  // allocated once, left uninitialized
+    std::size_t base = kNoIndex;
+    std::size_t length = 0;
+    std::size_t next = 0;
+  };
+  QuoteIndex index_;
 };
 
 }  // namespace veltrow
