@@ -196,6 +196,12 @@ bool RowSplitter::walkQuotedRow(bool& pastIndex) {
   Span* const out = fields_.data();
   const std::size_t kept = fields_.size();
   const std::size_t from = pos_ - base;
+  // A closing quote needs a byte after it in the window. Every entry of the index is below the
+  // stretch's length, so the one comparison with this also turns kNoQuote away.
+  const std::size_t closeLimit = std::min(size, index_.length + 1);
+  // The next stretch on its way to the cache while this one is walked, a row's worth of lines
+  // per row: the index is built from it in one pass, which would otherwise wait on memory.
+  for (std::size_t line = 0; line < 320; line += 64) __builtin_prefetch(data + from + kIndexed + line);
   std::size_t next = index_.next;
   while (quotes[next] < from) ++next;  // past rows read field by field; kNoQuote stops it
   index_.next = next;
@@ -213,14 +219,13 @@ bool RowSplitter::walkQuotedRow(bool& pastIndex) {
       pastIndex = open == kNoQuote;
       return false;
     }
-    if (close == kNoQuote) {
-      pastIndex = true;
+    if (close + 2 > closeLimit) {  // no closing quote, or it ends the window
+      pastIndex = close == kNoQuote;
       return false;
     }
-    if (close + 2 > size) return false;  // the closing quote ends the window
     next += 2;
     lastLength = close - open - 1;
-    if (count < kept) out[count] = Span{base + open + 1, lastLength, false};
+    if (count < kept) out[count] = Span{base + open + 1, lastLength};
     ++count;
     const char c = data[close + 1];
     if (c == ',') {
@@ -391,10 +396,10 @@ void RowSplitter::addField(std::size_t begin, std::size_t length, bool inScratch
   lastFieldLength_ = length;
   const std::size_t index = fieldCount_++;
   if (!headerKnown_) {
-    sink_->headerField(index, view(Span{begin, length, inScratch}));
+    sink_->headerField(index, view(Span{begin, inScratch ? length | kInScratch : length}));
     if (inScratch) scratch_.resize(begin);
   } else if (index < fields_.size()) {
-    fields_[index] = Span{begin, length, inScratch};
+    fields_[index] = Span{begin, inScratch ? length | kInScratch : length};
   } else if (inScratch) {
     scratch_.resize(begin);  // a column nobody reads
   }

@@ -43,11 +43,13 @@ class RowSplitter {
   // The stretches named one by one; later ones are only counted.
   static constexpr std::size_t kSkippedNamed = 3;
 
+  // A field's bytes, in the input or, with kInScratch set in `length`, in the scratch buffer:
+  // two words, so that each field of a row is two stores.
   struct Span {
     std::size_t begin = 0;
     std::size_t length = 0;
-    bool inScratch = false;
   };
+  static constexpr std::size_t kInScratch = ~(~std::size_t{0} >> 1);
 
   // One row after the header, valid for the call it is given to.
   class Row {
@@ -128,7 +130,8 @@ class RowSplitter {
   RowSplitter(const RowSplitter&) = default;
 
   std::string_view view(const Span& s) const {
-    return s.inScratch ? std::string_view(scratch_).substr(s.begin, s.length)
+    return (s.length & kInScratch) != 0
+               ? std::string_view(scratch_).substr(s.begin, s.length & ~kInScratch)
                        : std::string_view(data_ + s.begin, s.length);
   }
 
