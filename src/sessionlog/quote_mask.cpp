@@ -11,12 +11,54 @@ namespace veltrow {
 std::size_t indexQuotesPortable(const char* data, std::size_t size, std::uint32_t* out) {
   std::uint32_t* at = out;
   for (std::size_t base = 0; base < size; base += 64) {
-    at = flattenQuoteMask(quoteMask(data, size, base), static_cast<std::uint32_t>(base), at);
+    at = flattenQuoteMask(quoteMaskWords(data, size, base), static_cast<std::uint32_t>(base), at);
   }
   return static_cast<std::size_t>(at - out);
 }
 
 #if defined(__x86_64__)
+
+namespace {
+
+// For each value of eight mask bits, the offsets of its set bits, so that a byte of a mask
+// becomes eight offsets in one load and one widening, whatever its count.
+struct BitOffsets {
+  std::uint8_t at[256][8];
+  std::uint8_t count[256];
+};
+constexpr BitOffsets kBitOffsets = [] {
+  BitOffsets table{};
+  for (int value = 0; value < 256; ++value) {
+    int n = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+      if (value & (1 << bit)) table.at[value][n++] = static_cast<std::uint8_t>(bit);
+    }
+    table.count[value] = static_cast<std::uint8_t>(n);
+  }
+  return table;
+}();
+
+}  // namespace
+
+std::size_t indexQuotesSse2(const char* data, std::size_t size, std::uint32_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  std::uint32_t* at = out;
+  for (std::size_t base = 0; base < size; base += 64) {
+    const std::uint64_t mask = quoteMask(data, size, base);
+    for (int k = 0; k < 8; ++k) {
+      const auto bits = static_cast<std::uint8_t>(mask >> (8 * k));
+      const __m128i offsets = _mm_unpacklo_epi8(
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitOffsets.at[bits])), zero);
+      const __m128i first = _mm_set1_epi32(static_cast<int>(base) + 8 * k);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                       _mm_add_epi32(_mm_unpacklo_epi16(offsets, zero), first));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4),
+                       _mm_add_epi32(_mm_unpackhi_epi16(offsets, zero), first));
+      at += kBitOffsets.count[bits];
+    }
+  }
+  return static_cast<std::size_t>(at - out);
+}
 
 __attribute__((target("avx2,bmi,bmi2,popcnt"))) std::size_t indexQuotesAvx2(const char* data,
                                                                             std::size_t size,
@@ -32,7 +74,14 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) std::size_t indexQuotesAvx2(cons
         static_cast<std::uint64_t>(static_cast<std::uint32_t>(
             _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, quote))))
             << 32;
-    at = flattenQuoteMask(mask, static_cast<std::uint32_t>(base), at);
+    for (int k = 0; k < 8; ++k) {
+      const auto bits = static_cast<std::uint8_t>(mask >> (8 * k));
+      const __m256i offsets = _mm256_cvtepu8_epi32(
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitOffsets.at[bits])));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(at),
+                          _mm256_add_epi32(offsets, _mm256_set1_epi32(static_cast<int>(base) + 8 * k)));
+      at += kBitOffsets.count[bits];
+    }
   }
   if (base < size) {
     at = flattenQuoteMask(quoteMaskBytewise(data, size, base), static_cast<std::uint32_t>(base), at);
@@ -91,6 +140,7 @@ std::span<const NamedQuoteIndexer> quoteIndexers() {
       list.push_back({"avx512", &indexQuotesAvx512});
     }
     if (bits && __builtin_cpu_supports("avx2")) list.push_back({"avx2", &indexQuotesAvx2});
+    list.push_back({"sse2", &indexQuotesSse2});
 #endif
     list.push_back({"portable", &indexQuotesPortable});
     return list;

@@ -123,9 +123,11 @@ using QuoteIndexer = std::size_t (*)(const char* data, std::size_t size, std::ui
   return out + count;
 }
 
-// On quoteMask's blocks: SSE2 on every x86-64, words elsewhere.
+// On quoteMaskWords' blocks, for any CPU.
 std::size_t indexQuotesPortable(const char* data, std::size_t size, std::uint32_t* out);
 #if defined(__x86_64__)
+// On quoteMask's SSE2 blocks, which every x86-64 has, eight mask bits at a time through a table.
+std::size_t indexQuotesSse2(const char* data, std::size_t size, std::uint32_t* out);
 // Chosen at run time where the CPU has them; the build itself targets baseline x86-64.
 std::size_t indexQuotesAvx2(const char* data, std::size_t size, std::uint32_t* out);
 std::size_t indexQuotesAvx512(const char* data, std::size_t size, std::uint32_t* out);
