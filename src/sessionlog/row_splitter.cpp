@@ -193,8 +193,6 @@ bool RowSplitter::walkQuotedRow(bool& pastIndex) {
   const char* const data = data_ + base;
   const std::size_t size = size_ - base;
   const std::uint32_t* const quotes = index_.quotes.get();
-  Span* const out = fields_.data();
-  const std::size_t kept = fields_.size();
   const std::size_t from = pos_ - base;
   // A closing quote needs a byte after it in the window. Every entry of the index is below the
   // stretch's length, so the one comparison with this also turns kNoQuote away.
@@ -208,13 +206,17 @@ bool RowSplitter::walkQuotedRow(bool& pastIndex) {
 
   // The next field's opening quote must be the very next quote, so each field is two entries
   // of the index, and only the row's end is a branch that is not always taken the same way.
+  // The fields are counted from the entries taken, and stored through a pointer: a counter
+  // and an index besides spilled a register on every field.
+  const std::size_t first = next;
+  Span* field = fields_.data();
+  Span* const keptEnd = field + fields_.size();
   std::size_t expected = from;
-  std::size_t count = 0;
-  std::size_t lastLength = 0;
-  std::size_t end = 0;
+  std::size_t open = 0;
+  std::size_t close = 0;
   while (true) {
-    const std::size_t open = quotes[next];
-    const std::size_t close = quotes[next + 1];
+    open = quotes[next];
+    close = quotes[next + 1];
     if (open != expected) {  // text between the fields, or no quote at all
       pastIndex = open == kNoQuote;
       return false;
@@ -224,26 +226,20 @@ bool RowSplitter::walkQuotedRow(bool& pastIndex) {
       return false;
     }
     next += 2;
-    lastLength = close - open - 1;
-    if (count < kept) out[count] = Span{base + open + 1, lastLength};
-    ++count;
-    const char c = data[close + 1];
-    if (c == ',') {
-      expected = close + 2;
-      continue;
-    }
-    end = close + 2;
-    if (c == '\r') {
-      if (end == size) return false;  // a line feed may follow
-      if (data[end] == '\n') ++end;
-    } else if (c != '\n') {
-      return false;
-    }
-    break;
+    if (field != keptEnd) *field++ = Span{base + open + 1, close - open - 1};
+    expected = close + 2;
+    if (data[close + 1] != ',') break;
+  }
+  std::size_t end = close + 2;
+  if (data[close + 1] == '\r') {
+    if (end == size) return false;  // a line feed may follow
+    if (data[end] == '\n') ++end;
+  } else if (data[close + 1] != '\n') {
+    return false;
   }
   index_.next = next;
-  fieldCount_ = count;
-  lastFieldLength_ = lastLength;
+  fieldCount_ = (next - first) / 2;
+  lastFieldLength_ = close - open - 1;
   pos_ = base + end;
   return true;
 }
