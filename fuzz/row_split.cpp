@@ -1,6 +1,7 @@
 // The row splitter on each quote index this CPU runs against the field-by-field reading, on
 // arbitrary bytes: the same header fields, rows, fields, returns of `feed` and end state, in
-// windows that grow by a piece of 1 to 256 bytes (the first byte chooses) and in one window.
+// windows that grow by a piece of 1 to 256 bytes or more (the first byte chooses) and in one
+// window.
 
 #include <cstddef>
 #include <cstdint>
@@ -61,9 +62,11 @@ std::string split(std::string_view bytes, std::size_t piece, std::size_t keep,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const std::size_t piece = 1 + data[0];
-  const std::size_t keep = data[0] % 5;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  // Windows of a byte on short inputs; on long ones no more than a few hundred windows, since
+  // each splits the unfinished row again.
+  const std::size_t piece = (1 + data[0]) * (1 + bytes.size() / 256);
+  const std::size_t keep = data[0] % 5;
   for (const std::size_t window : {bytes.size() + 1, piece}) {
     const std::string expected = split(bytes, window, keep, nullptr);
     for (const veltrow::NamedQuoteIndexer& indexer : veltrow::quoteIndexers()) {

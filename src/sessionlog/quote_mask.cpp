@@ -71,28 +71,30 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) std::size_t indexQuotesAvx2(cons
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + base + 32));
     const std::uint64_t mask =
         static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, quote))) |
-        static_cast<std::uint64_t>(static_cast<std::uint32_t>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, quote))))
+        static_cast<std::uint64_t>(
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, quote))))
             << 32;
     for (int k = 0; k < 8; ++k) {
       const auto bits = static_cast<std::uint8_t>(mask >> (8 * k));
       const __m256i offsets = _mm256_cvtepu8_epi32(
           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitOffsets.at[bits])));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(at),
-                          _mm256_add_epi32(offsets, _mm256_set1_epi32(static_cast<int>(base) + 8 * k)));
+      _mm256_storeu_si256(
+          reinterpret_cast<__m256i*>(at),
+          _mm256_add_epi32(offsets, _mm256_set1_epi32(static_cast<int>(base) + 8 * k)));
       at += kBitOffsets.count[bits];
     }
   }
   if (base < size) {
-    at = flattenQuoteMask(quoteMaskBytewise(data, size, base), static_cast<std::uint32_t>(base), at);
+    at =
+        flattenQuoteMask(quoteMaskBytewise(data, size, base), static_cast<std::uint32_t>(base), at);
   }
   return static_cast<std::size_t>(at - out);
 }
 
 // The block's quote offsets compressed out of a vector of 0..63 in one step, then widened
 // sixteen at a time: no branch at all.
-__attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt"))) std::size_t indexQuotesAvx512(
-    const char* data, std::size_t size, std::uint32_t* out) {
+__attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt"))) std::size_t
+indexQuotesAvx512(const char* data, std::size_t size, std::uint32_t* out) {
   const __m512i quote = _mm512_set1_epi8('"');
   const __m512i lanes = _mm512_set_epi8(
       63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41,
@@ -102,18 +104,19 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt"))) std::siz
   for (std::size_t base = 0; base < size; base += 64) {
     // The last block's load is masked to the data, so it reads nothing past it.
     const std::size_t left = size - base;
-    const __mmask64 inside = left >= 64 ? ~__mmask64{0} : _bzhi_u64(~0ull, static_cast<unsigned>(left));
+    const __mmask64 inside =
+        left >= 64 ? ~__mmask64{0} : _bzhi_u64(~0ull, static_cast<unsigned>(left));
     const __m512i bytes = _mm512_maskz_loadu_epi8(inside, data + base);
     const __mmask64 mask = _mm512_mask_cmpeq_epi8_mask(inside, bytes, quote);
     const __m512i packed = _mm512_maskz_compress_epi8(mask, lanes);
     const __m512i offset = _mm512_set1_epi32(static_cast<int>(base));
     const auto count = static_cast<std::size_t>(_mm_popcnt_u64(mask));
     // The zero-masked forms: GCC 12 warns of the plain ones' undefined source.
-#define VELTROW_STORE_SIXTEEN(k)                                                              \
-  _mm512_storeu_si512(at + 16 * (k),                                                          \
-                      _mm512_add_epi32(offset, _mm512_maskz_cvtepu8_epi32(                    \
-                                                   0xFFFF, _mm512_maskz_extracti32x4_epi32(   \
-                                                               0xF, packed, (k)))))
+#define VELTROW_STORE_SIXTEEN(k)                           \
+  _mm512_storeu_si512(                                     \
+      at + 16 * (k),                                       \
+      _mm512_add_epi32(offset, _mm512_maskz_cvtepu8_epi32( \
+                                   0xFFFF, _mm512_maskz_extracti32x4_epi32(0xF, packed, (k)))))
     VELTROW_STORE_SIXTEEN(0);
     if (count > 16) {
       VELTROW_STORE_SIXTEEN(1);

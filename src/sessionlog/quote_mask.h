@@ -14,9 +14,9 @@
 namespace veltrow {
 
 // Where the double quotes are in the 64 bytes from `base` on: bit k is set when data[base + k]
-// is '"'. Bytes at or past `size` count as none. The CSV reader walks a row's fields on this
-// mask, so it is built a whole block at a time: with SSE2 where the compiler has it, otherwise
-// eight bytes at a time in ordinary registers.
+// is '"'. Bytes at or past `size` count as none. The quote indexes below are built from these
+// masks, so a mask is built a whole block at a time: with SSE2 where the compiler has it,
+// otherwise eight bytes at a time in ordinary registers.
 inline std::uint64_t quoteMaskBytewise(const char* data, std::size_t size, std::size_t base) {
   std::uint64_t mask = 0;
   const std::size_t stop = size - base < 64 ? size : base + 64;
@@ -103,8 +103,9 @@ using QuoteIndexer = std::size_t (*)(const char* data, std::size_t size, std::ui
 
 // The quotes of one 64-byte block's mask, at `base` on. Eight are written whatever the count:
 // a recorded block holds about ten quotes, and a branch per quote would mispredict.
-[[gnu::always_inline]] inline std::uint32_t* flattenQuoteMask(std::uint64_t mask, std::uint32_t base,
-                                                             std::uint32_t* out) {
+[[gnu::always_inline]] inline std::uint32_t* flattenQuoteMask(std::uint64_t mask,
+                                                              std::uint32_t base,
+                                                              std::uint32_t* out) {
   const auto count = static_cast<std::size_t>(std::popcount(mask));
   for (int k = 0; k < 8; ++k) {
     out[k] = base + static_cast<std::uint32_t>(std::countr_zero(mask));
@@ -139,6 +140,8 @@ struct NamedQuoteIndexer {
 };
 // The indexers this CPU can run, the fastest first; the portable one is always there.
 std::span<const NamedQuoteIndexer> quoteIndexers();
-inline QuoteIndexer fastestQuoteIndexer() { return quoteIndexers().front().index; }
+inline QuoteIndexer fastestQuoteIndexer() {
+  return quoteIndexers().front().index;
+}
 
 }  // namespace veltrow

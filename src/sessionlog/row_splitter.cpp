@@ -199,7 +199,9 @@ bool RowSplitter::walkQuotedRow(bool& pastIndex) {
   const std::size_t closeLimit = std::min(size, index_.length + 1);
   // The next stretch on its way to the cache while this one is walked, a row's worth of lines
   // per row: the index is built from it in one pass, which would otherwise wait on memory.
-  for (std::size_t line = 0; line < 320; line += 64) __builtin_prefetch(data + from + kIndexed + line);
+  for (std::size_t line = 0; line < 320; line += 64) {
+    __builtin_prefetch(data + from + kIndexed + line);
+  }
   std::size_t next = index_.next;
   while (quotes[next] < from) ++next;  // past rows read field by field; kNoQuote stops it
   index_.next = next;

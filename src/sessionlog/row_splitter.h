@@ -132,7 +132,7 @@ class RowSplitter {
   std::string_view view(const Span& s) const {
     return (s.length & kInScratch) != 0
                ? std::string_view(scratch_).substr(s.begin, s.length & ~kInScratch)
-                       : std::string_view(data_ + s.begin, s.length);
+               : std::string_view(data_ + s.begin, s.length);
   }
 
   bool quotedRow();

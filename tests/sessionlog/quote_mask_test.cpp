@@ -41,13 +41,15 @@ TEST(QuoteMask, EveryIndexerListsExactlyTheQuotesInOrder) {
       std::string data(size, '\0');
       std::vector<std::uint32_t> expected;
       for (std::size_t i = 0; i < size; ++i) {
-        data[i] = static_cast<int>(random() % 100) < share ? '"' : static_cast<char>(random() % 256);
+        data[i] =
+            static_cast<int>(random() % 100) < share ? '"' : static_cast<char>(random() % 256);
         if (data[i] == '"') expected.push_back(static_cast<std::uint32_t>(i));
       }
       for (const NamedQuoteIndexer& indexer : quoteIndexers()) {
         std::vector<std::uint32_t> out(size + kQuoteIndexSlack, 0xDEADBEEF);
         out.resize(indexer.index(data.data(), size, out.data()));
-        ASSERT_EQ(out, expected) << indexer.name << ", " << size << " bytes, " << share << " % quotes";
+        ASSERT_EQ(out, expected) << indexer.name << ", " << size << " bytes, " << share
+                                 << " % quotes";
       }
     }
   }

@@ -30,8 +30,8 @@ struct Recorder final : RowSplitter::Sink {
   bool row(const RowSplitter::Row& row) override {
     if (rows == stopBefore) return false;
     ++rows;
-    std::string line = "row at " + std::to_string(row.offset()) + ", " +
-                       std::to_string(row.fields()) + " fields";
+    std::string line =
+        "row at " + std::to_string(row.offset()) + ", " + std::to_string(row.fields()) + " fields";
     for (std::size_t i = 0; i <= row.fields(); ++i) line += " [" + std::string(row.field(i)) + "]";
     log.push_back(line);
     return true;
@@ -89,8 +89,8 @@ void expectSameAsFieldByField(std::string_view bytes, const std::string& name, S
       while (i < got.size() && i < expected.size() && got[i] == expected[i]) ++i;
       ASSERT_TRUE(i == got.size() && i == expected.size())
           << name << ", " << indexer.name << ", windows of "
-          << (piece == kWhole ? "the whole input" : std::to_string(piece)) << ", line " << i
-          << ": " << (i < got.size() ? got[i] : "(none)") << "\n  instead of "
+          << (piece == kWhole ? "the whole input" : std::to_string(piece)) << ", line " << i << ": "
+          << (i < got.size() ? got[i] : "(none)") << "\n  instead of "
           << (i < expected.size() ? expected[i] : "(none)");
     }
   }
@@ -117,15 +117,19 @@ TEST(RowSplitter, IndexersAgreeWithFieldByFieldReadingOnTrickyRows) {
   };
   const std::vector<Case> cases = {
       {"writer rows", header + plain + plain + plain},
-      {"line feeds only", header + writerRow({"a", "b", "c"}, "\n") + writerRow({"d", "e", "f"}, "\n")},
-      {"carriage returns only", header + writerRow({"a", "b", "c"}, "\r") + writerRow({"d", "e", "f"}, "\r")},
+      {"line feeds only",
+       header + writerRow({"a", "b", "c"}, "\n") + writerRow({"d", "e", "f"}, "\n")},
+      {"carriage returns only",
+       header + writerRow({"a", "b", "c"}, "\r") + writerRow({"d", "e", "f"}, "\r")},
       {"comma, CR and LF inside quotes", header + writerRow({"a,b", "c\rd", "e\nf\r\n"}) + plain},
       {"doubled quotes", header + plain + "\"a\"\"b\",\"\"\"\",\"c\"\r\n" + plain},
       {"quotes inside unquoted fields", header + plain + "a\"b\"c,d\"\",\"e\"f\r\n" + plain},
       {"empty and unquoted fields", header + "\"\",,\"\"\r\n\"a\",b,\r\n,\"\",\r\n" + plain},
       {"text after a closing quote", header + "\"a\"x,\"b\",\"c\"\r\n" + plain},
-      {"more and fewer fields than the header", header + writerRow({"a", "b", "c", "d", "e"}) + writerRow({"a"}) + plain},
-      {"NUL bytes", header + writerRow({std::string("a\0b", 3), std::string(70, '\0'), "c"}) + std::string("\0\0\r\n", 4) + plain},
+      {"more and fewer fields than the header",
+       header + writerRow({"a", "b", "c", "d", "e"}) + writerRow({"a"}) + plain},
+      {"NUL bytes", header + writerRow({std::string("a\0b", 3), std::string(70, '\0'), "c"}) +
+                        std::string("\0\0\r\n", 4) + plain},
       {"byte-order mark", "\xEF\xBB\xBF" + header + plain},
       {"line end at the end of a block", endingAt(63)},
       {"line end just past a block", endingAt(64)},
@@ -143,7 +147,8 @@ TEST(RowSplitter, IndexersAgreeWithFieldByFieldReadingOnTrickyRows) {
   for (const Case& c : cases) {
     expectSameAsFieldByField(c.bytes, c.name);
     expectSameAsFieldByField(c.bytes, std::string(c.name) + ", all fields kept", Split{.keep = 5});
-    expectSameAsFieldByField(c.bytes, std::string(c.name) + ", stopped", Split{.keep = 2, .stopBefore = 1});
+    expectSameAsFieldByField(c.bytes, std::string(c.name) + ", stopped",
+                             Split{.keep = 2, .stopBefore = 1});
   }
   expectSameAsFieldByField(header + plain, "refused header", Split{.keep = 0});
 }
@@ -154,13 +159,14 @@ TEST(RowSplitter, IndexersAgreeWithFieldByFieldReadingOnLongInputs) {
   std::mt19937 random(26);
   std::string bytes = "Time,Record,Detail\r\n";
   for (int i = 0; i < 900; ++i) {
-    bytes += writerRow({"2027-03-14T09:00:00Z", std::string(random() % 90, 'k'),
-                        std::string(random() % 3, ',')});
+    bytes += writerRow(
+        {"2027-03-14T09:00:00Z", std::string(random() % 90, 'k'), std::string(random() % 3, ',')});
   }
   bytes += writerRow({"long", std::string(40000, 'x'), "row"});
   for (int i = 0; i < 300; ++i) bytes += writerRow({"a", std::to_string(i), ""});
   expectSameAsFieldByField(bytes, "long rows", {}, {kWhole, 7, 100, 5000, 16384, 16385});
-  std::string junk = bytes.substr(0, 20000) + std::string(kLongestRow + 3000, '\0') + "\n" + bytes.substr(20000);
+  std::string junk =
+      bytes.substr(0, 20000) + std::string(kLongestRow + 3000, '\0') + "\n" + bytes.substr(20000);
   expectSameAsFieldByField(junk, "junk", {}, {kWhole, 300000});
 }
 
