@@ -164,12 +164,13 @@ bool RowSplitter::quotedRow() {
   if (index_.base == kNoIndex || pos_ < index_.base || pos_ - index_.base >= index_.length) {
     indexQuotesFrom(pos_);
   }
-  bool pastIndex = false;
-  if (walkQuotedRow(pastIndex)) return true;
-  // The row goes on past the indexed stretch: once more on a stretch that starts with it.
-  if (!pastIndex || index_.base == pos_ || index_.base + index_.length == size_) return false;
-  indexQuotesFrom(pos_);
-  return walkQuotedRow(pastIndex);
+  while (true) {
+    bool pastIndex = false;
+    if (walkQuotedRow(pastIndex)) return true;
+    // The row goes on past the indexed stretch: once more on a stretch that starts with it.
+    if (!pastIndex || index_.base == pos_ || index_.base + index_.length == size_) return false;
+    indexQuotesFrom(pos_);
+  }
 }
 
 void RowSplitter::indexQuotesFrom(std::size_t at) {
@@ -185,8 +186,9 @@ void RowSplitter::indexQuotesFrom(std::size_t at) {
   index_.next = 0;
 }
 
-// The walk itself; `pastIndex` tells that it needed a quote beyond the indexed stretch.
-bool RowSplitter::walkQuotedRow(bool& pastIndex) {
+// The walk itself; `pastIndex` tells that it needed a quote beyond the indexed stretch. Inlined
+// in its one caller: a call per row, with its saved registers, was 5 % of the split.
+[[gnu::always_inline]] inline bool RowSplitter::walkQuotedRow(bool& pastIndex) {
   // Locals, not members: the stores of the fields could otherwise alias them and force
   // reloads on every field. Offsets are from the indexed stretch's start.
   const std::size_t base = index_.base;
