@@ -213,8 +213,8 @@ void RowSplitter::indexQuotesFrom(std::size_t at) {
   // The fields are counted from the entries taken, and stored through a pointer: a counter
   // and an index besides spilled a register on every field.
   const std::size_t first = next;
-  Span* field = fields_.data();
-  Span* const keptEnd = field + fields_.size();
+  std::string_view* field = fields_.data();
+  std::string_view* const keptEnd = field + fields_.size();
   std::size_t expected = from;
   std::size_t open = 0;
   std::size_t close = 0;
@@ -230,7 +230,7 @@ void RowSplitter::indexQuotesFrom(std::size_t at) {
       return false;
     }
     next += 2;
-    if (field != keptEnd) *field++ = Span{base + open + 1, close - open - 1};
+    if (field != keptEnd) *field++ = std::string_view(data + open + 1, close - open - 1);
     expected = close + 2;
     if (data[close + 1] != ',') break;
   }
@@ -286,7 +286,7 @@ std::size_t RowSplitter::scan(std::size_t i, std::size_t stop) const {
 }
 
 // Ends the field of `length` bytes at `begin` (in the input, or in scratch_) at the terminator
-// `at` (size_ for the end of the data). Scalars rather than a Span: building one in memory
+// `at` (size_ for the end of the data). Scalars rather than a struct: building one in memory
 // for the call stalled the store-to-load forwarding on every field.
 RowSplitter::End RowSplitter::terminate(std::size_t begin, std::size_t length, bool inScratch, std::size_t at) {
   if (at == size_) {
@@ -396,10 +396,15 @@ void RowSplitter::addField(std::size_t begin, std::size_t length, bool inScratch
   lastFieldLength_ = length;
   const std::size_t index = fieldCount_++;
   if (!headerKnown_) {
-    sink_->headerField(index, view(Span{begin, inScratch ? length | kInScratch : length}));
+    sink_->headerField(index, inScratch ? std::string_view(scratch_).substr(begin, length)
+                                        : std::string_view(data_ + begin, length));
     if (inScratch) scratch_.resize(begin);
   } else if (index < fields_.size()) {
-    fields_[index] = Span{begin, inScratch ? length | kInScratch : length};
+    if (inScratch) {
+      scratchFields_.push_back(ScratchField{index, begin, length});
+    } else {
+      fields_[index] = std::string_view(data_ + begin, length);
+    }
   } else if (inScratch) {
     scratch_.resize(begin);  // a column nobody reads
   }
@@ -407,6 +412,7 @@ void RowSplitter::addField(std::size_t begin, std::size_t length, bool inScratch
 
 void RowSplitter::startRow() {
   scratch_.clear();
+  scratchFields_.clear();
   fieldCount_ = 0;
   lastFieldLength_ = 0;
 }
@@ -419,11 +425,16 @@ void RowSplitter::finishRow(std::size_t rowStart) {
     } else {
       headerKnown_ = true;
       headerFields_ = fieldCount_;
-      fields_.assign(*keep, Span{});
+      fields_.assign(*keep, std::string_view());
     }
-  } else if (!sink_->row(Row(*this, rowStart))) {
-    stopped_ = true;
-    stopAt_ = rowStart;
+  } else {
+    for (const ScratchField& f : scratchFields_) {
+      fields_[f.index] = std::string_view(scratch_).substr(f.begin, f.length);
+    }
+    if (!sink_->row(Row(*this, rowStart))) {
+      stopped_ = true;
+      stopAt_ = rowStart;
+    }
   }
   startRow();
 }

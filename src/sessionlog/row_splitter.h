@@ -43,21 +43,13 @@ class RowSplitter {
   // The stretches named one by one; later ones are only counted.
   static constexpr std::size_t kSkippedNamed = 3;
 
-  // A field's bytes, in the input or, with kInScratch set in `length`, in the scratch buffer:
-  // two words, so that each field of a row is two stores.
-  struct Span {
-    std::size_t begin = 0;
-    std::size_t length = 0;
-  };
-  static constexpr std::size_t kInScratch = ~(~std::size_t{0} >> 1);
-
   // One row after the header, valid for the call it is given to.
   class Row {
    public:
     // The field at `index`; "" for one past the row's last field or past those kept.
     std::string_view field(std::size_t index) const {
       return index < splitter_.fieldCount_ && index < splitter_.fields_.size()
-                 ? splitter_.view(splitter_.fields_[index])
+                 ? splitter_.fields_[index]
                  : std::string_view();
     }
     // The row's fields, kept or not.
@@ -129,12 +121,6 @@ class RowSplitter {
 
   RowSplitter(const RowSplitter&) = default;
 
-  std::string_view view(const Span& s) const {
-    return (s.length & kInScratch) != 0
-               ? std::string_view(scratch_).substr(s.begin, s.length & ~kInScratch)
-               : std::string_view(data_ + s.begin, s.length);
-  }
-
   bool quotedRow();
   bool walkQuotedRow(bool& pastIndex);
   void indexQuotesFrom(std::size_t at);
@@ -161,7 +147,16 @@ class RowSplitter {
   bool final_ = false;
   std::size_t pos_ = 0;
   bool failed_ = false;
-  std::vector<Span> fields_;    // the kept fields of the current row, by position
+  // The kept fields of the current row, by position, as the sink reads them: a field
+  // assembled in scratch_ gets its view only when the row is complete, since scratch_ may move
+  // while the row grows.
+  struct ScratchField {
+    std::size_t index = 0;
+    std::size_t begin = 0;
+    std::size_t length = 0;
+  };
+  std::vector<std::string_view> fields_;
+  std::vector<ScratchField> scratchFields_;
   std::string scratch_;         // assembled fields of the current row
   std::size_t fieldCount_ = 0;  // fields of the current row so far, kept or not
   std::size_t lastFieldLength_ = 0;
