@@ -17,6 +17,7 @@
 
 #include "sessionlog/quote_mask.h"
 #include "sessionlog/recorded_session.h"
+#include "sessionlog/row_splitter.h"
 #include "sessionlog/session_stream.h"
 #include "support/goals.h"
 #include "support/heap_meter.h"
@@ -186,6 +187,46 @@ void BM_SessionStream(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_SessionStream)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The row splitter alone, from bytes in memory, into a sink that keeps every field of a row as
+// the session builder does and looks at one: on each quote index this CPU runs, and with none
+// (every row field by field).
+void rowSplit(benchmark::State& state, QuoteIndexer indexer) {
+  struct Sink final : RowSplitter::Sink {
+    std::size_t columns = 0;
+    std::size_t rows = 0;
+    std::size_t bytes = 0;
+    void headerField(std::size_t index, std::string_view) override { columns = index + 1; }
+    std::optional<std::size_t> headerEnd() override { return columns; }
+    bool row(const RowSplitter::Row& row) override {
+      ++rows;
+      bytes += row.field(0).size();
+      return true;
+    }
+  };
+  const std::string bytes = slurp(sessionFile().path);
+  for (auto _ : state) {
+    Sink sink;
+    RowSplitter splitter(&sink);
+    splitter.useQuoteIndexer(indexer);
+    splitter.feed(bytes, true);
+    if (sink.rows != sessionFile().stats.rows) state.SkipWithError("wrong row count");
+    benchmark::DoNotOptimize(sink.bytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+const bool kRowSplits = [] {
+  for (const NamedQuoteIndexer& indexer : quoteIndexers()) {
+    benchmark::RegisterBenchmark((std::string("BM_RowSplit/") + indexer.name).c_str(), rowSplit,
+                                 indexer.index)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  benchmark::RegisterBenchmark("BM_RowSplit/fields", rowSplit, nullptr)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  return true;
+}();
 
 void BM_MemchrInMemory(benchmark::State& state) {
   const std::string bytes = slurp(sessionFile().path);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,9 +14,9 @@
 namespace veltrow {
 
 // Where the double quotes are in the 64 bytes from `base` on: bit k is set when data[base + k]
-// is '"'. Bytes at or past `size` count as none. The CSV reader walks a row's fields on this
-// mask, so it is built a whole block at a time: with SSE2 where the compiler has it, otherwise
-// eight bytes at a time in ordinary registers.
+// is '"'. Bytes at or past `size` count as none. The quote indexes below are built from these
+// masks, so a mask is built a whole block at a time: with SSE2 where the compiler has it,
+// otherwise eight bytes at a time in ordinary registers.
 inline std::uint64_t quoteMaskBytewise(const char* data, std::size_t size, std::size_t base) {
   std::uint64_t mask = 0;
   const std::size_t stop = size - base < 64 ? size : base + 64;
@@ -88,6 +89,59 @@ inline std::uint64_t countQuotes(const char* data, std::size_t size) {
 #endif
   for (; i < size; ++i) total += data[i] == '"';
   return total;
+}
+
+// Quote indexes, for the row splitter's fast path: the offsets of every double quote in a
+// stretch, in order, so that walking a row's fields is a walk over an array with no search and
+// no branch at each 64-byte block.
+//
+// An indexer writes the offsets of the quotes in data[0, size) to `out` and returns how many
+// there are. It stores whole groups before advancing by their count, so `out` needs room for
+// size + kQuoteIndexSlack entries. `size` stays below 4 GiB.
+inline constexpr std::size_t kQuoteIndexSlack = 64;
+using QuoteIndexer = std::size_t (*)(const char* data, std::size_t size, std::uint32_t* out);
+
+// The quotes of one 64-byte block's mask, at `base` on. Eight are written whatever the count:
+// a recorded block holds about ten quotes, and a branch per quote would mispredict.
+[[gnu::always_inline]] inline std::uint32_t* flattenQuoteMask(std::uint64_t mask,
+                                                              std::uint32_t base,
+                                                              std::uint32_t* out) {
+  const auto count = static_cast<std::size_t>(std::popcount(mask));
+  for (int k = 0; k < 8; ++k) {
+    out[k] = base + static_cast<std::uint32_t>(std::countr_zero(mask));
+    mask &= mask - 1;
+  }
+  if (count > 8) {
+    for (int k = 8; k < 16; ++k) {
+      out[k] = base + static_cast<std::uint32_t>(std::countr_zero(mask));
+      mask &= mask - 1;
+    }
+    for (std::size_t k = 16; mask != 0; ++k) {
+      out[k] = base + static_cast<std::uint32_t>(std::countr_zero(mask));
+      mask &= mask - 1;
+    }
+  }
+  return out + count;
+}
+
+// On quoteMaskWords' blocks, for any CPU.
+std::size_t indexQuotesPortable(const char* data, std::size_t size, std::uint32_t* out);
+#if defined(__x86_64__)
+// On quoteMask's SSE2 blocks, which every x86-64 has, eight mask bits at a time through a table.
+std::size_t indexQuotesSse2(const char* data, std::size_t size, std::uint32_t* out);
+// Chosen at run time where the CPU has them; the build itself targets baseline x86-64.
+std::size_t indexQuotesAvx2(const char* data, std::size_t size, std::uint32_t* out);
+std::size_t indexQuotesAvx512(const char* data, std::size_t size, std::uint32_t* out);
+#endif
+
+struct NamedQuoteIndexer {
+  const char* name;
+  QuoteIndexer index;
+};
+// The indexers this CPU can run, the fastest first; the portable one is always there.
+std::span<const NamedQuoteIndexer> quoteIndexers();
+inline QuoteIndexer fastestQuoteIndexer() {
+  return quoteIndexers().front().index;
 }
 
 }  // namespace veltrow

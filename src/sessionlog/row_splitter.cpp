@@ -50,7 +50,7 @@ std::size_t RowSplitter::feed(std::string_view window, bool final, std::uint64_t
   }
   std::size_t rowStart = pos_;
   startRow();
-  blockBase_ = kNoBlock;
+  index_.base = kNoIndex;
   // After a row too long: on after the line end that ends the stretch, or done with the window.
 #define VELTROW_SKIP_IF_TOO_LONG()   \
   if (skipping_) {                   \
@@ -151,82 +151,100 @@ bool RowSplitter::resume() {
   pos_ = next;
   skipUsed_ = size_;
   startRow();
-  blockBase_ = kNoBlock;
   return i < size_;
 }
 
 // The common row, as the writer makes it: every field in quotes with no quote inside, joined
-// by commas, ending in a line end. Reads it with a bit mask of the quotes, 64 bytes at a time,
-// and returns true with the row's fields added and pos_ after its line end. Anything else —
-// an unquoted field, a doubled quote, the end of the window — returns false with nothing
-// changed, and the row is read field by field.
+// by commas, ending in a line end. Reads it on the quote index and returns true with the row's
+// fields added and pos_ after its line end. Anything else — an unquoted field, a doubled quote,
+// the end of the window — returns false with nothing changed, and the row is read field by
+// field.
 bool RowSplitter::quotedRow() {
-  // Locals, not members: the stores of the fields could otherwise alias them and force
-  // reloads on every field.
-  const char* const data = data_;
-  const std::size_t size = size_;
-  Span* const out = fields_.data();
-  const std::size_t kept = fields_.size();
-  // The quotes at or after pos_, from the block left by the previous row when it covers pos_.
-  std::size_t base = blockBase_;
-  std::uint64_t mask = blockMask_;
-  if (base == kNoBlock || pos_ < base || pos_ - base >= 64) {
-    base = pos_;
-    mask = quoteMask(data, size, base);
-  } else {
-    mask &= ~0ull << (pos_ - base);
+  if (index_.indexer == nullptr) return false;
+  if (index_.base == kNoIndex || pos_ < index_.base || pos_ - index_.base >= index_.length) {
+    indexQuotesFrom(pos_);
   }
-  // Quotes are taken from the mask in order. The next field's opening quote must be the very
-  // next quote, so the loop runs on the mask alone and the checks of each field's bytes stay
-  // off its critical path.
-  auto take = [&]() {
-    while (mask == 0) {
-      base += 64;
-      if (base >= size) return size;
-      mask = quoteMask(data, size, base);
-    }
-    const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(mask));
-    mask &= mask - 1;
-    return at;
-  };
-
-  std::size_t expected = pos_;
-  std::size_t count = 0;
-  bool done = false;
-  std::size_t end = 0;
-  std::size_t lastLength = 0;
   while (true) {
-    const std::size_t open = take();
-    if (open != expected) break;  // text between the fields, or no quote at all
-    const std::size_t close = take();
-    if (close + 2 > size) break;  // no closing quote, or it ends the window
-    lastLength = close - open - 1;
-    if (count < kept) out[count] = Span{open + 1, lastLength, false};
-    ++count;
-    const char c = data[close + 1];
-    if (c == ',') {
-      expected = close + 2;
-      continue;
-    }
-    end = close + 2;
-    if (c == '\r') {
-      if (end == size) break;  // a line feed may follow
-      if (data[end] == '\n') ++end;
-    } else if (c != '\n') {
-      break;
-    }
-    done = true;
-    break;
+    bool pastIndex = false;
+    if (walkQuotedRow(pastIndex)) return true;
+    // The row goes on past the indexed stretch: once more on a stretch that starts with it.
+    if (!pastIndex || index_.base == pos_ || index_.base + index_.length == size_) return false;
+    indexQuotesFrom(pos_);
   }
-  if (!done) {
-    blockBase_ = kNoBlock;
+}
+
+void RowSplitter::indexQuotesFrom(std::size_t at) {
+  // Once per splitter, not per window or row.
+  if (!index_.quotes) {
+    index_.quotes = std::make_unique_for_overwrite<std::uint32_t[]>(kIndexed + kQuoteIndexSlack);
+  }
+  index_.length = std::min(kIndexed, size_ - at);
+  const std::size_t count = index_.indexer(data_ + at, index_.length, index_.quotes.get());
+  index_.quotes[count] = kNoQuote;
+  index_.quotes[count + 1] = kNoQuote;
+  index_.base = at;
+  index_.next = 0;
+}
+
+// The walk itself; `pastIndex` tells that it needed a quote beyond the indexed stretch. Inlined
+// in its one caller: a call per row, with its saved registers, was 5 % of the split.
+[[gnu::always_inline]] inline bool RowSplitter::walkQuotedRow(bool& pastIndex) {
+  // Locals, not members: the stores of the fields could otherwise alias them and force
+  // reloads on every field. Offsets are from the indexed stretch's start.
+  const std::size_t base = index_.base;
+  const char* const data = data_ + base;
+  const std::size_t size = size_ - base;
+  const std::uint32_t* const quotes = index_.quotes.get();
+  const std::size_t from = pos_ - base;
+  // A closing quote needs a byte after it in the window. Every entry of the index is below the
+  // stretch's length, so the one comparison with this also turns kNoQuote away.
+  const std::size_t closeLimit = std::min(size, index_.length + 1);
+  // The next stretch on its way to the cache while this one is walked, a row's worth of lines
+  // per row: the index is built from it in one pass, which would otherwise wait on memory.
+  for (std::size_t line = 0; line < 320; line += 64) {
+    __builtin_prefetch(data + from + kIndexed + line);
+  }
+  std::size_t next = index_.next;
+  while (quotes[next] < from) ++next;  // past rows read field by field; kNoQuote stops it
+  index_.next = next;
+
+  // The next field's opening quote must be the very next quote, so each field is two entries
+  // of the index, and only the row's end is a branch that is not always taken the same way.
+  // The fields are counted from the entries taken, and stored through a pointer: a counter
+  // and an index besides spilled a register on every field.
+  const std::size_t first = next;
+  std::string_view* field = fields_.data();
+  std::string_view* const keptEnd = field + fields_.size();
+  std::size_t expected = from;
+  std::size_t open = 0;
+  std::size_t close = 0;
+  while (true) {
+    open = quotes[next];
+    close = quotes[next + 1];
+    if (open != expected) {  // text between the fields, or no quote at all
+      pastIndex = open == kNoQuote;
+      return false;
+    }
+    if (close + 2 > closeLimit) {  // no closing quote, or it ends the window
+      pastIndex = close == kNoQuote;
+      return false;
+    }
+    next += 2;
+    if (field != keptEnd) *field++ = std::string_view(data + open + 1, close - open - 1);
+    expected = close + 2;
+    if (data[close + 1] != ',') break;
+  }
+  std::size_t end = close + 2;
+  if (data[close + 1] == '\r') {
+    if (end == size) return false;  // a line feed may follow
+    if (data[end] == '\n') ++end;
+  } else if (data[close + 1] != '\n') {
     return false;
   }
-  blockBase_ = base;
-  blockMask_ = mask;
-  fieldCount_ = count;
-  lastFieldLength_ = lastLength;
-  pos_ = end;
+  index_.next = next;
+  fieldCount_ = (next - first) / 2;
+  lastFieldLength_ = close - open - 1;
+  pos_ = base + end;
   return true;
 }
 
@@ -268,7 +286,7 @@ std::size_t RowSplitter::scan(std::size_t i, std::size_t stop) const {
 }
 
 // Ends the field of `length` bytes at `begin` (in the input, or in scratch_) at the terminator
-// `at` (size_ for the end of the data). Scalars rather than a Span: building one in memory
+// `at` (size_ for the end of the data). Scalars rather than a struct: building one in memory
 // for the call stalled the store-to-load forwarding on every field.
 RowSplitter::End RowSplitter::terminate(std::size_t begin, std::size_t length, bool inScratch, std::size_t at) {
   if (at == size_) {
@@ -378,10 +396,15 @@ void RowSplitter::addField(std::size_t begin, std::size_t length, bool inScratch
   lastFieldLength_ = length;
   const std::size_t index = fieldCount_++;
   if (!headerKnown_) {
-    sink_->headerField(index, view(Span{begin, length, inScratch}));
+    sink_->headerField(index, inScratch ? std::string_view(scratch_).substr(begin, length)
+                                        : std::string_view(data_ + begin, length));
     if (inScratch) scratch_.resize(begin);
   } else if (index < fields_.size()) {
-    fields_[index] = Span{begin, length, inScratch};
+    if (inScratch) {
+      scratchFields_.push_back(ScratchField{index, begin, length});
+    } else {
+      fields_[index] = std::string_view(data_ + begin, length);
+    }
   } else if (inScratch) {
     scratch_.resize(begin);  // a column nobody reads
   }
@@ -389,6 +412,7 @@ void RowSplitter::addField(std::size_t begin, std::size_t length, bool inScratch
 
 void RowSplitter::startRow() {
   scratch_.clear();
+  scratchFields_.clear();
   fieldCount_ = 0;
   lastFieldLength_ = 0;
 }
@@ -401,11 +425,16 @@ void RowSplitter::finishRow(std::size_t rowStart) {
     } else {
       headerKnown_ = true;
       headerFields_ = fieldCount_;
-      fields_.assign(*keep, Span{});
+      fields_.assign(*keep, std::string_view());
     }
-  } else if (!sink_->row(Row(*this, rowStart))) {
-    stopped_ = true;
-    stopAt_ = rowStart;
+  } else {
+    for (const ScratchField& f : scratchFields_) {
+      fields_[f.index] = std::string_view(scratch_).substr(f.begin, f.length);
+    }
+    if (!sink_->row(Row(*this, rowStart))) {
+      stopped_ = true;
+      stopAt_ = rowStart;
+    }
   }
   startRow();
 }

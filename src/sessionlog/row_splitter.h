@@ -2,10 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "sessionlog/quote_mask.h"
 
 namespace veltrow {
 
@@ -40,19 +43,13 @@ class RowSplitter {
   // The stretches named one by one; later ones are only counted.
   static constexpr std::size_t kSkippedNamed = 3;
 
-  struct Span {
-    std::size_t begin = 0;
-    std::size_t length = 0;
-    bool inScratch = false;
-  };
-
   // One row after the header, valid for the call it is given to.
   class Row {
    public:
     // The field at `index`; "" for one past the row's last field or past those kept.
     std::string_view field(std::size_t index) const {
       return index < splitter_.fieldCount_ && index < splitter_.fields_.size()
-                 ? splitter_.view(splitter_.fields_[index])
+                 ? splitter_.fields_[index]
                  : std::string_view();
     }
     // The row's fields, kept or not.
@@ -92,6 +89,11 @@ class RowSplitter {
   // `at` is the offset of the window's first byte in the input, for the skipped stretches.
   std::size_t feed(std::string_view window, bool final, std::uint64_t at = 0);
 
+  // Rows as the writer makes them are read on an index of their quotes built by `indexer`;
+  // none reads every row field by field. The default is the fastest this CPU runs; tests hold
+  // each one to the field-by-field reading.
+  void useQuoteIndexer(QuoteIndexer indexer) { index_.indexer = indexer; }
+
   bool failed() const { return failed_; }
   bool stopped() const { return stopped_; }
   bool headerKnown() const { return headerKnown_; }
@@ -119,12 +121,9 @@ class RowSplitter {
 
   RowSplitter(const RowSplitter&) = default;
 
-  std::string_view view(const Span& s) const {
-    return s.inScratch ? std::string_view(scratch_).substr(s.begin, s.length)
-                       : std::string_view(data_ + s.begin, s.length);
-  }
-
   bool quotedRow();
+  bool walkQuotedRow(bool& pastIndex);
+  void indexQuotesFrom(std::size_t at);
   std::size_t findQuote(std::size_t from) const;
   std::size_t skipOrdinary(std::size_t i) const;
   template <bool anySpecial>
@@ -148,7 +147,16 @@ class RowSplitter {
   bool final_ = false;
   std::size_t pos_ = 0;
   bool failed_ = false;
-  std::vector<Span> fields_;    // the kept fields of the current row, by position
+  // The kept fields of the current row, by position, as the sink reads them: a field
+  // assembled in scratch_ gets its view only when the row is complete, since scratch_ may move
+  // while the row grows.
+  struct ScratchField {
+    std::size_t index = 0;
+    std::size_t begin = 0;
+    std::size_t length = 0;
+  };
+  std::vector<std::string_view> fields_;
+  std::vector<ScratchField> scratchFields_;
   std::string scratch_;         // assembled fields of the current row
   std::size_t fieldCount_ = 0;  // fields of the current row so far, kept or not
   std::size_t lastFieldLength_ = 0;
@@ -166,9 +174,28 @@ class RowSplitter {
   std::size_t skipUsed_ = 0;  // what `feed` returns while no line end ends the stretch
   std::vector<Skipped> skipped_;
   std::uint64_t skippedCount_ = 0;
-  static constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
-  std::size_t blockBase_ = kNoBlock;  // start of the block `blockMask_` describes
-  std::uint64_t blockMask_ = 0;
+  // The quote index of the window's stretch of `length` bytes from `base`: the quotes' offsets
+  // from there, then two entries of kNoQuote; `next` is the first not yet walked. A stretch at a
+  // time keeps the index in the first-level cache with the bytes it describes.
+  static constexpr std::size_t kIndexed = 16 * 1024;
+  static constexpr std::uint32_t kNoQuote = static_cast<std::uint32_t>(-1);
+  static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+  struct QuoteIndex {
+    QuoteIndex() = default;
+    // A copy is fed other windows: it indexes them itself.
+    QuoteIndex(const QuoteIndex& other) : indexer(other.indexer) {}
+    QuoteIndex& operator=(const QuoteIndex& other) {
+      indexer = other.indexer;
+      base = kNoIndex;
+      return *this;
+    }
+    QuoteIndexer indexer = fastestQuoteIndexer();
+    std::unique_ptr<std::uint32_t[]> quotes;  // allocated once, left uninitialized
+    std::size_t base = kNoIndex;
+    std::size_t length = 0;
+    std::size_t next = 0;
+  };
+  QuoteIndex index_;
 };
 
 }  // namespace veltrow

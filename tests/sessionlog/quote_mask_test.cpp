@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "sessionlog/quote_mask.h"
 #include "model/utf8.h"
@@ -24,6 +25,32 @@ TEST(QuoteMask, EveryBuilderFindsExactlyTheQuotes) {
       const std::uint64_t expected = quoteMaskBytewise(data.data(), data.size(), base);
       ASSERT_EQ(quoteMaskWords(data.data(), data.size(), base), expected) << round << " " << base;
       ASSERT_EQ(quoteMask(data.data(), data.size(), base), expected) << round << " " << base;
+    }
+  }
+}
+
+// Every indexer this CPU runs, each called directly, against the byte loop: at every length up
+// to a few blocks, with quotes from none to every byte (more than 16 and 48 in a block), and
+// with the output's slack filled with garbage first.
+TEST(QuoteMask, EveryIndexerListsExactlyTheQuotesInOrder) {
+  std::mt19937 random(13);
+  ASSERT_FALSE(quoteIndexers().empty());
+  EXPECT_STREQ(quoteIndexers().back().name, "portable");
+  for (const int share : {0, 10, 30, 80, 100}) {
+    for (std::size_t size = 0; size <= 300; ++size) {
+      std::string data(size, '\0');
+      std::vector<std::uint32_t> expected;
+      for (std::size_t i = 0; i < size; ++i) {
+        data[i] =
+            static_cast<int>(random() % 100) < share ? '"' : static_cast<char>(random() % 256);
+        if (data[i] == '"') expected.push_back(static_cast<std::uint32_t>(i));
+      }
+      for (const NamedQuoteIndexer& indexer : quoteIndexers()) {
+        std::vector<std::uint32_t> out(size + kQuoteIndexSlack, 0xDEADBEEF);
+        out.resize(indexer.index(data.data(), size, out.data()));
+        ASSERT_EQ(out, expected) << indexer.name << ", " << size << " bytes, " << share
+                                 << " % quotes";
+      }
     }
   }
 }
