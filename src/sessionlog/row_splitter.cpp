@@ -61,7 +61,6 @@ std::size_t RowSplitter::feed(std::string_view window, bool final, std::uint64_t
   while (!failed_ && !stopped_) {
     if (fieldCount_ == 0 && headerKnown_ && pos_ < size_ && data_[pos_] == '"' && quotedRow()) {
       quotedRowEnd(rowStart);
-      VELTROW_SKIP_IF_TOO_LONG()
       rowStart = pos_;
       continue;
     }
@@ -249,12 +248,10 @@ void RowSplitter::indexQuotesFrom(std::size_t at) {
 }
 
 // endRow for a row read on the index, inlined in the loop: such a row comes after the header
-// and assembled nothing in scratch_, so only the sink's call and the field count are left.
+// and assembled nothing in scratch_, so only the sink's call and the field count are left. It
+// lies within one indexed stretch, so it is never too long.
 [[gnu::always_inline]] inline void RowSplitter::quotedRowEnd(std::size_t rowStart) {
-  if (pos_ - rowStart > kLongestRow) {
-    tooLong(rowStart);
-    return;
-  }
+  static_assert(kIndexed < kLongestRow);
   if (!sink_->row(Row(*this, rowStart))) {
     stopped_ = true;
     stopAt_ = rowStart;
