@@ -60,8 +60,7 @@ std::size_t RowSplitter::feed(std::string_view window, bool final, std::uint64_t
   }
   while (!failed_ && !stopped_) {
     if (fieldCount_ == 0 && headerKnown_ && pos_ < size_ && data_[pos_] == '"' && quotedRow()) {
-      endRow(rowStart, pos_);
-      VELTROW_SKIP_IF_TOO_LONG()
+      quotedRowEnd(rowStart);
       rowStart = pos_;
       continue;
     }
@@ -246,6 +245,19 @@ void RowSplitter::indexQuotesFrom(std::size_t at) {
   lastFieldLength_ = close - open - 1;
   pos_ = base + end;
   return true;
+}
+
+// endRow for a row read on the index, inlined in the loop: such a row comes after the header
+// and assembled nothing in scratch_, so only the sink's call and the field count are left. It
+// lies within one indexed stretch, so it is never too long.
+[[gnu::always_inline]] inline void RowSplitter::quotedRowEnd(std::size_t rowStart) {
+  static_assert(kIndexed < kLongestRow);
+  if (!sink_->row(Row(*this, rowStart))) {
+    stopped_ = true;
+    stopAt_ = rowStart;
+  }
+  fieldCount_ = 0;
+  lastFieldLength_ = 0;
 }
 
 // Offset of the first double quote at or after `from`, or size_.

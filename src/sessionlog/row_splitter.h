@@ -122,6 +122,7 @@ class RowSplitter {
   RowSplitter(const RowSplitter&) = default;
 
   bool quotedRow();
+  void quotedRowEnd(std::size_t rowStart);
   bool walkQuotedRow(bool& pastIndex);
   void indexQuotesFrom(std::size_t at);
   std::size_t findQuote(std::size_t from) const;
