@@ -86,9 +86,7 @@ std::optional<std::size_t> SessionColumns::keep() const {
 }
 
 const TimePoint* SessionBuilder::TimeCache::parseAfresh(std::string_view bytes) {
-  const std::optional<TimePoint> parsed =
-      valid ? parseInternetTime(bytes, std::string_view(text, length), time)
-            : parseInternetTime(bytes);
+  const std::optional<TimePoint> parsed = parseInternetTime(bytes);
   valid = parsed.has_value();
   if (valid) time = *parsed;
   length = bytes.size() <= sizeof text ? bytes.size() : 0;
