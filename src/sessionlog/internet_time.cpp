@@ -168,24 +168,8 @@ std::optional<TimePoint> parseInternetTime(std::string_view text) {
 
 std::optional<TimePoint> parseInternetTime(std::string_view text, std::string_view known,
                                            TimePoint knownTime) {
-  // "2025-03-14T09:" and what follows the seconds, "Z" or the offset, are those of a valid
-  // time; then the rest is valid when the minutes and seconds are.
-  constexpr std::size_t kMinutes = 14;
-  constexpr std::size_t kAfterSeconds = 19;
-  const char* p = text.data();
-  const char* q = known.data();
-  if (text.size() != known.size() || known.size() < kAfterSeconds || !sameBytes(p, q, kMinutes) ||
-      !sameBytes(p + kAfterSeconds, q + kAfterSeconds, known.size() - kAfterSeconds)) {
-    return parseInternetTime(text);
-  }
-  const int minute = digits(p + kMinutes, 2);
-  const int second = digits(p + kMinutes + 3, 2);
-  if (p[kMinutes + 2] != ':' || minute < 0 || minute > 59 || second < 0 || second > 59) {
-    return std::nullopt;
-  }
-  const int knownClock = digits(q + kMinutes, 2) * 60 + digits(q + kMinutes + 3, 2);
-  return timeOfSeconds(std::chrono::floor<Seconds>(knownTime).time_since_epoch().count() +
-                       minute * 60 + second - knownClock);
+  if (readInternetTimeOn(text, known, knownTime)) return knownTime;
+  return parseInternetTime(text);
 }
 
 }  // namespace veltrow

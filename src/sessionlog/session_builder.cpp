@@ -86,9 +86,7 @@ std::optional<std::size_t> SessionColumns::keep() const {
 }
 
 const TimePoint* SessionBuilder::TimeCache::parseAfresh(std::string_view bytes) {
-  const std::optional<TimePoint> parsed =
-      valid ? parseInternetTime(bytes, std::string_view(text, length), time)
-            : parseInternetTime(bytes);
+  const std::optional<TimePoint> parsed = parseInternetTime(bytes);
   valid = parsed.has_value();
   if (valid) time = *parsed;
   length = bytes.size() <= sizeof text ? bytes.size() : 0;
@@ -122,8 +120,13 @@ bool SessionBuilder::row(const RowSplitter::Row& row) {
     giveFrame();
     frame_.date = *date;
     frameAt_ = row.offset();
-    std::string holder;
-    frame_.position.assign(asText(value(Column::kPosition), holder));
+    // Bytes equal to the position kept are valid UTF-8, so their text is that position: frames
+    // keep one position for long stretches.
+    const std::string_view position = value(Column::kPosition);
+    if (!same(frame_.position, position)) {
+      std::string holder;
+      frame_.position.assign(asText(position, holder));
+    }
     setPlainInt(frame_.nearby, value(Column::kNearby));
     frame_.traces.clear();
     frame_.traces.reserve(std::max<std::size_t>(previousTraces, 2));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/time.h"
+#include "sessionlog/internet_time.h"
 #include "sessionlog/radio_frame.h"
 #include "sessionlog/row_splitter.h"
 #include "sessionlog/same_bytes.h"
@@ -124,13 +125,20 @@ class SessionBuilder final : public RowSplitter::Sink {
     TimePoint time;
 
     const TimePoint* parse(std::string_view bytes) {
-      if (bytes.size() == length && length > 0 && sameBytes(bytes.data(), text, length)) {
-        return valid ? &time : nullptr;
+      if (bytes.size() == length && length > 0) {
+        if (sameBytes(bytes.data(), text, length)) return valid ? &time : nullptr;
+        // The next sample's time, seconds on: its minutes and seconds are all that differ.
+        if (valid && readInternetTimeOn(bytes, std::string_view(text, length), time)) {
+          std::memcpy(text + kClock, bytes.data() + kClock, kClockLength);
+          return &time;
+        }
       }
       return parseAfresh(bytes);
     }
 
    private:
+    static constexpr std::size_t kClock = 14;  // "mm:ss" after "2025-03-14T09:"
+    static constexpr std::size_t kClockLength = 5;
     const TimePoint* parseAfresh(std::string_view bytes);
   };
 

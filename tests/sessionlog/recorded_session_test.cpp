@@ -19,6 +19,7 @@
 #include "sessionlog/recorded_session.h"
 #include "sessionlog/internet_time.h"
 #include "sessionlog/session_csv.h"
+#include "sessionlog/session_stream.h"
 
 namespace veltrow {
 namespace {
@@ -305,6 +306,35 @@ TEST(RecordedSessionRead, RowsOfOneSampleMakeOneFrameWithTheFirstRowsWiFi) {
                                               {"Wi-Fi noise", {s, -90, "2.4 GHz/6/a0:b1"}},
                                               {"Keypad 1", {s - 3s, -60, "A/Mac report"}},
                                               {"Keypad 2", {s - 1s, -70, "B/Advertisement"}}}));
+}
+
+// A consumer that leaves each frame to the reader, which then keeps the position of one frame
+// for the next while the Position bytes stay the same: never when they differ, and bytes that
+// are not UTF-8 are repaired however the frame before read.
+TEST(RecordedSessionRead, AFramesPositionIsKeptOnlyForTheSameBytes) {
+  class Positions final : public SessionConsumer {
+   public:
+    void frame(RadioFrame& frame) override { read.push_back(frame.position); }
+    void event(Incident&&) override {}
+    void join(std::span<SessionConsumer* const>) override {}
+    std::vector<std::string> read;
+  };
+  const std::vector<std::pair<std::string, std::string>> positions = {
+      {"Front", "Front"},   {"Front", "Front"},     {"FronT", "FronT"},
+      {"", ""},             {"", ""},               {"\xff", "\xef\xbf\xbd"},
+      {"\xff", "\xef\xbf\xbd"}, {"\xef\xbf\xbd", "\xef\xbf\xbd"}, {"Back", "Back"},
+      {"Back\xff", "Back\xef\xbf\xbd"}, {"Back", "Back"}};
+  std::string csv(kMinimalHeader);
+  std::vector<std::string> expected;
+  int second = 10;
+  for (const auto& [bytes, text] : positions) {
+    csv += "2025-03-14T09:26:" + std::to_string(second++) + "Z," + bytes + ",Sample,,,,\r\n";
+    expected.push_back(text);
+  }
+  StreamResult result = streamBytes(csv, [] { return std::make_unique<Positions>(); });
+  ASSERT_TRUE(std::holds_alternative<StreamedSession>(result));
+  const auto& streamed = std::get<StreamedSession>(result);
+  EXPECT_EQ(static_cast<const Positions&>(*streamed.consumer).read, expected);
 }
 
 // Each keypad's sample rows as runs of one device and Connection text, with or without a

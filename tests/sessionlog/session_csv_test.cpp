@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "model/slot.h"
 #include "model/wifi_reading.h"
 #include "sessionlog/internet_time.h"
+#include "sessionlog/session_builder.h"
 #include "sessionlog/session_csv.h"
 
 namespace veltrow {
@@ -286,6 +288,40 @@ TEST(InternetTime, ReadsOnFromAKnownTimeAsAlone) {
     for (const std::string& text : texts) {
       EXPECT_EQ(parseInternetTime(text, from, fromTime), parseInternetTime(text))
           << text << " after " << from;
+    }
+  }
+}
+
+// The reader's cache of the last time read, fed the Time texts of rows one after another, gives
+// for each what the text gives read alone: it reads on from the text before only when their
+// minutes and seconds alone differ, and never from a text that was no time.
+TEST(InternetTime, TheReadersTimeCacheGivesWhatEachTextGivesAlone) {
+  const std::vector<std::vector<std::string_view>> sequences = {
+      {"2027-03-14T09:00:00Z", "2027-03-14T09:00:03Z", "2027-03-14T09:00:03Z",
+       "2027-03-14T09:59:59Z", "2027-03-14T10:00:02Z", "2027-03-14T09:00:02Z"},
+      {"2027-03-14T09:00:00Z", "2027-03-15T09:00:03Z", "2028-03-15T09:00:06Z"},
+      {"2027-03-14T09:00:00+02:00", "2027-03-14T09:00:03+02:00", "2027-03-14T09:00:03+01:00",
+       "2027-03-14T09:00:03-01:00", "2027-03-14T09:00:06Z"},
+      {"2027-03-14T09:00:00Z", "2027-03-14T09:60:00Z", "2027-03-14T09:00:60Z",
+       "2027-03-14T09:0a:00Z", "2027-03-14T09:00;00Z", "2027-03-14T09:00:06Z",
+       "2027-03-14T09:00:06z"},
+      {"2262-04-11T23:47:14Z", "2262-04-11T23:47:15Z", "2262-04-11T23:47:16Z",
+       "2262-04-11T23:47:15Z"},
+      {"1677-09-21T00:12:46Z", "1677-09-21T00:12:45Z", "1677-09-21T00:12:43Z"},
+      {"2027-02-28T23:00:00Z", "2027-02-30T23:00:00Z", "2027-02-30T23:00:01Z",
+       "2027-02-28T23:00:01Z"},
+      {"", "2027-03-14T09:00:00Z", "2027-03-14T09:00:00.5Z", "2027-03-14T09:00:01Z",
+       "2027-03-14T09:00:01+00:00:00"},
+  };
+  for (const auto& sequence : sequences) {
+    SessionBuilder::TimeCache cache;
+    for (const std::string_view text : sequence) {
+      const TimePoint* time = cache.parse(text);
+      const std::optional<TimePoint> alone = parseInternetTime(text);
+      ASSERT_EQ(time != nullptr, alone.has_value()) << text;
+      if (time) {
+        EXPECT_EQ(*time, *alone) << text;
+      }
     }
   }
 }
