@@ -121,9 +121,7 @@ using Seconds = std::chrono::duration<std::int64_t>;
 // Seconds since the epoch as a time point; none for years the clock's duration cannot hold,
 // which would overflow in the conversion.
 std::optional<TimePoint> timeOfSeconds(std::int64_t seconds) {
-  constexpr std::int64_t limit =
-      std::chrono::duration_cast<Seconds>(Clock::duration::max()).count() - 1;
-  if (seconds > limit || seconds < -limit) return std::nullopt;
+  if (seconds > kLargestClockSeconds || seconds < -kLargestClockSeconds) return std::nullopt;
   return TimePoint(std::chrono::duration_cast<Clock::duration>(Seconds(seconds)));
 }
 
@@ -164,12 +162,6 @@ std::optional<TimePoint> parseInternetTime(std::string_view text) {
       daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
       hour * 3600 + minute * 60 + second - offset;
   return timeOfSeconds(seconds);
-}
-
-std::optional<TimePoint> parseInternetTime(std::string_view text, std::string_view known,
-                                           TimePoint knownTime) {
-  if (readInternetTimeOn(text, known, knownTime)) return knownTime;
-  return parseInternetTime(text);
 }
 
 }  // namespace veltrow

@@ -29,11 +29,16 @@ std::string utcDateTime(TimePoint time);
 // a fraction, lower-case separators, impossible dates such as February 30, a second of 60 or
 // a time the clock cannot represent — gives none.
 std::optional<TimePoint> parseInternetTime(std::string_view text);
-// The same, given a text `known` that parseInternetTime read as `knownTime`: when the two
-// differ in their minutes and seconds alone, only those are read. A session's rows move on by
-// seconds at a time.
-std::optional<TimePoint> parseInternetTime(std::string_view text, std::string_view known,
-                                           TimePoint knownTime);
+
+// Where that form's minutes and seconds stand: "mm:ss" after "2025-03-14T09:".
+inline constexpr std::size_t kInternetTimeClock = 14;
+inline constexpr std::size_t kInternetTimeClockLength = 5;
+// The seconds from the epoch, either way, that the clock's duration can hold: a time beyond
+// would overflow in the conversion.
+inline constexpr std::int64_t kLargestClockSeconds =
+    std::chrono::duration_cast<std::chrono::duration<std::int64_t>>(Clock::duration::max())
+        .count() -
+    1;
 
 // The same read on in place: `time` is what parseInternetTime read `known` as. When `text`
 // differs from it in valid minutes and seconds alone, `time` becomes the text's time and the
@@ -43,8 +48,8 @@ std::optional<TimePoint> parseInternetTime(std::string_view text, std::string_vi
 inline bool readInternetTimeOn(std::string_view text, std::string_view known, TimePoint& time) {
   // "2025-03-14T09:" and what follows the seconds, "Z" or the offset, are those of a valid
   // time; then the rest is valid when the minutes and seconds are.
-  constexpr std::size_t kMinutes = 14;
-  constexpr std::size_t kAfterSeconds = 19;
+  constexpr std::size_t kMinutes = kInternetTimeClock;
+  constexpr std::size_t kAfterSeconds = kInternetTimeClock + kInternetTimeClockLength;
   const char* p = text.data();
   const char* q = known.data();
   if (text.size() != known.size() || known.size() < kAfterSeconds || !sameBytes(p, q, kMinutes) ||
@@ -54,24 +59,23 @@ inline bool readInternetTimeOn(std::string_view text, std::string_view known, Ti
   const auto digit = [](char c) {
     return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
   };
-  const unsigned minuteTens = digit(p[14]);
-  const unsigned minuteOnes = digit(p[15]);
-  const unsigned secondTens = digit(p[17]);
-  const unsigned secondOnes = digit(p[18]);
-  if (p[16] != ':' || minuteTens > 5 || minuteOnes > 9 || secondTens > 5 || secondOnes > 9) {
+  const unsigned minuteTens = digit(p[kMinutes]);
+  const unsigned minuteOnes = digit(p[kMinutes + 1]);
+  const unsigned secondTens = digit(p[kMinutes + 3]);
+  const unsigned secondOnes = digit(p[kMinutes + 4]);
+  if (p[kMinutes + 2] != ':' || minuteTens > 5 || minuteOnes > 9 || secondTens > 5 ||
+      secondOnes > 9) {
     return false;
   }
   const auto clock = (minuteTens * 10 + minuteOnes) * 60 + secondTens * 10 + secondOnes;
-  const auto knownClock =
-      (digit(q[14]) * 10 + digit(q[15])) * 60 + digit(q[17]) * 10 + digit(q[18]);
+  const auto knownClock = (digit(q[kMinutes]) * 10 + digit(q[kMinutes + 1])) * 60 +
+                          digit(q[kMinutes + 3]) * 10 + digit(q[kMinutes + 4]);
   using Seconds = std::chrono::duration<std::int64_t>;
-  // As parseInternetTime, none for a time the clock's duration cannot hold.
-  constexpr std::int64_t limit =
-      std::chrono::duration_cast<Seconds>(Clock::duration::max()).count() - 1;
   const std::int64_t seconds = std::chrono::floor<Seconds>(time).time_since_epoch().count() +
                                static_cast<std::int64_t>(clock) -
                                static_cast<std::int64_t>(knownClock);
-  if (seconds > limit || seconds < -limit) return false;
+  // As parseInternetTime, none for a time the clock's duration cannot hold.
+  if (seconds > kLargestClockSeconds || seconds < -kLargestClockSeconds) return false;
   time = TimePoint(std::chrono::duration_cast<Clock::duration>(Seconds(seconds)));
   return true;
 }

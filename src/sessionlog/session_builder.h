@@ -129,7 +129,8 @@ class SessionBuilder final : public RowSplitter::Sink {
         if (sameBytes(bytes.data(), text, length)) return valid ? &time : nullptr;
         // The next sample's time, seconds on: its minutes and seconds are all that differ.
         if (valid && readInternetTimeOn(bytes, std::string_view(text, length), time)) {
-          std::memcpy(text + kClock, bytes.data() + kClock, kClockLength);
+          std::memcpy(text + kInternetTimeClock, bytes.data() + kInternetTimeClock,
+                      kInternetTimeClockLength);
           return &time;
         }
       }
@@ -137,8 +138,6 @@ class SessionBuilder final : public RowSplitter::Sink {
     }
 
    private:
-    static constexpr std::size_t kClock = 14;  // "mm:ss" after "2025-03-14T09:"
-    static constexpr std::size_t kClockLength = 5;
     const TimePoint* parseAfresh(std::string_view bytes);
   };
 

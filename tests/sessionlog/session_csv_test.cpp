@@ -262,6 +262,14 @@ TEST(InternetTime, ParsesTheInternetFormOnly) {
   for (const auto& c : cases) EXPECT_EQ(parseInternetTime(c.text), c.time) << c.text;
 }
 
+using veltrow::parseInternetTime;
+// `text` read on from `known`, which reads as `knownTime`, where it can be; otherwise read alone.
+std::optional<TimePoint> parseInternetTime(std::string_view text, std::string_view known,
+                                           TimePoint knownTime) {
+  if (readInternetTimeOn(text, known, knownTime)) return knownTime;
+  return parseInternetTime(text);
+}
+
 // Read on from a known time, as the session reader reads one row after another, a text gives
 // what it gives read alone: each text here differs from a known one in one byte, or in its
 // minutes and seconds, up to the ends of the clock's range.
