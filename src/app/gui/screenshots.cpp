@@ -72,13 +72,25 @@ std::vector<std::filesystem::path> takeScreenshots(
     QApplication::processEvents();
   }
 
+  // Each picture as NAME.png; a dialog is closed after it, whether or not it was saved.
+  const auto picture = [&](QWidget& widget, std::string_view name) -> bool {
+    const auto file = folder / (std::string(name) + ".png");
+    if (!save(widget, file, error, pictured)) return false;
+    written.push_back(file);
+    return true;
+  };
+  const auto pictureDialog = [&](QDialog& dialog, std::string_view name) -> bool {
+    const bool ok = picture(dialog, name);
+    dialog.reject();
+    settle();
+    return ok;
+  };
+
   for (MonitorPage page : kAllPages) {
     const QAction* action = window.pickerAction(page);
     if (action == nullptr || !action->isEnabled()) continue;
     window.showPage(page);
-    const auto file = folder / (std::string(caseName(page)) + ".png");
-    if (!save(window, file, error, pictured)) return {};
-    written.push_back(file);
+    if (!picture(window, caseName(page))) return {};
   }
   window.showPage(MonitorPage::keypads);
 
@@ -86,13 +98,7 @@ std::vector<std::filesystem::path> takeScreenshots(
     if (!window.canOpen(which)) return true;
     window.openSheet(which);
     QDialog* dialog = window.sheetDialog();
-    if (!dialog) return true;
-    const auto file = folder / (std::string(name) + ".png");
-    const bool ok = save(*dialog, file, error, pictured);
-    dialog->reject();
-    settle();
-    if (ok) written.push_back(file);
-    return ok;
+    return dialog == nullptr || pictureDialog(*dialog, name);
   };
   if (!sheet(Sheet::position, "position") || !sheet(Sheet::assign, "assign") ||
       !sheet(Sheet::missedPress, "missed-press")) {
@@ -105,24 +111,15 @@ std::vector<std::filesystem::path> takeScreenshots(
       runtime.advance(1.0);
       QApplication::processEvents();
     }
-    if (!banner->isHidden()) {
-      const auto file = folder / "banner.png";
-      if (!save(window, file, error, pictured)) return {};
-      written.push_back(file);
-    }
+    if (!banner->isHidden() && !picture(window, "banner")) return {};
   }
 
   if (window.canInspect()) {
     for (const Slot& slot : monitor.slots()) {
       if (!slot.assigned()) continue;
       window.inspect(slot.device, slot.beacon, slot.subtitle());
-      if (QDialog* dialog = window.detailsDialog()) {
-        const auto file = folder / "device.png";
-        const bool ok = save(*dialog, file, error, pictured);
-        dialog->reject();
-        settle();
-        if (!ok) return {};
-        written.push_back(file);
+      if (QDialog* dialog = window.detailsDialog(); dialog && !pictureDialog(*dialog, "device")) {
+        return {};
       }
       break;
     }
@@ -134,9 +131,7 @@ std::vector<std::filesystem::path> takeScreenshots(
     QMenu* menu = menus[i]->menu();
     if (menu == nullptr) continue;
     menu->resize(menu->sizeHint());
-    const auto file = folder / ("menu-" + std::to_string(i + 1) + ".png");
-    if (!save(*menu, file, error, pictured)) return {};
-    written.push_back(file);
+    if (!picture(*menu, "menu-" + std::to_string(i + 1))) return {};
   }
   const auto opened = [&](QAction* action, std::string_view name,
                           const std::function<QDialog*()>& find) -> bool {
@@ -144,13 +139,7 @@ std::vector<std::filesystem::path> takeScreenshots(
     action->trigger();
     settle();
     QDialog* dialog = find();
-    if (dialog == nullptr) return true;
-    const auto file = folder / (std::string(name) + ".png");
-    const bool ok = save(*dialog, file, error, pictured);
-    dialog->reject();
-    settle();
-    if (ok) written.push_back(file);
-    return ok;
+    return dialog == nullptr || pictureDialog(*dialog, name);
   };
   if (!opened(window.alertSettingsAction(), "alert-settings",
               [&] { return window.findChild<AlertSettingsSheet*>(); }) ||
